@@ -1,0 +1,28 @@
+// The game's entry point: parse the command line, set the engine up, run frames.
+#include <iostream>
+
+#include "content/scenes.h"
+#include "options.h"
+#include "platform/scene/engine.h"
+
+int main(int argc, char** argv) {
+  int exitCode = 0;
+  const auto options = app::parseOptions(argc, argv, exitCode);
+  if (!options) return exitCode;
+
+  eng::Engine engine;
+  if (!options->quiet) engine.log().addSink(eng::Log::stderrSink());
+  content::installServices(engine);
+  content::registerScenes(engine);
+  engine.loadScene(content::kStartupScene);
+
+  if (!options->headless) {
+    engine.log().info("No window yet: running the start-up scene headless");
+  }
+  if (options->frames) {
+    engine.run(*options->frames, options->frameSeconds);
+  } else {
+    engine.runFor(options->seconds.value_or(5.0), options->frameSeconds);
+  }
+  return 0;
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets everything up, builds and starts the game: in a window when there is a display,
+# otherwise headless.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target citybus
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/app/citybus "$@"
+else
+  exec build/app/citybus --headless "$@"
+fi

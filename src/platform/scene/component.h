@@ -1,0 +1,119 @@
+#pragma once
+// Components carry all behaviour. The engine calls them at fixed moments of the frame:
+//   awake (object loads) -> onEnable -> start (once, before its first step or frame)
+//   -> fixedUpdate / triggers / collisions (each 0.02 s physics step)
+//   -> update (each frame) -> delayed calls and sequences -> lateUpdate -> onGUI (drawing)
+//   onDisable when deactivated, onDestroy when destroyed.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/scene/call_table.h"
+#include "platform/scene/collision.h"
+#include "platform/scene/handle.h"
+#include "platform/time/sequence.h"
+
+namespace eng {
+
+class Engine;
+class Scene;
+class SceneObject;
+class Transform;
+class Clock;
+class Log;
+class SaveStore;
+class Collider;
+class CloneMap;
+
+class Component : public Tracked {
+ public:
+  Component() = default;
+  Component(const Component& other) : Tracked(other), enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+  Scene& scene() const;
+  Engine& engine() const;
+  Clock& time() const;
+  Log& log() const;
+  SaveStore& store() const;
+  /// Short for engine().service<S>().
+  template <class S>
+  S& service() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  /// Enabled, on an object that is active in the hierarchy, and not destroyed.
+  bool isActiveAndEnabled() const;
+
+  /// Per-class order of start and of every callback: lower runs first. Default 0.
+  virtual int executionOrder() const { return 0; }
+  /// The operations this class lets be called by name (see call_table.h).
+  virtual const CallTable& callTable() const;
+  /// A copy of this component with its configured fields; runtime state starts fresh.
+  virtual std::unique_ptr<Component> clone() const = 0;
+  /// After the whole hierarchy is copied: re-point handles to objects inside the copy.
+  virtual void remapAfterClone(const CloneMap&) {}
+
+  // Callbacks.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void fixedUpdate() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onTriggerStay(Collider&) {}
+  virtual void onTriggerExit(Collider&) {}
+  virtual void onCollisionEnter(const Collision&) {}
+  virtual void onCollisionStay(const Collision&) {}
+  virtual void onCollisionExit(const Collision&) {}
+  /// Immediate-mode overlay drawing, after the scene and the UI.
+  virtual void onGUI() {}
+
+  // Delayed calls by name, in scaled seconds.
+  /// Calls the operation `name` of this component `delaySeconds` from now. An unknown name logs
+  /// an error and does nothing. Earlier calls of the same name stay scheduled.
+  void invoke(const std::string& name, double delaySeconds);
+  void cancelInvoke(const std::string& name = {});
+  bool isInvoking(const std::string& name = {}) const;
+
+  // Timed sequences.
+  void startSequence(Sequence sequence);
+  void stopAllSequences();
+  std::size_t runningSequences() const;
+
+  /// Writes a line to the debug log.
+  void debugLog(std::string_view text) const;
+
+  bool started() const { return started_; }
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // onEnable delivered without a matching onDisable
+  std::uint64_t creationOrder_ = 0;
+  void destroyNow();
+};
+
+/// CRTP base that writes clone() for plain copyable components.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+ public:
+  using Base::Base;
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace eng
+
+// Component::service<S>() is defined in engine.h, which every component source includes.

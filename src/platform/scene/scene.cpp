@@ -1,0 +1,286 @@
+#include "platform/scene/scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/scene/engine.h"
+
+namespace eng {
+
+namespace {
+bool runsBefore(const Component* a, const Component* b) {
+  const int pa = a->executionOrder(), pb = b->executionOrder();
+  if (pa != pb) return pa < pb;
+  return a->instanceId() < b->instanceId();
+}
+
+SceneObject& rootOf(SceneObject& o) {
+  Transform* t = &o.transform();
+  while (t->parent()) t = t->parent();
+  return t->object();
+}
+}  // namespace
+
+Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+
+Scene::~Scene() { destroyAll(false); }
+
+SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
+  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+  SceneObject& o = *objects_.back();
+  if (parent) o.transform().setParent(&parent->transform(), false);
+  return o;
+}
+
+void Scene::registerComponent(Component& c, bool awakeNow) {
+  c.creationOrder_ = nextCreation_++;
+  pending_.push_back(&c);
+  if (awakeNow && !building_) awakeComponent(c);
+}
+
+void Scene::awakeComponent(Component& c) {
+  if (c.awoken_ || !c.alive()) return;
+  c.awoken_ = true;
+  c.awake();
+  if (c.isActiveAndEnabled() && !c.enableCalled_) {
+    c.enableCalled_ = true;
+    c.onEnable();
+  }
+}
+
+void Scene::finishBuilding() {
+  building_ = false;
+  mergePending();
+  const std::vector<Component*> all = ordered_;
+  for (Component* c : all) {
+    if (c && c->alive() && !c->awoken_) {
+      c->awoken_ = true;
+      c->awake();
+    }
+  }
+  for (Component* c : all) {
+    if (c && c->alive() && c->isActiveAndEnabled() && !c->enableCalled_) {
+      c->enableCalled_ = true;
+      c->onEnable();
+    }
+  }
+}
+
+void Scene::mergePending() {
+  if (pending_.empty()) return;
+  std::stable_sort(pending_.begin(), pending_.end(), runsBefore);
+  const auto middle = static_cast<std::ptrdiff_t>(ordered_.size());
+  ordered_.insert(ordered_.end(), pending_.begin(), pending_.end());
+  pending_.clear();
+  std::inplace_merge(ordered_.begin(), ordered_.begin() + middle, ordered_.end(), runsBefore);
+}
+
+template <class Fn>
+void Scene::runPhase(Fn&& fn) {
+  mergePending();
+  // Components added during the phase wait in pending_ until the next one.
+  const std::size_t count = ordered_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = ordered_[i];
+    if (c->started_ && c->isActiveAndEnabled()) fn(*c);
+  }
+}
+
+void Scene::runStarts() {
+  do {
+    mergePending();
+    for (std::size_t i = 0; i < ordered_.size(); ++i) {
+      Component* c = ordered_[i];
+      if (!c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
+        c->started_ = true;
+        c->start();
+      }
+    }
+  } while (!pending_.empty());
+}
+
+void Scene::runFixedUpdates() { runPhase([](Component& c) { c.fixedUpdate(); }); }
+void Scene::runUpdates() { runPhase([](Component& c) { c.update(); }); }
+void Scene::runLateUpdates() { runPhase([](Component& c) { c.lateUpdate(); }); }
+void Scene::runGUI() { runPhase([](Component& c) { c.onGUI(); }); }
+
+SceneObject& Scene::cloneTree(const SceneObject& original, SceneObject* parent, CloneMap& map,
+                              std::vector<Component*>& created) {
+  SceneObject& copy = createObject(original.name(), parent);
+  map.add(original, copy);
+  copy.tag_ = original.tag_;
+  copy.activeSelf_ = original.activeSelf_;
+  copy.transform().localPosition_ = original.transform().localPosition_;
+  copy.transform().localRotation_ = original.transform().localRotation_;
+  copy.transform().localScale_ = original.transform().localScale_;
+  for (const auto& c : original.components_) {
+    if (!c->alive()) continue;
+    std::unique_ptr<Component> clone = c->clone();
+    Component& ref = *clone;
+    map.add(*c, ref);
+    ref.object_ = &copy;
+    copy.components_.push_back(std::move(clone));
+    registerComponent(ref, false);
+    created.push_back(&ref);
+  }
+  for (Transform* child : original.transform().children()) {
+    cloneTree(child->object(), &copy, map, created);
+  }
+  return copy;
+}
+
+SceneObject& Scene::instantiate(const SceneObject& original, std::optional<glm::vec3> position,
+                                std::optional<glm::quat> rotation, SceneObject* parent) {
+  CloneMap map;
+  std::vector<Component*> created;
+  const glm::vec3 worldPos = original.transform().position();
+  const glm::quat worldRot = original.transform().rotation();
+  SceneObject& copy = cloneTree(original, parent, map, created);
+  copy.transform().setPosition(position.value_or(worldPos));
+  copy.transform().setRotation(rotation.value_or(worldRot));
+  for (Component* c : created) c->remapAfterClone(map);
+  if (!building_) {
+    for (Component* c : created) awakeComponent(*c);
+  }
+  return copy;
+}
+
+void Scene::destroy(SceneObject& object) {
+  if (!object.alive() || object.destroyPending_) return;
+  object.destroyPending_ = true;
+  destroyQueue_.push_back(object.handle());
+}
+
+void Scene::destroy(Component& component) {
+  if (!component.alive()) return;
+  componentDestroyQueue_.push_back(Handle<Component>(&component));
+}
+
+void Scene::dontDestroyOnLoad(SceneObject& object) { rootOf(object).persistent_ = true; }
+
+SceneObject* Scene::findWithTag(std::string_view tag) const {
+  for (const auto& o : objects_) {
+    if (o->alive() && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : objects_) {
+    if (o->alive() && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+  }
+  return out;
+}
+
+SceneObject* Scene::find(std::string_view name) const {
+  for (const auto& o : objects_) {
+    if (o->alive() && o->name_ == name && o->activeInHierarchy()) return o.get();
+  }
+  return nullptr;
+}
+
+std::size_t Scene::liveObjectCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->alive(); }));
+}
+
+void Scene::flushDestroys() {
+  // onDestroy may destroy more; keep going until nothing is queued.
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    auto components = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (auto& h : components) {
+      if (Component* c = h.get()) destroyComponentNow(*c);
+    }
+    auto objects = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& h : objects) {
+      if (SceneObject* o = h.get()) destroyObjectNow(*o);
+    }
+  }
+}
+
+void Scene::destroyComponentNow(Component& c) {
+  c.stopAllSequences();
+  c.cancelInvoke();
+  if (c.enableCalled_) {
+    c.enableCalled_ = false;
+    c.onDisable();
+  }
+  if (c.awoken_) c.onDestroy();
+  c.markDestroyed();
+  std::erase(ordered_, &c);
+  std::erase(pending_, &c);
+  auto& list = c.object().components_;
+  std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+}
+
+void Scene::destroyObjectNow(SceneObject& object) {
+  if (!object.alive()) return;
+  if (object.activeInHierarchy()) object.deliverDisable();
+  std::vector<SceneObject*> tree;
+  std::vector<SceneObject*> stack{&object};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    tree.push_back(o);
+    for (Transform* child : o->transform().children()) stack.push_back(&child->object());
+  }
+  for (SceneObject* o : tree) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (!c.alive()) continue;
+      c.stopAllSequences();
+      c.cancelInvoke();
+      c.enableCalled_ = false;
+      if (c.awoken_) c.onDestroy();
+    }
+  }
+  object.markDestroyedTree();
+  auto dead = [](const Component* c) { return !c->alive(); };
+  std::erase_if(ordered_, dead);
+  std::erase_if(pending_, dead);
+  object.transform().detachFromParent();
+  std::unordered_set<const SceneObject*> doomed(tree.begin(), tree.end());
+  // Children die with their parent; unlink them first so no destructor walks freed memory.
+  for (SceneObject* o : tree) o->transform().children_.clear();
+  std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& p) { return doomed.count(p.get()) > 0; });
+}
+
+void Scene::destroyAll(bool keepPersistent) {
+  std::vector<Handle<SceneObject>> roots;
+  for (const auto& o : objects_) {
+    if (o->alive() && !o->transform().parent() && !(keepPersistent && o->persistent_)) roots.push_back(o->handle());
+  }
+  for (auto& h : roots) {
+    if (SceneObject* o = h.get()) destroyObjectNow(*o);
+  }
+  flushDestroys();
+}
+
+void Scene::adoptPersistent(Scene& from) {
+  std::vector<std::unique_ptr<SceneObject>> moving;
+  for (auto& o : from.objects_) {
+    if (o && o->alive() && rootOf(*o).persistent_) moving.push_back(std::move(o));
+  }
+  std::erase(from.objects_, nullptr);
+  std::unordered_set<const SceneObject*> moved;
+  for (auto& o : moving) {
+    o->scene_ = this;
+    o->destroyPending_ = false;
+    moved.insert(o.get());
+    objects_.push_back(std::move(o));
+  }
+  auto movedComponent = [&](Component* c) { return moved.count(&c->object()) > 0; };
+  for (Component* c : from.ordered_) {
+    if (movedComponent(c)) pending_.push_back(c);
+  }
+  for (Component* c : from.pending_) {
+    if (movedComponent(c)) pending_.push_back(c);
+  }
+  std::erase_if(from.ordered_, movedComponent);
+  std::erase_if(from.pending_, movedComponent);
+}
+
+}  // namespace eng

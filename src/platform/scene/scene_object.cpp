@@ -1,0 +1,85 @@
+#include "platform/scene/scene_object.h"
+
+#include "platform/scene/scene.h"
+
+namespace eng {
+
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent()) {
+    if (!t->object().activeSelf_) return false;
+  }
+  return true;
+}
+
+void SceneObject::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  const bool was = activeInHierarchy();
+  activeSelf_ = active;
+  hierarchyActivityChanged(was);
+}
+
+void SceneObject::hierarchyActivityChanged(bool wasActive) {
+  if (!alive()) return;
+  const bool now = activeInHierarchy();
+  if (now == wasActive) return;
+  if (now) {
+    deliverEnable();
+  } else {
+    deliverDisable();
+  }
+}
+
+void SceneObject::deliverEnable() {
+  // Callbacks may add components or children; walk by index over what is here now.
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component& c = *components_[i];
+    if (c.alive() && c.awoken_ && c.enabled_ && !c.enableCalled_ && activeInHierarchy()) {
+      c.enableCalled_ = true;
+      c.onEnable();
+    }
+  }
+  const auto children = transform_.children();
+  for (Transform* child : children) {
+    SceneObject& o = child->object();
+    if (o.alive() && o.activeSelf_ && o.activeInHierarchy()) o.deliverEnable();
+  }
+}
+
+void SceneObject::deliverDisable() {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component& c = *components_[i];
+    if (!c.alive()) continue;
+    c.stopAllSequences();
+    if (c.enableCalled_) {
+      c.enableCalled_ = false;
+      c.onDisable();
+    }
+  }
+  const auto children = transform_.children();
+  for (Transform* child : children) {
+    SceneObject& o = child->object();
+    if (o.alive() && o.activeSelf_) o.deliverDisable();
+  }
+}
+
+void SceneObject::attach(std::unique_ptr<Component> component) {
+  Component& c = *component;
+  c.object_ = this;
+  components_.push_back(std::move(component));
+  scene_->registerComponent(c, true);
+}
+
+void SceneObject::markDestroyedTree() {
+  for (auto& c : components_) c->markDestroyed();
+  markDestroyed();
+  for (Transform* child : transform_.children()) child->object().markDestroyedTree();
+}
+
+}  // namespace eng

@@ -1,0 +1,83 @@
+#pragma once
+// Position, rotation and scale of a scene object, and its place in the hierarchy.
+// Axes: +X right, +Y up, +Z forward. Euler angles are degrees in [0, 360), applied Z, then X,
+// then Y, so eulerAngles().y is the heading: 0 faces +Z, 90 faces +X.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class SceneObject;
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  SceneObject& object() const { return owner_; }
+
+  // Local space (relative to the parent).
+  glm::vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  glm::quat localRotation() const { return localRotation_; }
+  void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+  glm::vec3 localScale() const { return localScale_; }
+  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+  glm::vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+  void setLocalEulerAngles(glm::vec3 degrees) { localRotation_ = quatFromEuler(degrees); }
+
+  // World space.
+  glm::vec3 position() const;
+  void setPosition(glm::vec3 p);
+  glm::quat rotation() const;
+  void setRotation(glm::quat q);
+  glm::vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+  void setEulerAngles(glm::vec3 degrees) { setRotation(quatFromEuler(degrees)); }
+  /// Product of the scales up the hierarchy (ignores skew).
+  glm::vec3 lossyScale() const;
+  glm::mat4 localToWorld() const;
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+  glm::vec3 transformPoint(glm::vec3 local) const;
+  glm::vec3 inverseTransformPoint(glm::vec3 world) const;
+
+  void translate(glm::vec3 worldOffset) { setPosition(position() + worldOffset); }
+  /// Turns so that forward points at `target` (up stays world up where possible).
+  void lookAt(glm::vec3 target);
+  /// Rotates by Euler degrees about the object's own axes.
+  void rotate(glm::vec3 eulerDegrees) { localRotation_ = glm::normalize(localRotation_ * quatFromEuler(eulerDegrees)); }
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  /// Re-parents; with `keepWorld` the world position and rotation stay as they were.
+  void setParent(Transform* newParent, bool keepWorld = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  /// Child `index` in order of attachment; nullptr when out of range.
+  Transform* child(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  bool isChildOf(const Transform& ancestor) const;
+  /// Depth-first search of the descendants by object name.
+  Transform* find(const std::string& name) const;
+
+  static glm::quat quatFromEuler(glm::vec3 degrees);
+  /// Euler degrees, each in [0, 360).
+  static glm::vec3 eulerFromQuat(glm::quat q);
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  void detachFromParent();
+
+  SceneObject& owner_;
+  glm::vec3 localPosition_{0.f};
+  glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 localScale_{1.f};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+#pragma once
+// Delayed calls: "run this operation of mine in N seconds of game time". The queue knows
+// nothing of components; it holds an owner id, a liveness token and the call itself.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class DelayedCalls {
+ public:
+  using Call = std::function<void()>;
+
+  /// Schedules `call` at game time `dueTime`. Earlier calls of the same name stay scheduled.
+  void schedule(std::uint64_t owner, std::weak_ptr<const void> alive, std::string name, double dueTime, Call call);
+  /// Removes every call of `owner`, or only those named `name` when it is not empty.
+  void cancel(std::uint64_t owner, const std::string& name = {});
+  bool isScheduled(std::uint64_t owner, const std::string& name = {}) const;
+  /// Runs every call whose time has come, in due order (then scheduling order). Calls scheduled
+  /// while running with a due time already reached run in the same pass.
+  void runDue(double now);
+  std::size_t size() const { return calls_.size(); }
+
+ private:
+  struct Entry {
+    std::uint64_t owner;
+    std::weak_ptr<const void> alive;
+    std::string name;
+    double due;
+    std::uint64_t order;
+    Call call;
+    bool cancelled = false;
+  };
+  std::vector<Entry> calls_;
+  std::uint64_t nextOrder_ = 0;
+};
+
+}  // namespace eng
