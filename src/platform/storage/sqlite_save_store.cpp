@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -85,9 +86,13 @@ class Opener {
     auto r = runSql(db_, sql);
     if (r.rc != SQLITE_OK) {
       const int primary = r.rc & 0xff;
-      std::string why = std::string(what) + ": " + sqlite3_errstr(r.rc);
-      if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) why = "it is in use by another run of the game";
-      fail(isDamage(r.rc) ? SqliteSaveStore::OpenError::NotAStore : SqliteSaveStore::OpenError::Unusable, why);
+      if (isDamage(r.rc)) {
+        fail(SqliteSaveStore::OpenError::NotAStore, sqlite3_errstr(r.rc));
+      } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        fail(SqliteSaveStore::OpenError::Unusable, "it is in use by another run of the game");
+      } else {
+        fail(SqliteSaveStore::OpenError::Unusable, std::string(what) + ": " + sqlite3_errstr(r.rc));
+      }
       return std::nullopt;
     }
     return r.first ? r.first : std::string();
@@ -159,7 +164,10 @@ SqliteSaveStore::OpenResult SqliteSaveStore::open(const std::filesystem::path& f
   }
   if (!fresh && !o.failed()) {
     auto check = o.run("PRAGMA integrity_check(1)", "integrity check failed");
-    if (check && *check != "ok") o.fail(E::NotAStore, "integrity check failed: " + *check);
+    if (check && *check != "ok") {
+      std::replace(check->begin(), check->end(), '\n', ' ');  // the log takes one line
+      o.fail(E::NotAStore, "integrity check failed: " + *check);
+    }
   }
   if (auto mode = o.run("PRAGMA journal_mode = WAL", "cannot use a write-ahead log"); mode && *mode != "wal") {
     o.fail(E::Unusable, "cannot use a write-ahead log (journal mode " + *mode + ")");
