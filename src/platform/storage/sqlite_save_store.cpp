@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -64,166 +65,173 @@ StepResult runSql(sqlite3* db, const char* sql) {
   return out;
 }
 
-/// Runs the checks and set-up of open() on one connection; the first failure wins.
+/// The checks and set-up of open() on one connection; after the first failure every step is a no-op.
 class Opener {
  public:
+  using E = SqliteSaveStore::OpenError;
   explicit Opener(sqlite3* db) : db_(db) {}
 
-  SqliteSaveStore::OpenError error = SqliteSaveStore::OpenError::None;
+  E error = E::None;
   std::string reason;
 
-  bool failed() const { return error != SqliteSaveStore::OpenError::None; }
-
-  void fail(SqliteSaveStore::OpenError e, std::string why) {
+  bool failed() const { return error != E::None; }
+  void fail(E e, std::string why) {
     if (failed()) return;
     error = e;
     reason = std::move(why);
   }
 
-  /// Runs `sql`; on an error classifies it: damage means not a store, anything else unusable.
+  void prepareConnection() {
+    if (sqlite3_db_readonly(db_, "main") == 1) fail(E::Unusable, "the file is read-only");
+    // Exclusive: a second run of the game gets "busy" instead of sharing the file behind our cache.
+    run("PRAGMA locking_mode = EXCLUSIVE", "cannot lock the file");
+    run("PRAGMA synchronous = FULL", "cannot set durable commits");
+  }
+
+  /// True for an empty database, which becomes a new store; fails unless the file is an intact store.
+  bool checkOwnership() {
+    const long long appId = runInt("PRAGMA application_id");
+    const long long version = runInt("PRAGMA user_version");
+    const long long objects = runInt("SELECT count(*) FROM sqlite_schema");
+    const long long ourTable = runInt("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'save_values'");
+    if (failed()) return false;
+    if (appId == 0 && version == 0 && objects == 0) return true;  // nothing in it to lose
+    if (appId != kApplicationId) {
+      fail(E::NotAStore, "it is another program's database");
+    } else if (version != kSchemaVersion || ourTable != 1) {
+      fail(E::NotAStore, "it has an unknown layout (version " + std::to_string(version) + ")");
+    } else if (auto check = run("PRAGMA integrity_check(1)", "cannot check the file"); check && *check != "ok") {
+      std::replace(check->begin(), check->end(), '\n', ' ');  // the log takes one line
+      fail(E::NotAStore, "integrity check failed: " + *check);
+    }
+    return false;
+  }
+
+  void useWriteAheadLog() {
+    if (auto mode = run("PRAGMA journal_mode = WAL", "cannot use a write-ahead log"); mode && *mode != "wal") {
+      fail(E::Unusable, "cannot use a write-ahead log (journal mode " + *mode + ")");
+    }
+  }
+
+  void createSchema() {
+    for (const char* sql : {"BEGIN IMMEDIATE", kSetApplicationId, kSetSchemaVersion, kCreateTable, "COMMIT"}) {
+      run(sql, "cannot start the store");
+    }
+  }
+
+  /// Every row, each checked to be a text key with a 32-bit value.
+  std::vector<std::pair<std::string, std::int32_t>> loadEntries() {
+    std::vector<std::pair<std::string, std::int32_t>> entries;
+    if (failed()) return entries;
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM save_values", -1, &select, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(select)) == SQLITE_ROW) {
+      rc = SQLITE_OK;
+      const bool textKey = sqlite3_column_type(select, 0) == SQLITE_TEXT;
+      const bool integer = sqlite3_column_type(select, 1) == SQLITE_INTEGER;
+      const auto* key = static_cast<const char*>(sqlite3_column_blob(select, 0));
+      std::string keyText(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+      const sqlite3_int64 value = sqlite3_column_int64(select, 1);
+      if (!textKey || !integer || value < std::numeric_limits<std::int32_t>::min() ||
+          value > std::numeric_limits<std::int32_t>::max()) {
+        fail(E::NotAStore, "the entry for \"" + keyText + "\" is not a 32-bit integer");
+        break;
+      }
+      entries.emplace_back(std::move(keyText), static_cast<std::int32_t>(value));
+    }
+    sqlite3_finalize(select);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) failWith(rc, "cannot read the entries");
+    return entries;
+  }
+
+  sqlite3_stmt* prepareUpsert() {
+    sqlite3_stmt* upsert = nullptr;
+    if (failed()) return nullptr;
+    const int rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+    if (rc != SQLITE_OK) failWith(rc, "cannot prepare writes");
+    return upsert;
+  }
+
+ private:
+  /// Damage means the file is not a store; anything else means it cannot be used just now.
+  void failWith(int rc, const char* what) {
+    const int primary = rc & 0xff;
+    if (isDamage(rc)) {
+      fail(E::NotAStore, sqlite3_errstr(rc));
+    } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+      fail(E::Unusable, "it is in use by another run of the game");
+    } else {
+      fail(E::Unusable, std::string(what) + ": " + sqlite3_errstr(rc));
+    }
+  }
+
   std::optional<std::string> run(const char* sql, const char* what) {
     if (failed()) return std::nullopt;
     auto r = runSql(db_, sql);
     if (r.rc != SQLITE_OK) {
-      const int primary = r.rc & 0xff;
-      if (isDamage(r.rc)) {
-        fail(SqliteSaveStore::OpenError::NotAStore, sqlite3_errstr(r.rc));
-      } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
-        fail(SqliteSaveStore::OpenError::Unusable, "it is in use by another run of the game");
-      } else {
-        fail(SqliteSaveStore::OpenError::Unusable, std::string(what) + ": " + sqlite3_errstr(r.rc));
-      }
+      failWith(r.rc, what);
       return std::nullopt;
     }
     return r.first ? r.first : std::string();
   }
 
-  long long runInt(const char* sql, const char* what) {
-    auto text = run(sql, what);
-    if (!text || text->empty()) return 0;
-    return std::stoll(*text);
+  long long runInt(const char* sql) {
+    auto text = run(sql, "cannot read the file header");
+    return text && !text->empty() ? std::stoll(*text) : 0;
   }
 
- private:
   sqlite3* db_;
 };
+
+/// Refuses what must not reach SQLite at all; nullopt when the file may be opened.
+std::optional<SqliteSaveStore::OpenResult> checkBeforeOpening(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    return SqliteSaveStore::OpenResult{nullptr, SqliteSaveStore::OpenError::Unusable, "it is not a regular file"};
+  }
+  // SQLite silently deletes a write-ahead log that sits beside an empty or missing database;
+  // such a log may hold a player's progress, so it counts as a damaged store and is kept.
+  if (sizeOr0(file) == 0 && sizeOr0(withSuffix(file, "-wal")) > 0) {
+    return SqliteSaveStore::OpenResult{nullptr, SqliteSaveStore::OpenError::NotAStore,
+                                       "a write-ahead log lies beside an empty or missing database"};
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
 SqliteSaveStore::OpenResult SqliteSaveStore::open(const std::filesystem::path& file, Log& log) {
-  using E = OpenError;
-  OpenResult result;
-  std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  const bool exists = std::filesystem::exists(status);
-  if (exists && !std::filesystem::is_regular_file(status)) {
-    result.error = E::Unusable;
-    result.reason = "it is not a regular file";
-    return result;
-  }
-  // SQLite silently deletes a write-ahead log that sits beside an empty or missing database;
-  // such a log may hold a player's progress, so it is treated as a damaged store and kept.
-  if (sizeOr0(file) == 0 && sizeOr0(withSuffix(file, "-wal")) > 0) {
-    result.error = E::NotAStore;
-    result.reason = "a write-ahead log lies beside an empty or missing database";
-    return result;
-  }
+  if (auto refused = checkBeforeOpening(file)) return std::move(*refused);
 
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-  int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
-  if (rc != SQLITE_OK || db == nullptr) {
-    result.error = E::Unusable;
-    result.reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  if (const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr); rc != SQLITE_OK) {
+    OpenResult failed{nullptr, OpenError::Unusable, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
     sqlite3_close_v2(db);
-    return result;
+    return failed;
   }
   // Until the file is known to be ours, closing must not checkpoint a log into it.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   Opener o(db);
-  if (sqlite3_db_readonly(db, "main") == 1) o.fail(E::Unusable, "the file is read-only");
-  // Exclusive: a second run of the game gets "busy" instead of sharing the file behind our cache.
-  o.run("PRAGMA locking_mode = EXCLUSIVE", "cannot lock the file");
-  o.run("PRAGMA synchronous = FULL", "cannot set durable commits");
-  const long long appId = o.runInt("PRAGMA application_id", "cannot read the file header");
-  const long long version = o.runInt("PRAGMA user_version", "cannot read the file header");
-  const long long objects = o.runInt("SELECT count(*) FROM sqlite_schema", "cannot read the schema");
-  const long long ourTable =
-      o.runInt("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'save_values'", "cannot read the schema");
+  o.prepareConnection();
+  const bool fresh = o.checkOwnership();
+  o.useWriteAheadLog();
+  if (fresh) o.createSchema();
+  const auto entries = o.loadEntries();
+  sqlite3_stmt* upsert = o.prepareUpsert();
+  if (o.failed()) {
+    sqlite3_finalize(upsert);
+    sqlite3_close_v2(db);
+    return OpenResult{nullptr, o.error, o.reason};
+  }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-  bool fresh = false;
-  if (!o.failed()) {
-    if (appId == 0 && version == 0 && objects == 0) {
-      fresh = true;  // an empty database: nothing in it to lose
-    } else if (appId != kApplicationId) {
-      o.fail(E::NotAStore, "it is another program's database");
-    } else if (version != kSchemaVersion || ourTable != 1) {
-      o.fail(E::NotAStore, "it has an unknown layout (version " + std::to_string(version) + ")");
-    }
-  }
-  if (!fresh && !o.failed()) {
-    auto check = o.run("PRAGMA integrity_check(1)", "integrity check failed");
-    if (check && *check != "ok") {
-      std::replace(check->begin(), check->end(), '\n', ' ');  // the log takes one line
-      o.fail(E::NotAStore, "integrity check failed: " + *check);
-    }
-  }
-  if (auto mode = o.run("PRAGMA journal_mode = WAL", "cannot use a write-ahead log"); mode && *mode != "wal") {
-    o.fail(E::Unusable, "cannot use a write-ahead log (journal mode " + *mode + ")");
-  }
-  if (fresh) {
-    o.run("BEGIN IMMEDIATE", "cannot start the store");
-    o.run(kSetApplicationId, "cannot start the store");
-    o.run(kSetSchemaVersion, "cannot start the store");
-    o.run(kCreateTable, "cannot start the store");
-    o.run("COMMIT", "cannot start the store");
-  }
-
-  std::unique_ptr<SqliteSaveStore> store;
-  if (!o.failed()) {
-    store.reset(new SqliteSaveStore(file, log, db));
-    db = nullptr;  // owned by the store from here on
-    sqlite3_stmt* select = nullptr;
-    rc = sqlite3_prepare_v2(store->db_, "SELECT key, value FROM save_values", -1, &select, nullptr);
-    while (rc == SQLITE_OK && !o.failed()) {
-      const int step = sqlite3_step(select);
-      if (step == SQLITE_DONE) break;
-      if (step != SQLITE_ROW) {
-        rc = step;
-        break;
-      }
-      const bool textKey = sqlite3_column_type(select, 0) == SQLITE_TEXT;
-      const bool integer = sqlite3_column_type(select, 1) == SQLITE_INTEGER;
-      const auto* key = static_cast<const char*>(sqlite3_column_blob(select, 0));
-      const std::string keyText(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
-      const sqlite3_int64 value = sqlite3_column_int64(select, 1);
-      if (!textKey || !integer ||
-          value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-        o.fail(E::NotAStore, "the entry for \"" + keyText + "\" is not a 32-bit integer");
-        break;
-      }
-      store->cache_.emplace(keyText, Entry{static_cast<std::int32_t>(value), true});
-    }
-    sqlite3_finalize(select);
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(store->db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &store->upsert_, nullptr);
-    if (rc != SQLITE_OK) {
-      o.fail(isDamage(rc) ? E::NotAStore : E::Unusable, std::string("cannot read the entries: ") + sqlite3_errstr(rc));
-    }
-    if (o.failed()) {
-      // The destructor closes without a checkpoint: the option is still set.
-      result.error = o.error;
-      result.reason = o.reason;
-      return result;
-    }
-    sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    result.store = std::move(store);
-    return result;
-  }
-  sqlite3_close_v2(db);
-  result.error = o.error;
-  result.reason = o.reason;
-  return result;
+  std::unique_ptr<SqliteSaveStore> store(new SqliteSaveStore(file, log, db));
+  store->upsert_ = upsert;
+  for (const auto& [key, value] : entries) store->cache_.emplace(key, Entry{value, true});
+  return OpenResult{std::move(store), OpenError::None, {}};
 }
 
 SqliteSaveStore::SqliteSaveStore(std::filesystem::path file, Log& log, sqlite3* db)
