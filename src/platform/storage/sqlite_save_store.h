@@ -33,8 +33,9 @@ class SqliteSaveStore final : public SaveStore {
     std::string reason;  ///< one short phrase for the log
   };
 
-  /// Opens the store in `file`, creating it when the file is absent or empty. Never modifies a
-  /// file it reports as NotAStore. `log` receives write failures later and must outlive the store.
+  /// Opens the store in `file`, creating it when the file is absent or empty. Writes nothing to a
+  /// file it reports as NotAStore (SQLite may still roll back a foreign database's unfinished
+  /// transaction while reading it). `log` receives write failures later and must outlive the store.
   static OpenResult open(const std::filesystem::path& file, Log& log);
 
   ~SqliteSaveStore() override;
