@@ -44,7 +44,7 @@ class MeshPipeline {
 
   GpuMesh upload(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices) const;
   void release(GpuMesh& mesh) const;
-  /// RGBA8, top row first; nearest filtering keeps the low-poly look crisp.
+  /// RGBA8, bottom row first (GL order, as eng::Texture keeps its pixels).
   GLuint uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing = 0) const;
   /// A 1x1 white texture for untextured materials.
   GLuint whiteTexture() const { return white_; }
