@@ -91,7 +91,6 @@ class PassengerController : public eng::ComponentOf<PassengerController> {
   void IdleAnimation();
 
   // Engine callbacks.
-  void awake() override;
   void onEnable() override;
   void start() override;
   void update() override;
