@@ -6,6 +6,7 @@
 // through it.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/scene/engine.h"
 
@@ -117,7 +118,6 @@ class MenuManager : public eng::ComponentOf<MenuManager> {
  private:
   /// The scene's bus store message panel, when one is visible.
   eng::SceneObject* visibleStoreMessage() const;
-  void showInterstitial();
   void openSettingAddress(std::string_view key);
 
   /// The load of "GamePlay" has been requested.
