@@ -181,7 +181,7 @@ void MenuManager::loadlevelMain() {
 }
 
 eng::Sequence MenuManager::Loading(std::string text) {
-  setVisible(LoadingPanel, true);
+  PanelActivity(false, false, false, false, false, true, false);
   co_await eng::waitSeconds(0.001);
   if (text == "Store") {
     co_await eng::waitSeconds(1.5);
