@@ -12,6 +12,7 @@ namespace eng {
 class Rigidbody;
 namespace detail {
 struct ColliderRecord;
+struct WorldImpl;
 }
 
 class Collider : public Component {
@@ -44,6 +45,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend struct detail::WorldImpl;
   bool isTrigger_ = false;
   detail::ColliderRecord* record_ = nullptr;  // owned by the world while registered
 };

@@ -13,6 +13,7 @@ namespace eng {
 
 namespace detail {
 struct BodyRecord;
+struct WorldImpl;
 }
 
 class Rigidbody : public ComponentOf<Rigidbody> {
@@ -67,6 +68,7 @@ class Rigidbody : public ComponentOf<Rigidbody> {
 
  private:
   friend class PhysicsWorld;
+  friend struct detail::WorldImpl;
   float mass_ = 1.f;
   bool kinematic_ = false;
   bool useGravity_ = true;
