@@ -3,6 +3,10 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "bus/player_controller.h"
+#include "platform/app/application.h"
+#include "platform/app/settings.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/follow_camera.h"
@@ -164,6 +168,58 @@ TEST(TripFlow, RouteSelectionFreezesTimeUntilARouteIsChosen) {
   w.trip.inFrame(w.engine, [&] { w.trip.manager->ShowRouteSelection(); });
   EXPECT_TRUE(w.trip.routePanel->activeSelf());
   EXPECT_FLOAT_EQ(w.engine.time().timeScale(), 1e-6f);
+}
+
+TEST(TripFlow, PanelsSwitchTheGlobalAudioPause) {
+  Trip t(1, 1);
+  auto& audio = t.w.engine.service<eng::AudioSystem>();
+  struct Step {
+    const char* name;
+    std::function<void(GameManager&)> op;
+    bool paused;
+  };
+  const std::vector<Step> steps = {
+      {"route list", [](GameManager& g) { g.ShowRouteSelection(); }, true},
+      {"route chosen elsewhere", [&](GameManager&) { audio.setPaused(false); }, false},
+      {"pause", [](GameManager& g) { g.OnClickPause(); }, true},
+      {"resume", [](GameManager& g) { g.OnClickResume(); }, false},
+      {"mid stop", [](GameManager& g) { g.ShowMid(); }, true},
+      {"continue", [](GameManager& g) { g.OnClickContinue(); }, false},
+      {"completion", [](GameManager& g) { g.showlevelComplete(); }, true},
+      {"next", [](GameManager& g) { g.OnClickNext(); }, false},
+      {"failure", [](GameManager& g) { g.showLevelFailed(); }, true},
+      {"restart", [](GameManager& g) { g.OnClickRestart(); }, false},
+      {"failure again", [](GameManager& g) { g.showLevelFailed(); }, true},
+      {"home", [](GameManager& g) { g.OnClickHome(); }, true},
+  };
+  for (const Step& step : steps) {
+    t.s.inFrame(t.w.engine, [&] { step.op(*t.s.manager); });
+    EXPECT_EQ(audio.paused(), step.paused) << step.name;
+  }
+}
+
+TEST(TripFlow, HornPlays) {
+  Trip t(1, 1);
+  EXPECT_FALSE(t.s.manager->busHorn->isPlaying());
+  t.s.inFrame(t.w.engine, [&] { t.s.manager->OnClickHorn(); });
+  EXPECT_TRUE(t.s.manager->busHorn->isPlaying());
+}
+
+TEST(TripFlow, RateUsOpensTheConfiguredStorePage) {
+  for (bool configured : {true, false}) {
+    SCOPED_TRACE(configured);
+    TripWorld w;
+    if (configured) {
+      w.engine.emplaceService<eng::Settings>(
+          eng::Settings::Values{{std::string(eng::setting_keys::StoreGamePage), "https://store.example/game"}});
+    }
+    auto& app = w.engine.service<eng::Application>();
+    app.setUrlOpener([](const std::string&) { return true; });
+    w.load();
+    w.trip.manager->OnClickRateUs();
+    EXPECT_EQ(app.openedURLs(), configured ? std::vector<std::string>{"https://store.example/game"}
+                                           : std::vector<std::string>{});
+  }
 }
 
 TEST(TripFlow, ContinueGivesTheBusBackAndRetiresTheServedMidStop) {

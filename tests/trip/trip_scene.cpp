@@ -2,6 +2,7 @@
 
 #include "bus/player_controller.h"
 #include "content/scenes.h"
+#include "platform/audio/audio_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/follow_camera.h"
@@ -61,6 +62,10 @@ void TripScene::build(eng::Scene& scene) {
   gm.levelFailedPanel = failedPanel;
   gm.loadingPanel = loadingPanel;
   gm.routeSelectionPanael = routePanel;
+  auto& horn = scene.createObject("Horn", &uiRoot).addComponent<eng::AudioSource>();
+  horn.playOnAwake = false;
+  if (auto* audio = scene.engine().findService<eng::AudioSystem>()) horn.clip = audio->clip(eng::BuiltinClip::Horn);
+  gm.busHorn = horn;
   gm.midcurrentCity = midCity = label(scene, *midPanel, "midcurrentCity");
   gm.midendCity = midEnd = label(scene, *midPanel, "midendCity");
   gm.midcash = midCash = label(scene, *midPanel, "midcash");
@@ -142,6 +147,7 @@ void TripScene::build(eng::Scene& scene) {
     }
     gc.cities.push_back(std::move(cityRecord));
   }
+  if (extra) extra(scene);
 }
 
 game::PlayerController& TripScene::busController(int index) const {
@@ -155,6 +161,7 @@ void TripScene::inFrame(eng::Engine& engine, std::function<void()> fn) {
 
 TripWorld::TripWorld() {
   content::installServices(engine);
+  if (!engine.findService<eng::AudioSystem>()) engine.emplaceService<eng::AudioSystem>();
   engine.registerScene(game::kGamePlayScene, [this](eng::Scene& scene) { trip.build(scene); });
   engine.registerScene(game::kMainMenuScene, [this](eng::Scene&) { ++menuBuilds; });
 }

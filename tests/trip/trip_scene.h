@@ -56,6 +56,8 @@ struct TripScene {
   /// GameManager's object is built before the level controller's, so start order alone
   /// (not creation order) must show the bus before it is looked up.
   bool managerFirst = true;
+  /// More scene content a test adds after the rest.
+  std::function<void(eng::Scene&)> extra;
 
   // Filled while building.
   eng::Handle<game::GameController> controller;
