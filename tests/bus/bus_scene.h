@@ -44,7 +44,7 @@ class BusScene {
   struct Options {
     bool driver = false;
     /// Keys already in the store when the scene starts (an earlier run's save).
-    std::vector<std::pair<std::string, int>> saved;
+    std::vector<std::pair<std::string, int>> saved = {};
   };
   /// Route fare of the scene's one route; the job fee is a third of it.
   static constexpr int kRouteCash = 300;

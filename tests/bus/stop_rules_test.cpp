@@ -38,7 +38,9 @@ TEST(FirstStop, RouteSelectedDecidesWhatStoppingDoes) {
     EXPECT_EQ(s.doorOpen(), c.boarding);
     EXPECT_EQ(s.pc->pickDropCount, c.boarding ? 1 : 0);
     EXPECT_EQ(s.read("RouteSelected"), c.routeSelectedAfter);
-    if (c.routePanel) EXPECT_FLOAT_EQ(s.engine.time().timeScale(), 1e-6f);
+    if (c.routePanel) {
+      EXPECT_FLOAT_EQ(s.engine.time().timeScale(), 1e-6f);
+    }
   }
 }
 
