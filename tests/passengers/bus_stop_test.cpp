@@ -263,9 +263,9 @@ TEST_P(StopVolume, MidStopsIgnoreTheBusAndTheResetFlags) {
   auto& s = stop("Stop", GetParam(), {0.f, 0.f, 0.f});
   auto& b = bus({40.f, 0.f, 0.f});
   auto& stopRules = stopOf(s);
-  busOf(b).allPessengerList = {marker.handle()};
   stopRules.isPlayer = true;
   frames(2);
+  busOf(b).allPessengerList = {marker.handle()};  // after the bus's start, which empties it
 
   b.transform().setPosition({0.f, 0.f, 0.f});
   frames(3);
