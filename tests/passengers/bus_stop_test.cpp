@@ -1,4 +1,5 @@
 // The stop's rules: boarding, seating, the drops, the trigger volume, and the two resets.
+#include <ostream>
 #include <set>
 #include <tuple>
 
@@ -322,6 +323,10 @@ TEST_P(UnboardedReset, ClearsOnlyFlagAndCount) {
   EXPECT_TRUE(finalObject->activeSelf());
 }
 
+void PrintTo(const UnboardedCase& c, std::ostream* os) {
+  *os << c.flag << (c.busCaptured ? ", bus captured, " : ", no bus, ") << c.passengers << " passengers";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, UnboardedReset,
                          ::testing::Values(UnboardedCase{game::keys::Restart, false, 6},
                                            UnboardedCase{game::keys::Restart, true, 2},
@@ -417,6 +422,10 @@ TEST_P(NextHides, TheFinishedTripsStops) {
   EXPECT_EQ(otherPick->activeSelf(), !c.otherHidden);
   EXPECT_EQ(log.contains("stays shown"), c.warns);
   EXPECT_EQ(group.passengers[0]->transform().parent(), &group.parent->transform()) << "the reset itself ran";
+}
+
+void PrintTo(const HideCase& c, std::ostream* os) {
+  *os << "OldCity " << c.oldCity << ", OldPath " << c.oldPath << ", CurrentLevel " << c.currentLevel;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NextHides,
