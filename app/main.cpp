@@ -4,6 +4,7 @@
 #include "content/scenes.h"
 #include "options.h"
 #include "platform/scene/engine.h"
+#include "platform/storage/open_save_store.h"
 
 int main(int argc, char** argv) {
   int exitCode = 0;
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
 
   eng::Engine engine;
   if (!options->quiet) engine.log().addSink(eng::Log::stderrSink());
+  const auto saveFile = options->saveFile.empty() ? eng::defaultSaveFile() : std::filesystem::path(options->saveFile);
+  engine.setStore(eng::openSaveStore(saveFile, engine.log()));
   content::installServices(engine);
   content::registerScenes(engine);
   engine.loadScene(content::kStartupScene);
