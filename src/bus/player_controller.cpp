@@ -87,6 +87,8 @@ void PlayerController::start() {
   store().write(keys::RouteSelected, 0);
 }
 
+void PlayerController::fixedUpdate() { impactSpeed = speed(); }
+
 void PlayerController::update() {
   ParkingRule();
 
@@ -411,8 +413,8 @@ float PlayerController::speed() const {
 }
 
 void PlayerController::onCollisionEnter(const eng::Collision&) {
-  // speed × 1.75, in the same float steps the fares were tuned with.
-  pessengerComfort += speed() / (-100.f) * 35.f * 5.f;
+  // Impact speed x 1.75, in the same float steps the fares were tuned with.
+  pessengerComfort += impactSpeed / (-100.f) * 35.f * 5.f;
 }
 
 // --- lookups -------------------------------------------------------------------------------

@@ -108,6 +108,7 @@ class PlayerController : public eng::ComponentOf<PlayerController> {
   // Engine callbacks.
   void onEnable() override;
   void start() override;
+  void fixedUpdate() override;
   void update() override;
   void onTriggerEnter(eng::Collider& other) override;
   void onTriggerStay(eng::Collider& other) override;
@@ -150,6 +151,9 @@ class PlayerController : public eng::ComponentOf<PlayerController> {
   std::vector<std::uint64_t> servedMidStops;
   /// Door left open at a mid stop until the player has the controls again.
   bool midDoorOpen = false;
+  /// Speed going into the current physics step: what a hit in that step is felt at (contact
+  /// callbacks come after the solver has already taken most of the speed away).
+  float impactSpeed = 0.f;
 };
 
 }  // namespace game
