@@ -1,4 +1,5 @@
 // The stop's rules: boarding, seating, the drops, the trigger volume, and the two resets.
+#include <ostream>
 #include <set>
 #include <tuple>
 
@@ -263,9 +264,9 @@ TEST_P(StopVolume, MidStopsIgnoreTheBusAndTheResetFlags) {
   auto& s = stop("Stop", GetParam(), {0.f, 0.f, 0.f});
   auto& b = bus({40.f, 0.f, 0.f});
   auto& stopRules = stopOf(s);
-  busOf(b).allPessengerList = {marker.handle()};
   stopRules.isPlayer = true;
   frames(2);
+  busOf(b).allPessengerList = {marker.handle()};  // after the bus's start, which empties it
 
   b.transform().setPosition({0.f, 0.f, 0.f});
   frames(3);
@@ -320,6 +321,10 @@ TEST_P(UnboardedReset, ClearsOnlyFlagAndCount) {
   EXPECT_TRUE(near(group.passengers[0]->transform().position(), before, 0.05f));
   EXPECT_TRUE(pickObject->activeSelf()) << "no stop is hidden";
   EXPECT_TRUE(finalObject->activeSelf());
+}
+
+void PrintTo(const UnboardedCase& c, std::ostream* os) {
+  *os << c.flag << (c.busCaptured ? ", bus captured, " : ", no bus, ") << c.passengers << " passengers";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnboardedReset,
@@ -417,6 +422,10 @@ TEST_P(NextHides, TheFinishedTripsStops) {
   EXPECT_EQ(otherPick->activeSelf(), !c.otherHidden);
   EXPECT_EQ(log.contains("stays shown"), c.warns);
   EXPECT_EQ(group.passengers[0]->transform().parent(), &group.parent->transform()) << "the reset itself ran";
+}
+
+void PrintTo(const HideCase& c, std::ostream* os) {
+  *os << "OldCity " << c.oldCity << ", OldPath " << c.oldPath << ", CurrentLevel " << c.currentLevel;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NextHides,

@@ -47,7 +47,7 @@ class StopWorld : public ::testing::Test {
   void frames(int n) { engine.run(n, kFrame); }
   void seconds(double s) { engine.runFor(s, kFrame); }
 
-  /// A static floor whose top is at y = 0.
+  /// A static floor whose top is at y = 0, 200 m square around the origin.
   eng::SceneObject& ground() {
     auto& g = scene().createObject("Ground");
     g.transform().setPosition({0.f, -0.5f, 0.f});
@@ -109,9 +109,11 @@ class StopWorld : public ::testing::Test {
       auto& w = waypoint("Route " + std::to_string(i), position + route[i], &b, glm::vec3(0.6f, 2.f, 0.6f));
       pc.wayPointsList.push_back(w.handle());
     }
+    // Seats flank the last waypoint: the way from a seat to it crosses no other volume, so
+    // the walk out (which counts volumes entered) starts cleanly.
     for (int i = 0; i < 6; ++i) {
       auto& seat = scene().createObject("Seat " + std::to_string(i), &b);
-      seat.transform().setLocalPosition({i % 2 == 0 ? -0.6f : 0.6f, 1.3f, -1.f - 1.2f * static_cast<float>(i / 2)});
+      seat.transform().setLocalPosition({i % 2 == 0 ? -0.7f : 0.7f, 1.3f, -2.6f - 1.4f * static_cast<float>(i / 2)});
       seat.transform().setLocalEulerAngles({0.f, 180.f, 0.f});
       pc.SeatPositsion.push_back(seat.handle());
     }
