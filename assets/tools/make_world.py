@@ -94,7 +94,7 @@ BUS_DOOR_Z = 3.8
 
 
 def r2(v):
-    return round(v + 0.0, 2)
+    return round(v + 0.0, 3)
 
 
 def vec(*v):
