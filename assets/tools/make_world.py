@@ -206,6 +206,73 @@ def shortest(start_edge, start_along, goal_edge, goal_along):
     return best[0], list(best[1]) if best[1] else None
 
 
+TURN_RADIUS = 12.0
+
+
+def junction_half(n):
+    i, j = idx(n)
+    return line_half_width(i), line_half_width(j)
+
+
+def setback(a, b, at):
+    dx, dz, _ = direction(a, b)
+    hx, hz = junction_half(at)
+    return abs(dx) * hx + abs(dz) * hz
+
+
+def drive_points(path, start_along, end_along, lane=0):
+    """Lane centres of a drive, turning on arcs as the game's road graph does."""
+    legs = [(path[k], path[k + 1]) for k in range(len(path) - 1)]
+    pts = [lane_point(*legs[0], start_along, lane)]
+    for k in range(len(legs) - 1):
+        e1, e2 = legs[k], legs[k + 1]
+        len1 = direction(*e1)[2]
+        in_from = start_along if k == 0 else len1 / 2
+        out_to = end_along if k + 2 == len(legs) else direction(*e2)[2] / 2
+        d1x, d1z, _ = direction(*e1)
+        d2x, d2z, _ = direction(*e2)
+        o1, o2 = lane_offset(*e1, lane), lane_offset(*e2, lane)
+        c = d1x * d2x + d1z * d2z
+        sgn = d1x * d2z - d1z * d2x
+        node = e1[1]
+        if abs(sgn) < 0.05:
+            if abs(o1 - o2) > 0.01:
+                pts.append(lane_point(*e1, max(in_from, len1 - setback(*e1, node) - 4), lane))
+                pts.append(lane_point(*e2, min(out_to, setback(*e2, node) + 4), lane))
+            continue
+        vx, vz = nodes[node]
+        r1x, r1z = right_of(d1x, d1z)
+        r2x, r2z = right_of(d2x, d2z)
+        a1 = (vx + r1x * o1, vz + r1z * o1)
+        a2 = (vx + r2x * o2, vz + r2z * o2)
+        wx, wz = a2[0] - a1[0], a2[1] - a1[1]
+        to1 = (wx * d2z - wz * d2x) / sgn
+        to2 = (wx * d1z - wz * d1x) / sgn
+        cx, cz = a1[0] + d1x * to1, a1[1] + d1z * to1
+        theta = math.acos(max(-1.0, min(1.0, c)))
+        tan_half = math.tan(theta / 2)
+        t = min(TURN_RADIUS * tan_half, len1 + to1 - in_from, out_to - to2)
+        radius = t / tan_half
+        ex, ez = cx - d1x * t, cz - d1z * t
+        inward = (r1x, r1z) if sgn < 0 else (-r1x, -r1z)
+        ox, oz = ex + inward[0] * radius, ez + inward[1] * radius
+        sweep = -theta if sgn < 0 else theta
+        steps = max(2, math.ceil(theta / (math.pi / 12)))
+        pts.append((ex, ez))
+        for n in range(1, steps):
+            a = sweep * n / steps
+            vx2, vz2 = ex - ox, ez - oz
+            pts.append((ox + vx2 * math.cos(a) - vz2 * math.sin(a), oz + vx2 * math.sin(a) + vz2 * math.cos(a)))
+        pts.append((cx + d2x * t, cz + d2z * t))
+    pts.append(lane_point(*legs[-1], end_along, lane))
+    return pts
+
+
+def drive_length(path, start_along, end_along):
+    pts = drive_points(path, start_along, end_along)
+    return sum(math.hypot(pts[k + 1][0] - pts[k][0], pts[k + 1][1] - pts[k][1]) for k in range(len(pts) - 1))
+
+
 def district_of(x, z):
     for name, (x0, z0), (x1, z1), _ in DISTRICTS:
         if x0 < x < x1 and z0 < z < z1:
@@ -319,9 +386,9 @@ for city, city_entry in zip(CITIES, cities):
         options = []
         for e in final_candidates(dest):
             x, z = lane_point(*e, 150.0)
-            length, path = shortest(stop_edge, 150.0, e, 150.0)
+            _, path = shortest(stop_edge, 150.0, e, 150.0)
             if path:
-                options.append((math.hypot(x - cx, z - cz), length, e, path))
+                options.append((math.hypot(x - cx, z - cz), drive_length(path, 150.0, 150.0), e, path))
         nearest = min(o[0] for o in options)
         close = [o for o in options if o[0] <= nearest * 1.5 + 1]
         _, length, final_edge, path = min(close, key=lambda o: o[1])
