@@ -5,6 +5,9 @@
 #include "options.h"
 #include "platform/scene/engine.h"
 #include "platform/storage/open_save_store.h"
+#ifdef CITYBUS_WITH_SHELL
+#include "shell/desktop_app.h"
+#endif
 
 int main(int argc, char** argv) {
   int exitCode = 0;
@@ -19,9 +22,20 @@ int main(int argc, char** argv) {
   content::registerScenes(engine);
   engine.loadScene(content::kStartupScene);
 
+#ifdef CITYBUS_WITH_SHELL
   if (!options->headless) {
-    engine.log().info("No window yet: running the start-up scene headless");
+    shell::DesktopOptions desktop;
+    desktop.window.width = options->width;
+    desktop.window.height = options->height;
+    desktop.window.fullscreen = options->fullscreen;
+    desktop.uncapped = options->uncapped;
+    desktop.frames = options->frames;
+    desktop.screenshotFile = options->screenshot;
+    return shell::runDesktop(engine, desktop);
   }
+#else
+  if (!options->headless) engine.log().info("Built without a window: running headless");
+#endif
   if (options->frames) {
     engine.run(*options->frames, options->frameSeconds);
   } else {

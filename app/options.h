@@ -12,6 +12,12 @@ struct Options {
   double frameSeconds = 1.0 / 60;  ///< fixed real duration of a headless frame
   std::string saveFile;            ///< empty: the data home
   bool quiet = false;
+  // Window.
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool uncapped = false;           ///< ignore the frame-rate target
+  std::string screenshot;          ///< write the window's picture after --frames, then exit
 };
 
 /// Parses argv. On --help prints usage and returns exit code 0 in `exitCode`; on a bad option
