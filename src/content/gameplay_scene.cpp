@@ -289,6 +289,12 @@ void buildStops(Parts& p) {
         const Place& at = s.stop->place;
         eng::SceneObject& local = passenger(scene, variant++, "Waiting", s.root, toWorld(at, {3.8f, kKerbHeight + 0.02f, 6.f}),
                                             wrapHeading(at.heading + 270.f));
+        // The ones who get off appear inside the bus, so the template stands as a walker in the
+        // bus does: held in place, passing through what it touches.
+        auto* body = local.getComponent<eng::Rigidbody>();
+        body->setKinematic(true);
+        body->setUseGravity(false);
+        local.getComponent<eng::BoxCollider>()->setTrigger(true);
         stop.PessengerArr = {local.handle()};
         if (bus) {
           for (eng::SceneObject* w : bus->wayPoints) stop.newWayPoints.emplace_back(w);
