@@ -156,7 +156,10 @@ void buildUi(Parts& p) {
 void buildCameras(Parts& p) {
   eng::Scene& scene = p.scene;
   eng::SceneObject& follow = scene.createObject(gameplay::kFollowCamera);
-  follow.addComponent<eng::FollowCamera>();
+  auto& rig = follow.addComponent<eng::FollowCamera>();
+  rig.distance = 15.f;
+  rig.height = 5.5f;
+  rig.lookHeight = 2.4f;
   auto& view = follow.addComponent<eng::Camera>();
   view.setClipPlanes(0.3f, 700.f);
   view.setFieldOfView(55.f);
@@ -390,7 +393,6 @@ void buildTraffic(Parts& p) {
       follower.speed = v.speed;
       car.addComponent<game::FrontTrigger>();
       for (eng::SceneObject* w : model.wheels) w->addComponent<game::WheelRotation>();
-      car.addComponent<game::MakeMapObject>().iconImage = p.hud.carIcon;
     }
   }
 }
