@@ -187,6 +187,7 @@ void buildCameras(Parts& p) {
   map.setTargetTexture(scene.engine().service<eng::RenderAssets>().renderTarget(art::kMiniMap));
   map.setDepth(-1.f);
   mapCam.addComponent<game::MiniMap>();
+  mapCam.addComponent<SparseCamera>().camera = map;
   p.hud.map->mapCamera = map;
 
   // The fade the bus and the driver play, drawn over everything.

@@ -220,6 +220,13 @@ void MapIconVisibility::lateUpdate() {
   }
 }
 
+// --- SparseCamera ----------------------------------------------------------------------------
+
+void SparseCamera::lateUpdate() {
+  if (eng::Camera* c = camera.get()) c->setEnabled(frame_ == 0);
+  frame_ = (frame_ + 1) % std::max(1, every);
+}
+
 // --- Turntable -------------------------------------------------------------------------------
 
 void Turntable::update() {

@@ -15,6 +15,7 @@ namespace eng {
 class AnimationController;
 class AudioSource;
 class Button;
+class Camera;
 class Dashboard;
 class DrivingControls;
 class Image;
@@ -144,6 +145,18 @@ class MapIconVisibility : public eng::ComponentOf<MapIconVisibility> {
  public:
   eng::Handle<eng::SceneObject> mapPanel;
   void lateUpdate() override;
+};
+
+/// Lets a camera draw only one frame in `every` (the mini-map: its picture holds between
+/// draws, and the whole city drawn a second time each frame costs more than the map is worth).
+class SparseCamera : public eng::ComponentOf<SparseCamera> {
+ public:
+  eng::Handle<eng::Camera> camera;
+  int every = 6;
+  void lateUpdate() override;
+
+ private:
+  int frame_ = 0;
 };
 
 /// Turns its object slowly about the vertical axis (the showroom's turntable).

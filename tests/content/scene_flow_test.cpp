@@ -139,7 +139,16 @@ TEST_F(Trip, AWholeTripPaysAndTheNextOneStartsFromTheDestination) {
     EXPECT_TRUE(p->transform().isChildOf(shownBus(rig)->transform())) << p->name() << " is on board";
   }
 
-  // A mid stop pays a third of the fare.
+  // A mid stop pays a third of the fare. Leaving the first stop with the passengers brings the
+  // one-time instruction up.
+  eng::SceneObject& bus = *shownBus(rig);
+  bus.transform().setPosition(pickUp.transform().position() + pickUp.transform().forward() * 40.f);
+  rig.frames(3);
+  EXPECT_EQ(busController(rig)->allPessengerList.size(), 6u) << "the passengers rode away with the bus";
+  EXPECT_EQ(rig.read("Instruction"), 0);
+  EXPECT_TRUE(rig.shown("BusDialogue"));
+  EXPECT_EQ(rig.object("BusDialogue")->getComponentInChildren<eng::Text>()->text(),
+            game::PlayerController::kInstructionMessage);
   const int cashBefore = rig.read("TotalCash");
   standAt(rig, *r.midStop1);
   ASSERT_TRUE(rig.runUntil([&] { return rig.shown("MidStopPanel"); }, 5.0));
