@@ -721,8 +721,9 @@ void paintTree(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame, std::strin
   const float bases[3] = {0.2f, 0.42f, 0.62f}, radii[3] = {0.3f, 0.23f, 0.15f}, tall[3] = {0.42f, 0.38f, 0.38f};
   for (int i = 0; i < 3; ++i) {
     const float b = height * bases[i], r = height * radii[i], t = height * tall[i];
-    m.cone({0, b, 0}, r, t, 7, green);
-    if (snowy) m.cone({0, b + t * 0.42f, 0}, r * 0.6f, t * 0.6f, 7, snow, false);
+    // Only the lowest tier's underside can be seen.
+    m.cone({0, b, 0}, r, t, 6, green, i == 0);
+    if (snowy) m.cone({0, b + t * 0.42f, 0}, r * 0.6f, t * 0.6f, 6, snow, false);
   }
   m.setFrame(glm::mat4(1.f));
 }

@@ -32,7 +32,7 @@ struct WorldOptions {
 };
 
 /// What a static collider stands for.
-enum class SolidKind { Road, Kerb, Building, Barrier };
+enum class SolidKind { Road, Kerb, Building, Barrier, Post };
 
 struct Solid {
   SolidKind kind = SolidKind::Road;
@@ -89,7 +89,8 @@ struct WorldObjects {
 WorldObjects buildWorld(eng::Scene& scene, const World& world, const WorldOptions& options = {});
 
 /// The static colliders `world` calls for, in the order buildWorld makes them: road pieces,
-/// kerbs, buildings, barriers. Every box keeps within kMaxBoxHalfExtent of its centre.
+/// kerbs, buildings, barriers, then lamp posts. Every box keeps within kMaxBoxHalfExtent of its
+/// centre.
 std::vector<Solid> worldSolids(const World& world);
 
 }  // namespace content
