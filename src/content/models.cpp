@@ -110,9 +110,9 @@ BusWheels busWheels(const BusLayout& layout) {
   const float halfWidth = layout.size.x * 0.5f;
   w.radius = 0.5f;
   w.halfTrack = std::min(1.05f, halfWidth - 0.2f);
-  // Behind the door's rear edge with a hand's width to spare, but never past mid-front.
+  // Behind the door's rear edge with room to spare, but never past mid-front.
   const float doorRear = layout.door.z - kDoorWidth * 0.5f;
-  w.frontAxleZ = std::min(halfLength - 1.6f, doorRear - w.radius - 0.2f);
+  w.frontAxleZ = std::min(halfLength - 1.6f, doorRear - w.radius - 0.45f);
   if (w.frontAxleZ < 0.5f) w.frontAxleZ = halfLength - 1.6f;  // a door far back: usual overhang
   w.rearAxleZ = w.frontAxleZ - std::max(3.f, layout.size.z * 0.5f);
   if (w.rearAxleZ < -halfLength + 1.2f) w.rearAxleZ = -halfLength + 1.2f;

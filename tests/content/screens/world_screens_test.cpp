@@ -61,7 +61,22 @@ void buildShowcase(eng::Scene& scene, const View& view) {
                         right * (i % 2 ? 3.5f : 0.f);
     bus.root->transform().setPosition(p);
     bus.root->transform().setEulerAngles({0, madrid.busStartSpwan.heading, 0});
-    if (i == 0) bus.door->transform().setLocalEulerAngles({0, -80.f, 0});
+    if (i == 0) {
+      bus.door->transform().setLocalEulerAngles({0, -80.f, 0});
+      // Passengers in their seats, as the stop pins them.
+      for (std::size_t k = 0; k < 6 && k < bus.seats.size(); ++k) {
+        FigureModel f = buildFigure(scene, passengerStyle(static_cast<int>(k) + 3), "Seated", bus.seats[k]);
+        poseSeated(f, 10.f);
+      }
+      if (bus.seatedDriver) bus.seatedDriver->setActive(true);
+    }
+  }
+  // A car, a taxi, a van and a truck parked on the far side of the street.
+  for (int k = 0; k < 4; ++k) {
+    TrafficModel v = buildTrafficVehicle(scene, static_cast<TrafficKind>(k), k);
+    v.root->transform().setPosition(madrid.busStartSpwan.position - ahead * (12.f + 10.f * static_cast<float>(k)) -
+                                    right * 10.5f);
+    v.root->transform().setEulerAngles({0, madrid.busStartSpwan.heading + 180.f, 0});
   }
   const RoadGraph graph(c.world);
   int variant = 0;
@@ -116,6 +131,9 @@ std::vector<View> views() {
       {"snow", berlin.position - headingVector(berlin.heading) * 18.f + up * 6.f,
        berlin.position + headingVector(berlin.heading) * 40.f, 60.f},
       {"centre", glm::vec3(-40, 30, -160), glm::vec3(0, 10, 0), 60.f},
+      {"busfront", bus.position + ahead * 11.f + right * 7.f + up * 2.2f, bus.position + up * 1.4f, 50.f},
+      {"cabin", bus.position + up * 2.5f + ahead * 4.6f - right * 0.2f, bus.position - ahead * 4.f + up * 1.f, 70.f},
+      {"traffic", bus.position - ahead * 18.f - right * 4.f + up * 2.f, bus.position - ahead * 34.f - right * 10.f, 55.f},
   };
 }
 
@@ -156,7 +174,7 @@ TEST_P(WorldScreens, ViewShowsSkyAboveAndCityBelow) {
   EXPECT_GT(distinct, 2) << view.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, WorldScreens, ::testing::Range(0, 6), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Views, WorldScreens, ::testing::Range(0, 9), [](const auto& info) {
   return views()[static_cast<std::size_t>(info.param)].name;
 });
 
