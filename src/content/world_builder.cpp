@@ -7,6 +7,7 @@
 
 #include "content/model_kit.h"
 #include "content/model_mesh.h"
+#include "content/model_snowfall.h"
 #include "content/models.h"
 #include "content/road_graph.h"
 #include "content/world_builder_layout.h"
@@ -409,6 +410,11 @@ struct Builder {
       eng::SceneObject& o = group(stop.id, &g);
       o.setTag(std::string(tagName(stop.tag)));
       place(o, stop.place);
+      // The volume sits on the stop's own object, where the bus and the stop look for it, so it
+      // turns with the stop; a layout turning it further is not followed.
+      if (layout.trigger.heading != 0.f) {
+        scene.engine().log().warning("stop layout '" + layout.name + "': the trigger's own heading is ignored");
+      }
       o.addComponent<eng::BoxCollider>(layout.trigger.size, layout.trigger.center, true);
       for (std::size_t c = 0; c < layout.children.size(); ++c) {
         const StopChild& sc = layout.children[c];
@@ -512,6 +518,12 @@ struct Builder {
       p.roadSidesTexture = look.roadSidesTexture(l);
       p.elements = &group(l == Look::Snow ? "SnowElements" : "ForestElements", &root);
     }
+    eng::SceneObject& snow = buildSnowFall(scene, &root);
+    auto* effect = snow.getComponent<SnowFallEffect>();
+    for (const District& d : world.districts) {
+      if (d.look == Look::Snow) effect->areas.push_back({d.min, d.max});
+    }
+    out.looks[static_cast<std::size_t>(Look::Snow)].snowFall = &snow;
     ground(root);
     eng::SceneObject& city = group("City", &root);
     roads();

@@ -68,6 +68,8 @@ struct LookParts {
   eng::TexturePtr roadTexture, roadSidesTexture;
   /// Parent of the look's decorations (trees of the districts that have that look).
   eng::SceneObject* elements = nullptr;
+  /// Snow look only: falling snow round the camera while it is over a snow district.
+  eng::SceneObject* snowFall = nullptr;
 };
 
 struct WorldObjects {

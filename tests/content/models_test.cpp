@@ -6,12 +6,14 @@
 
 #include "content/model_kit.h"
 #include "content/model_mesh.h"
+#include "content/model_snowfall.h"
 #include "content/models.h"
 #include "content/store.h"
 #include "fixtures.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/anim/clips.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_assets.h"
 #include "platform/render/render_services.h"
@@ -252,6 +254,39 @@ TEST_F(Models, ParkingBoxIsTranslucentGreenWithARim) {
   EXPECT_EQ(marker.transform().childCount(), 1);
   marker.setActive(false);
   EXPECT_FALSE(marker.child(0)->activeInHierarchy()) << "hiding the marker hides its rim";
+}
+
+TEST_F(Models, SnowFallsRoundTheViewerOnlyWhereItSnows) {
+  eng::SceneObject& eye = scene().createObject("Camera");
+  eye.addComponent<eng::Camera>();
+  eye.transform().setPosition({105.f, 3.f, -42.f});
+  eng::SceneObject& snow = buildSnowFall(scene(), nullptr, 10);
+  auto* effect = snow.getComponent<SnowFallEffect>();
+  effect->areas.push_back({glm::vec2(0.f, -100.f), glm::vec2(200.f, 0.f)});
+  engine.run(1);
+  const auto* flakes = snow.getComponent<eng::MeshRenderer>();
+  ASSERT_NE(flakes, nullptr);
+  EXPECT_TRUE(flakes->enabled());
+  // The flakes fill a block of blocks round the eye, with room on every side.
+  const Bounds around = boundsOf(snow);
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_LT(around.lo[a], eye.transform().position()[a] - effect->blockSize * 0.4f) << "axis " << a;
+    EXPECT_GT(around.hi[a], eye.transform().position()[a] + effect->blockSize * 0.4f) << "axis " << a;
+  }
+  // They fall in game time, and not while the game is frozen.
+  const float y0 = snow.transform().position().y, fallen0 = effect->fallen();
+  engine.runFor(0.5);
+  EXPECT_NEAR(effect->fallen() - fallen0, effect->fallSpeed * 0.5f, 0.05f);
+  EXPECT_LT(snow.transform().position().y, y0);
+  engine.time().setTimeScale(0.f);
+  const float frozen = effect->fallen();
+  engine.run(10);
+  EXPECT_FLOAT_EQ(effect->fallen(), frozen);
+  engine.time().setTimeScale(1.f);
+  // Outside the snowy area nothing is drawn.
+  eye.transform().setPosition({-300.f, 3.f, 50.f});
+  engine.run(1);
+  EXPECT_FALSE(flakes->enabled());
 }
 
 TEST(ModelKitPalette, SameColourSameCellAndFullPaletteFallsBackToNearest) {

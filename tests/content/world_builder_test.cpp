@@ -8,6 +8,7 @@
 
 #include "content/content_set.h"
 #include "content/model_kit.h"
+#include "content/model_snowfall.h"
 #include "content/world_builder.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
@@ -237,6 +238,11 @@ TEST_F(BuiltWorld, EachLookSharesItsRoadAndVergeMaterials) {
   }
   EXPECT_GT(snowTrees, 0u);
   EXPECT_GT(forestTrees, 0u);
+  const eng::SceneObject* snow = objects().look(Look::Snow).snowFall;
+  ASSERT_NE(snow, nullptr);
+  const auto snowy = std::count_if(world().districts.begin(), world().districts.end(), [](const District& d) { return d.look == Look::Snow; });
+  EXPECT_EQ(snow->getComponent<SnowFallEffect>()->areas.size(), static_cast<std::size_t>(snowy));
+  EXPECT_EQ(objects().look(Look::Forest).snowFall, nullptr);
   // The two looks differ, and a theme swapping one look's road texture leaves the other alone.
   EXPECT_NE(objects().look(Look::Snow).road, objects().look(Look::Forest).road);
   EXPECT_EQ(objects().look(Look::Snow).road->mainTexture(), objects().look(Look::Snow).roadTexture);
