@@ -83,7 +83,8 @@ TEST(DesktopSound, TheMixerReachesTheAudioDevice) {
     shell::DesktopOptions options;
     options.frames = 30;
     ASSERT_EQ(shell::runDesktop(engine, options), 0);
-    EXPECT_TRUE(engine.service<eng::AudioSystem>().deviceAttached());
+    // The window closed its device before returning: nothing pulls from the mixer any more.
+    EXPECT_FALSE(engine.service<eng::AudioSystem>().deviceAttached());
   }
   unsetenv("SDL_DISKAUDIOFILE");
   std::ifstream in(wave, std::ios::binary);
