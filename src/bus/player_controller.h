@@ -149,8 +149,8 @@ class PlayerController : public eng::ComponentOf<PlayerController> {
   eng::Handle<eng::SceneObject> otherObject;
   /// Mid stops served since boarding began (ids of their objects).
   std::vector<std::uint64_t> servedMidStops;
-  /// Door left open at a mid stop until the player has the controls again.
-  bool midDoorOpen = false;
+  /// Served a mid stop; its door stays open until the player has the controls again.
+  bool midStopUnderway = false;
   /// Speed going into the current physics step: what a hit in that step is felt at (contact
   /// callbacks come after the solver has already taken most of the speed away).
   float impactSpeed = 0.f;
