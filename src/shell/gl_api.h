@@ -18,6 +18,7 @@ namespace shell {
   X(PFNGLDEPTHFUNCPROC, DepthFunc)                                \
   X(PFNGLDEPTHMASKPROC, DepthMask)                                \
   X(PFNGLCULLFACEPROC, CullFace)                                  \
+  X(PFNGLFRONTFACEPROC, FrontFace)                                \
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                            \
   X(PFNGLREADPIXELSPROC, ReadPixels)                              \
   X(PFNGLREADBUFFERPROC, ReadBuffer)                              \

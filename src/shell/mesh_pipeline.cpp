@@ -12,6 +12,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
+uniform vec3 uUvScale;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
@@ -19,7 +20,7 @@ void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = mat3(uModel) * aNormal;
-  vUv = aUv;
+  vUv = aUv * uUvScale.xy;
   gl_Position = uViewProj * world;
 }
 )";
@@ -115,6 +116,7 @@ bool MeshPipeline::init(bool gles, std::string& error) {
   uFogRange_ = gl_.GetUniformLocation(program_, "uFogRange");
   uCamera_ = gl_.GetUniformLocation(program_, "uCamera");
   uUnlit_ = gl_.GetUniformLocation(program_, "uUnlit");
+  uUvScale_ = gl_.GetUniformLocation(program_, "uUvScale");
   const std::uint8_t white[4] = {255, 255, 255, 255};
   white_ = uploadTexture(1, 1, white);
   return true;
@@ -180,7 +182,10 @@ void MeshPipeline::begin(const glm::mat4& view, const glm::mat4& projection, glm
   gl_.ActiveTexture(GL_TEXTURE0);
 }
 
-void MeshPipeline::draw(const GpuMesh& mesh, const glm::mat4& model, GLuint texture, glm::vec4 colour, bool unlit) {
+void MeshPipeline::draw(const GpuMesh& mesh, const glm::mat4& model, GLuint texture, glm::vec4 colour, bool unlit,
+                        glm::vec2 uvScale) {
+  const glm::vec3 scale(uvScale, 0.f);
+  gl_.Uniform3fv(uUvScale_, 1, glm::value_ptr(scale));
   gl_.UniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
   gl_.Uniform4fv(uColour_, 1, glm::value_ptr(colour));
   gl_.Uniform1i(uUnlit_, unlit ? 1 : 0);

@@ -44,20 +44,21 @@ class MeshPipeline {
 
   GpuMesh upload(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices) const;
   void release(GpuMesh& mesh) const;
-  /// RGBA8, top row first; nearest filtering keeps the low-poly look crisp.
+  /// RGBA8, bottom row first (GL order, as eng::Texture keeps its pixels).
   GLuint uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing = 0) const;
   /// A 1x1 white texture for untextured materials.
   GLuint whiteTexture() const { return white_; }
 
   void begin(const glm::mat4& view, const glm::mat4& projection, glm::vec3 cameraPosition, const Lighting& light);
   /// `unlit` draws the colour and texture as they are (sky, map icons).
-  void draw(const GpuMesh& mesh, const glm::mat4& model, GLuint texture, glm::vec4 colour, bool unlit = false);
+  void draw(const GpuMesh& mesh, const glm::mat4& model, GLuint texture, glm::vec4 colour, bool unlit = false,
+            glm::vec2 uvScale = glm::vec2(1.f));
 
  private:
   const Gl& gl_;
   GLuint program_ = 0;
   GLint uModel_ = -1, uViewProj_ = -1, uColour_ = -1, uTexture_ = -1, uSunDir_ = -1, uSunColour_ = -1,
-        uAmbient_ = -1, uFogColour_ = -1, uFogRange_ = -1, uCamera_ = -1, uUnlit_ = -1;
+        uAmbient_ = -1, uFogColour_ = -1, uFogRange_ = -1, uCamera_ = -1, uUnlit_ = -1, uUvScale_ = -1;
   GLuint white_ = 0;
 };
 

@@ -13,6 +13,10 @@ AudioSource::AudioSource(const AudioSource& other)
       panStereo(other.panStereo) {}
 
 void AudioSource::play() {
+  if (!isActiveAndEnabled()) {
+    log().warning("Audio source on '" + object().name() + "' cannot play: it is disabled or its object is inactive");
+    return;
+  }
   ++serial_;
   time_ = 0.0;
   playing_ = clip != nullptr && !clip->samples.empty();

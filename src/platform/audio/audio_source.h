@@ -29,13 +29,14 @@ class AudioSource final : public ComponentOf<AudioSource> {
   /// -1 left .. 1 right.
   float panStereo = 0.f;
 
-  /// Plays the clip from its beginning (restarts it if already playing).
+  /// Plays the clip from its beginning (restarts it if already playing). A source that is
+  /// disabled or on an inactive object cannot play; the attempt is logged.
   void play();
   void stop();
   /// Playing and not yet finished (a looping source plays until stopped). True while paused.
   bool isPlaying() const { return playing_; }
   /// Seconds into the clip, as of the mixer's latest report.
-  double time() const { return time_; }
+  double playbackTime() const { return time_; }
 
   void onEnable() override;
   void onDisable() override;

@@ -31,6 +31,7 @@ class Wave {
   float at(float phase) const {
     const float p = phase * kSize;
     const int i = static_cast<int>(p);
+    if (i >= kSize || i < 0) return table_[0];  // a phase that rounded up to a whole cycle
     const float f = p - static_cast<float>(i);
     return table_[i] + (table_[i + 1] - table_[i]) * f;
   }

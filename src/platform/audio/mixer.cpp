@@ -73,6 +73,28 @@ void Mixer::step(float* out, int frames) {
           }
         }
       }
+    } else if (rate == 1.0 && pos == std::floor(pos)) {
+      // The usual case (a 48 kHz clip at its own pitch): whole samples, no interpolation.
+      std::size_t k = static_cast<std::size_t>(pos);
+      int i = 0;
+      while (i < frames) {
+        const int run = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(frames - i), n - k));
+        for (int j = 0; j < run; ++j) {
+          const float x = s[k + static_cast<std::size_t>(j)] * (g0 + dg * static_cast<float>(i + j)) * master;
+          out[2 * (i + j)] += x * left;
+          out[2 * (i + j) + 1] += x * right;
+        }
+        i += run;
+        k += static_cast<std::size_t>(run);
+        if (k >= n) {
+          if (!v.command.loop) {
+            v.finished = true;
+            break;
+          }
+          k = 0;
+        }
+      }
+      pos = static_cast<double>(k);
     } else {
       for (int i = 0; i < frames; ++i) {
         const auto k = static_cast<std::size_t>(pos);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/audio/audio_source.h"
+#include "platform/log/log.h"
 
 namespace {
 
@@ -73,15 +74,15 @@ TEST(AudioSystem, MixesOnlyPlayingUnmutedSourcesAndPausesEverything) {
   f.muteAllBut("Music");
   f.audio.setPaused(true);
   EXPECT_EQ(f.loudness(), 0.f);
-  const double held = f.source("Music").time();
+  const double held = f.source("Music").playbackTime();
   EXPECT_EQ(f.loudness(), 0.f);
   f.engine.tick(kFrame);
-  EXPECT_DOUBLE_EQ(f.source("Music").time(), held);
+  EXPECT_DOUBLE_EQ(f.source("Music").playbackTime(), held);
   EXPECT_TRUE(f.source("Music").isPlaying());
   f.audio.setPaused(false);
   EXPECT_GT(f.loudness(), 0.02f);
   f.engine.tick(kFrame);
-  EXPECT_NEAR(f.source("Music").time(), held + 4096.0 / 48000, 1e-6);
+  EXPECT_NEAR(f.source("Music").playbackTime(), held + 4096.0 / 48000, 1e-6);
 }
 
 TEST(AudioSystem, InactiveObjectsAndDisabledSourcesAreSilentAndStopped) {
@@ -90,6 +91,12 @@ TEST(AudioSystem, InactiveObjectsAndDisabledSourcesAreSilentAndStopped) {
   f.engine.scene().find("Music")->setActive(false);
   EXPECT_FALSE(f.source("Music").isPlaying());
   EXPECT_EQ(f.loudness(), 0.f);
+  {
+    eng::LogCapture log(f.engine.log());
+    f.source("Music").play();
+    EXPECT_FALSE(f.source("Music").isPlaying());
+    EXPECT_TRUE(log.contains("cannot play"));
+  }
 
   std::vector<eng::AudioSource*> found;
   eng::AudioSystem::findSources(f.engine.scene(), found);
@@ -113,7 +120,7 @@ TEST(AudioSystem, HeadlessOneShotsFinishInRealTime) {
   engine.time().setTimeScale(0.f);  // sound runs in real time, whatever the game's time scale
   engine.run(30, kFrame);
   EXPECT_TRUE(horn.isPlaying());
-  EXPECT_NEAR(horn.time(), 29 * kFrame, 2 * kFrame);
+  EXPECT_NEAR(horn.playbackTime(), 29 * kFrame, 2 * kFrame);
   engine.run(20, kFrame);
   EXPECT_FALSE(horn.isPlaying());
   horn.play();
