@@ -39,7 +39,8 @@ class PathFollower : public ComponentOf<PathFollower> {
  private:
   struct Sample {
     glm::vec3 position;
-    float at;  // metres from the start
+    glm::vec3 tangent;  // unit direction of travel here
+    float at;           // metres from the start
   };
   void pose(float at, glm::vec3& position, glm::vec3& direction) const;
   float nearestDistance(glm::vec3 p) const;

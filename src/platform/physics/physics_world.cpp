@@ -364,7 +364,7 @@ void WorldImpl::applyBodySettings(BodyRecord& r) {
   const Rigidbody& c = *r.component;
   btRigidBody& b = *r.body;
   b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  b.setGravity(c.useGravity_ && !r.kinematic ? toBt(gravity) : btVector3(0, 0, 0));
+  b.setGravity(c.useGravity_ && !r.kinematic && !r.gravityByAction ? toBt(gravity) : btVector3(0, 0, 0));
   b.setDamping(std::clamp(c.drag_, 0.f, 1.f), std::clamp(c.angularDrag_, 0.f, 1.f));
   b.setAngularFactor(c.freezeRotation_ ? 0.f : 1.f);
   if (c.freezeRotation_) b.setAngularVelocity(btVector3(0, 0, 0));

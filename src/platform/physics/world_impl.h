@@ -60,6 +60,7 @@ struct BodyRecord {
   bool dirty = true;
   bool kinematic = false;  // as built
   bool inWorld = false;
+  bool gravityByAction = false;  // an attached action applies gravity itself (vehicles)
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   std::vector<ColliderRecord*> solids;    // solid colliders attached now

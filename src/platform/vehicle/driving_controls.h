@@ -68,6 +68,7 @@ class DrivingControls : public ComponentOf<DrivingControls> {
   float throttle_ = 0.f, brake_ = 0.f;
   bool handbrake_ = false;
   float buttonSteer_ = 0.f;  // ramped steer of the button scheme
+  Handle<VehicleController> found_;  // the "Player" bus when `vehicle` is empty
 };
 
 }  // namespace eng

@@ -87,6 +87,8 @@ class VehicleController : public ComponentOf<VehicleController> {
   void onDisable() override;
   void onDestroy() override;
   void fixedUpdate() override;
+  /// Poses the wheel objects.
+  void update() override;
   void remapAfterClone(const CloneMap& map) override;
 
  private:

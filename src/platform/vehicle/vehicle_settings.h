@@ -26,14 +26,14 @@ struct VehicleSettings {
   float rollInfluence = 0.08f;
 
   // Steering.
-  float maxSteerAngle = 30.f;       ///< degrees at the front wheels, at walking pace
+  float maxSteerAngle = 29.f;       ///< degrees at the front wheels, at walking pace
   float highSpeedSteerAngle = 9.f;  ///< degrees at top speed (blended with speed)
   float steerSpeed = 90.f;          ///< degrees per second the wheels turn
 
   // Engine and gearbox.
   float idleRpm = 600.f;
   float maxRpm = 2300.f;            ///< rev limiter
-  float peakTorque = 620.f;         ///< newton-metres at the flywheel
+  float peakTorque = 800.f;         ///< newton-metres at the flywheel
   float peakTorqueFromRpm = 1000.f;
   float peakTorqueToRpm = 1700.f;
   std::vector<float> forwardRatios{3.4f, 1.9f, 1.4f, 1.0f, 0.75f};
