@@ -126,12 +126,8 @@ void PassengerController::walkOut() {
     turnToward(point);
     setAnimSpeed(kAnimWalk);
     stepToward(point, kWalkOutRate);
-    if (currentWaypoint == 0) {
-      if (auto* rb = body()) {
-        rb->setUseGravity(true);
-        rb->setKinematic(false);
-      }
-    }
+    // Gravity comes back only with the solid collider at the drop place: a falling body with
+    // a trigger collider would sink through the ground before it reached waypoint 0.
     return;
   }
   // Past waypoint 0: head for one of the first three drop places ever given.

@@ -9,6 +9,13 @@
 // The figure's object also carries an eng::Rigidbody and an eng::BoxCollider (see
 // passenger_figure.h). Waypoints are trigger volumes tagged "wayPoint"; progress is counted by
 // entering them. The stop (BusStop) hands over the lists and writes `currentWaypoint`.
+//
+// What a bus's boarding route must give the walker (scene content):
+//  - consecutive volumes more than half a second's walk apart (2.4 m/s toward waypoints 1 and
+//    3, 1.2 m/s otherwise): a closer entry is dropped, and a figure circling inside a volume
+//    never enters the next one;
+//  - from every seat, a straight way to the last waypoint that crosses no other volume: the
+//    walk out counts down by every volume entered.
 #include <vector>
 
 #include <glm/glm.hpp>

@@ -95,9 +95,9 @@ class GameManager : public eng::ComponentOf<GameManager> {
   static std::int32_t AddCash(std::int32_t a, std::int32_t b);
   /// "$ " followed by `amount`.
   static std::string Money(std::int32_t amount);
-  /// The city number that follows a trip from `start` to `destination`; `current` when the
-  /// destination matches no rule.
-  static std::int32_t NextCity(const std::string& destination, const std::string& start, std::int32_t current);
+  /// The city number that follows a trip from `start` to `destination` (exact, case-sensitive
+  /// names); 0 when no rule matches and the current city stays.
+  static std::int32_t NextCity(const std::string& destination, const std::string& start);
 
   /// The bus, found by its tag when the scene starts.
   eng::SceneObject* player() const { return Player.get(); }
@@ -127,8 +127,11 @@ class GameManager : public eng::ComponentOf<GameManager> {
   void showInterstitial();
   /// Shows child 0 of a mid stop, then hides the stop (ready for its next use).
   static void retireMidStop(const eng::Handle<eng::SceneObject>& stop);
-  /// Hands the bus back to the player: follow camera, simulated body, vehicle enabled.
-  void giveBusControls(PlayerController& busController);
+  /// Hands the bus back to the player: follow camera shown (its camera control enabled when
+  /// asked), cut-scene camera hidden, simulated body, vehicle controller enabled.
+  void giveBusControls(PlayerController& busController, bool enableCameraControl);
+  /// The game's own page in the app store, from the settings.
+  std::string gamePageAddress() const;
   void payIn(std::int32_t amount);
 
   bool isPause = false;
