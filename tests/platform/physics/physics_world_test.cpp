@@ -358,3 +358,28 @@ TEST(World, RaycastHitsSolidsAndSkipsTriggersUnlessAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leans on its body with a steady sideways force.
+class Lean : public eng::ComponentOf<Lean> {
+ public:
+  glm::vec3 force{0.f};
+  void fixedUpdate() override { object().getComponent<eng::Rigidbody>()->addForce(force); }
+};
+
+TEST(Collisions, ScrapingAlongAWallIsOneContact) {
+  PhysicsScene s;
+  s.box("floor", {0, -0.5f, 50}, {10, 1, 120});
+  auto& wall = s.box("wall", {2.5f, 1.5f, 50}, {1, 3, 120});
+  auto& crate = s.box("crate", {1.4f, 0.5f, 0}, {1, 1, 1}, Body::Dynamic);
+  crate.getComponent<eng::Rigidbody>()->setFreezeRotation(true);
+  crate.getComponent<eng::Rigidbody>()->setVelocity({0.5f, 0, 12});
+  crate.addComponent<Lean>().force = {3.f, 0.f, 0.f};
+  s.steps(300);
+  EXPECT_GT(crate.transform().position().z, 20.f) << "slid along";
+  EXPECT_EQ(PhysicsScene::rec(crate).count("hit:wall"), 1);
+  EXPECT_EQ(PhysicsScene::rec(wall).count("hit:crate"), 1);
+}
+
+}  // namespace
