@@ -56,7 +56,7 @@ void VehicleRig::bodyAdded(btRigidBody& body, btDynamicsWorld&) {
 }
 
 void VehicleRig::bodyRemoved() {
-  if (record_ && record_->alive && record_->body) {
+  if (record_ && record_->alive && record_->body && record_->handle.get()) {
     record_->gravityByAction = false;
     world_.applyBodySettings(*record_);
   }
@@ -83,7 +83,7 @@ void VehicleRig::build(btRigidBody& body) {
     w.m_rollInfluence = s.rollInfluence;
     w.m_maxSuspensionTravelCm = s.suspensionTravel * 100.f;
     // Well above the static load of a heavy vehicle (the default of 6 kN cannot hold a bus).
-    const float mass = body.getInvMass() > 0 ? 1.f / body.getInvMass() : owner_.object().getComponent<Rigidbody>()->mass();
+    const float mass = body.getInvMass() > 0 ? 1.f / body.getInvMass() : record_->component->mass();
     w.m_maxSuspensionForce = mass * kGravity * 2.5f;
   }
   vehicle_->resetSuspension();
