@@ -67,6 +67,9 @@ void VehicleRig::bodyRemoved() {
 
 void VehicleRig::build(btRigidBody& body) {
   const VehicleSettings& s = owner_.settings;
+  ENG_CHECK(s.wheelRadius > 0.f && s.suspensionRestLength > 0.f, "vehicle wheels need a radius and a suspension");
+  ENG_CHECK(s.maxRpm > s.idleRpm && s.idleRpm > 0.f, "the engine's limiter must lie above its idle speed");
+  ENG_CHECK(s.topSpeedKmh > 0.f && s.peakTorque > 0.f, "a vehicle needs a top speed and some torque");
   raycaster_.chassis = &body;
   btRaycastVehicle::btVehicleTuning tuning;
   vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &body, &raycaster_);

@@ -202,6 +202,9 @@ TEST(Collisions, ImpactAtSpeedReportsRelativeVelocity) {
   EXPECT_GT(wallRec.hits[0].normal.x, 0.9f);
   EXPECT_NEAR(crateRec.hits[0].point.x, 9.5f, 0.1f);
   EXPECT_EQ(crateRec.hits[0].otherCollider.get(), wall.getComponent<eng::BoxCollider>());
+  // Its own speed into the hit, and the little the impact left of it.
+  EXPECT_NEAR(crateRec.hitSpeeds[0], 8.f, 0.1f);
+  EXPECT_LT(crateRec.speedsAfter[0], 1.f);
 }
 
 TEST(Collisions, RestingBodyHearsOneEnterThenStaysAndIdleBodiesHearNothing) {
