@@ -230,6 +230,7 @@ class WorldReader {
     const auto names = layouts.keys();
     if (names.empty() || names.size() > 16) layouts.fail(std::to_string(names.size()) + " layouts, 1 to 16 allowed");
     for (const std::string& name : names) {
+      if (name.empty() || name.size() > 64) layouts.fail("layout names are 1 to 64 characters");
       const Value v = layouts[name];
       v.expectObject({"trigger", "children"});
       StopLayout l;
@@ -665,6 +666,7 @@ const District* World::districtAt(glm::vec3 p) const {
 }
 
 Place World::stopChildPlace(const Stop& stop, std::size_t child) const {
+  ENG_CHECK(child < layoutOf(stop).children.size(), "no such stop child");
   const StopChild& c = layoutOf(stop).children[child];
   return {toWorld(stop.place, c.position), wrapHeading(stop.place.heading + c.heading)};
 }
