@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <sstream>
 
 namespace app {
 
@@ -13,10 +14,21 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--seconds", o.seconds, "Run this many seconds of game time, then exit")->check(CLI::PositiveNumber);
   cli.add_option("--save-file", o.saveFile, "Keep the save store in this file instead of the data home");
   cli.add_flag("--quiet", o.quiet, "Do not print the debug log");
+  cli.add_flag("--reset-save", o.resetSave, "Move the save store aside (never deleted) so the next run starts afresh");
+  cli.set_version_flag("--version", "citybus " CITYBUS_VERSION);
+  std::string size;
+  cli.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 1280x720)");
+  cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
+  cli.add_flag("--uncapped", o.uncapped, "Draw frames as fast as possible (for measurements)");
+  cli.add_option("--screenshot", o.screenshot, "After --frames frames (default 60), write the picture to this PNG and exit");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::cout << cli.help();
+    exitCode = 0;
+    return std::nullopt;
+  } catch (const CLI::CallForVersion&) {
+    std::cout << cli.version() << "\n";
     exitCode = 0;
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
@@ -24,6 +36,19 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     exitCode = 2;
     return std::nullopt;
   }
+  if (!size.empty()) {
+    int w = 0, h = 0;
+    char x = 0;
+    std::istringstream in(size);
+    if (!(in >> w >> x >> h) || x != 'x' || w < 320 || h < 200 || w > 16384 || h > 16384 || in.peek() != EOF) {
+      std::cerr << argv[0] << ": --size wants WIDTHxHEIGHT, at least 320x200, not '" << size << "'\n";
+      exitCode = 2;
+      return std::nullopt;
+    }
+    o.width = w;
+    o.height = h;
+  }
+  if (!o.screenshot.empty() && !o.frames) o.frames = 60;
   return o;
 }
 

@@ -1,9 +1,12 @@
 #include "platform/app/application.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cerrno>
+#include <thread>
 
 #include "platform/log/log.h"
 
@@ -28,12 +31,27 @@ bool isWebAddress(const std::string& address) {
 }
 
 // The system's handler, started with an argument vector: the address is never seen by a shell.
-bool openWithSystemHandler(const std::string& address) {
+// Its stdin is /dev/null so it cannot read the game's terminal. A detached thread waits for it,
+// so no exited handler lingers as a zombie however long the game runs.
+pid_t openWithSystemHandler(const std::string& address, const std::shared_ptr<std::atomic<int>>& running) {
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return 0;
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
   std::string program = "xdg-open";
-  char* argv[] = {program.data(), const_cast<char*>(address.c_str()), nullptr};
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-  return true;
+  std::string argument = address;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return 0;
+  running->fetch_add(1);
+  std::thread([pid, running] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    running->fetch_sub(1);
+  }).detach();
+  return pid;
 }
 }  // namespace
 
@@ -54,7 +72,14 @@ bool Application::openURL(const std::string& address) {
   }
   opened_.push_back(address);
   log_.info("Opening " + address);
-  return opener_ ? opener_(address) : openWithSystemHandler(address);
+  if (opener_) return opener_(address);
+  const pid_t pid = openWithSystemHandler(address, handlers_);
+  if (pid == 0) {
+    log_.warning("Could not start the system's web handler for " + address);
+    return false;
+  }
+  lastHandlerPid_ = pid;
+  return true;
 }
 
 }  // namespace eng

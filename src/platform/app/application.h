@@ -1,7 +1,11 @@
 #pragma once
 // Application services the game asks of the platform: quitting, keeping the screen awake,
 // the frame-rate target and vertical sync, opening web addresses.
+#include <sys/types.h>
+
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,11 @@ class Application {
   void setUrlOpener(std::function<bool(const std::string&)> opener) { opener_ = std::move(opener); }
   const std::vector<std::string>& openedURLs() const { return opened_; }
 
+  /// Handlers started by openURL that have not exited and been reaped yet.
+  int runningHandlers() const { return handlers_->load(); }
+  /// Process id of the last handler started (0 before the first).
+  pid_t lastHandlerPid() const { return lastHandlerPid_; }
+
  private:
   Log& log_;
   bool quitRequested_ = false;
@@ -41,6 +50,9 @@ class Application {
   int vSyncCount_ = 1;
   std::function<bool(const std::string&)> opener_;
   std::vector<std::string> opened_;
+  // Shared with the reaper threads, which may outlive this object.
+  std::shared_ptr<std::atomic<int>> handlers_ = std::make_shared<std::atomic<int>>(0);
+  pid_t lastHandlerPid_ = 0;
 };
 
 }  // namespace eng

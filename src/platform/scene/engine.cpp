@@ -1,5 +1,7 @@
 #include "platform/scene/engine.h"
 
+#include <cstdio>
+
 namespace eng {
 
 Engine::Engine() : store_(std::make_unique<MemorySaveStore>()) {
@@ -33,7 +35,9 @@ void Engine::loadSceneAsync(const std::string& name) {
     log_.error("Scene '" + name + "' is not registered; the load request is ignored");
     return;
   }
-  log_.info("Loading scene '" + name + "'");
+  char when[48];
+  std::snprintf(when, sizeof when, " (requested at %.2f s of game time)", clock_.time());
+  log_.info("Loading scene '" + name + "'" + when);
   pendingLoad_ = name;
 }
 

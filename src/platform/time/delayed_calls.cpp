@@ -22,6 +22,8 @@ bool DelayedCalls::isScheduled(std::uint64_t owner, const std::string& name) con
 }
 
 void DelayedCalls::runDue(double now) {
+  // Frame times are sums of binary fractions: 180 frames of 1/60 s add up to a hair under 3 s.
+  now += kDueTolerance;
   for (;;) {
     // Pick the earliest due call; the queue is small (a few dozen at most), a scan is cheapest.
     std::size_t best = calls_.size();

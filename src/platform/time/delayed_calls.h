@@ -9,6 +9,9 @@
 
 namespace eng {
 
+/// Seconds by which a call may run early, so that frame-aligned times are met on their frame.
+inline constexpr double kDueTolerance = 1e-9;
+
 class DelayedCalls {
  public:
   using Call = std::function<void()>;

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/time/clock.h"
+#include "platform/time/delayed_calls.h"
 
 namespace eng {
 
@@ -66,7 +67,7 @@ void SequenceRunner::resumeDue(double now) {
   std::vector<Entry*> due;
   for (std::size_t i = 0; i < count; ++i) {
     Entry& e = *entries_[i];
-    if (!e.stopped && !e.handle.done() && e.handle.promise().wakeAt <= now) due.push_back(&e);
+    if (!e.stopped && !e.handle.done() && e.handle.promise().wakeAt <= now + kDueTolerance) due.push_back(&e);
   }
   ++busy_;
   for (Entry* e : due) {

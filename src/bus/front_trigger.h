@@ -1,0 +1,40 @@
+#pragma once
+// A traffic vehicle's look-out: while the bus or another traffic vehicle stays in the
+// trigger volume in front of it, the vehicle stands (path paused, body kinematic, wheels still);
+// 0.5 s after the way clears it drives on. It also keeps the vehicle level.
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/component.h"
+
+namespace eng {
+class Collider;
+}
+
+namespace game {
+
+class FrontTrigger : public eng::ComponentOf<FrontTrigger> {
+ public:
+  static constexpr std::string_view kPlayerTag = "Player";
+  static constexpr std::string_view kTrafficTag = "Traffic";
+  static constexpr float kResumeDelay = 0.5f;
+
+  /// Resume countdown, seconds of game time; -1 while idle.
+  float delay = -1.f;
+  /// Rotation angles (degrees) at scene start; x and z are held, y follows the path.
+  glm::vec3 initRotation{0.f};
+
+  void start() override;
+  void onTriggerStay(eng::Collider& other) override;
+  void onTriggerExit(eng::Collider& other) override;
+  void update() override;
+  void lateUpdate() override;
+
+ private:
+  static bool blocks(const eng::Collider& other);
+  void setWheelsEnabled(bool enabled);
+  bool counting_ = false;  // the countdown is running
+};
+
+}  // namespace game

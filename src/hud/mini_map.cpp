@@ -1,0 +1,19 @@
+#include "hud/mini_map.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kPlayerTag = "Player";
+}
+
+void MiniMap::start() { player = scene().findWithTag(kPlayerTag); }
+
+void MiniMap::lateUpdate() {
+  eng::SceneObject* bus = player.get();
+  if (!bus) return;  // no bus in this scene: the camera stays where it is
+  const glm::vec3 p = bus->transform().position();
+  transform().setPosition({p.x, transform().position().y, p.z});
+  transform().setEulerAngles({90.f, bus->transform().eulerAngles().y, 0.f});
+}
+
+}  // namespace game

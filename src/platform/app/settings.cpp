@@ -1,0 +1,84 @@
+#include "platform/app/settings.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/log/log.h"
+
+namespace eng {
+
+namespace {
+using Values = std::map<std::string, std::string, std::less<>>;
+
+// Collects into `out`; a value that cannot be a setting is skipped and named in `problems`.
+void flatten(const nlohmann::json& node, const std::string& prefix, Values& out, std::vector<std::string>& problems) {
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    const std::string key = prefix.empty() ? it.key() : prefix + "." + it.key();
+    const nlohmann::json& value = it.value();
+    if (value.is_object()) {
+      flatten(value, key, out, problems);
+    } else if (value.is_string()) {
+      out[key] = value.get<std::string>();
+    } else if (value.is_boolean() || value.is_number()) {
+      out[key] = value.dump();
+    } else {
+      problems.push_back("'" + key + "' is " + (value.is_null() ? "null" : "a list") +
+                         ", not a string, number or boolean; it is ignored");
+    }
+  }
+}
+}  // namespace
+
+bool Settings::loadFile(const std::filesystem::path& path, Log& log) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log.warning("Settings file '" + path.string() + "' could not be read; using the built-in settings");
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return loadText(text.str(), log, path.string());
+}
+
+bool Settings::loadText(std::string_view json, Log& log, std::string_view origin) {
+  const nlohmann::json root = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
+  if (root.is_discarded() || !root.is_object()) {
+    log.warning("Settings '" + std::string(origin) + "' is not a JSON object; using the built-in settings");
+    return false;
+  }
+  Values read;
+  std::vector<std::string> problems;
+  flatten(root, "", read, problems);
+  for (const auto& p : problems) log.warning("Settings '" + std::string(origin) + "': " + p);
+  for (auto& [key, value] : read) values_[key] = std::move(value);
+  return true;
+}
+
+std::string Settings::getString(std::string_view key, std::string_view fallback) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? std::string(fallback) : it->second;
+}
+
+double Settings::getNumber(std::string_view key, double fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  const std::string& text = it->second;
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return fallback;
+  return value;
+}
+
+bool Settings::getBool(std::string_view key, bool fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (it->second == "true" || it->second == "1") return true;
+  if (it->second == "false" || it->second == "0") return false;
+  return fallback;
+}
+
+}  // namespace eng

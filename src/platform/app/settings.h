@@ -1,0 +1,69 @@
+#pragma once
+// Settings read from a JSON file at start-up: ad unit identifiers, store-page addresses and
+// the local ad network's behaviour. Values the file leaves out keep their defaults.
+//
+// Nested objects name their keys with dots, so {"ads": {"banner": {"android": "x"}}} and
+// {"ads.banner.android": "x"} set the same key. Numbers and booleans are kept as their text.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class Log;
+
+/// Keys the game and the engine read.
+namespace setting_keys {
+inline constexpr std::string_view AdsBannerAndroid = "ads.banner.android";
+inline constexpr std::string_view AdsInterstitialAndroid = "ads.interstitial.android";
+inline constexpr std::string_view AdsRewardedAndroid = "ads.rewarded.android";
+inline constexpr std::string_view AdsBannerIos = "ads.banner.ios";
+inline constexpr std::string_view AdsInterstitialIos = "ads.interstitial.ios";
+inline constexpr std::string_view AdsRewardedIos = "ads.rewarded.ios";
+/// The game's own page in the app store (the rate button).
+inline constexpr std::string_view StoreGamePage = "store.game_page";
+/// The maker's page of games in the app store (the more-games button).
+inline constexpr std::string_view StoreDeveloperPage = "store.developer_page";
+
+// The local ad network (see platform/ads/local_ad_network.h).
+inline constexpr std::string_view AdsLocalLoadDelaySeconds = "ads.local.load_delay_seconds";
+inline constexpr std::string_view AdsLocalFailBanner = "ads.local.fail_banner";
+inline constexpr std::string_view AdsLocalFailInterstitial = "ads.local.fail_interstitial";
+inline constexpr std::string_view AdsLocalFailRewarded = "ads.local.fail_rewarded";
+inline constexpr std::string_view AdsLocalFailMessage = "ads.local.fail_message";
+inline constexpr std::string_view AdsLocalInterstitialSeconds = "ads.local.interstitial_seconds";
+inline constexpr std::string_view AdsLocalRewardedSeconds = "ads.local.rewarded_seconds";
+inline constexpr std::string_view AdsLocalRewardAmount = "ads.local.reward_amount";
+inline constexpr std::string_view AdsLocalRewardType = "ads.local.reward_type";
+}  // namespace setting_keys
+
+class Settings {
+ public:
+  using Values = std::map<std::string, std::string, std::less<>>;
+
+  Settings() = default;
+  explicit Settings(Values defaults) : values_(std::move(defaults)) {}
+
+  /// Reads `path` over the current values. A missing, unreadable or malformed file changes
+  /// nothing and is reported in `log`; returns whether the file was applied. An entry that is
+  /// a list or null is reported and skipped; the rest of the file still applies.
+  bool loadFile(const std::filesystem::path& path, Log& log);
+  /// Same, from JSON text; `origin` names it in messages.
+  bool loadText(std::string_view json, Log& log, std::string_view origin = "settings");
+
+  bool has(std::string_view key) const { return values_.find(key) != values_.end(); }
+  std::string getString(std::string_view key, std::string_view fallback = {}) const;
+  /// The value as a number; `fallback` when absent or not a number.
+  double getNumber(std::string_view key, double fallback) const;
+  /// "true"/"1" and "false"/"0"; `fallback` otherwise.
+  bool getBool(std::string_view key, bool fallback) const;
+  void set(std::string_view key, std::string value) { values_[std::string(key)] = std::move(value); }
+
+  const Values& values() const { return values_; }
+
+ private:
+  Values values_;
+};
+
+}  // namespace eng

@@ -1,0 +1,55 @@
+#include "platform/audio/audio_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "platform/scene/engine.h"
+
+namespace eng {
+
+void AudioSystem::findSources(const Scene& scene, std::vector<AudioSource*>& out) {
+  // Runs every frame over every object (the gameplay rules scan each frame): compare exact
+  // types instead of casting each component.
+  for (const auto& o : scene.objects()) {
+    if (!o->alive() || !o->activeInHierarchy()) continue;
+    for (const auto& c : o->components()) {
+      if (c->alive() && typeid(*c) == typeid(AudioSource)) out.push_back(static_cast<AudioSource*>(c.get()));
+    }
+  }
+}
+
+void AudioSystem::endFrame(Engine& engine) {
+  mixer_.copyReports(reports_);
+  sources_.clear();
+  findSources(engine.scene(), sources_);
+  commands_.clear();
+  for (AudioSource* s : sources_) {
+    if (!s->isActiveAndEnabled()) continue;
+    const std::uint64_t id = s->instanceId();
+    auto it = std::lower_bound(reports_.begin(), reports_.end(), id,
+                               [](const VoiceReport& r, std::uint64_t key) { return r.id < key; });
+    if (it != reports_.end() && it->id == id) s->applyReport(*it);
+    if (!s->isPlaying()) continue;
+    VoiceCommand c;
+    c.id = id;
+    c.serial = s->playSerial();
+    c.clip = s->clip;
+    c.gain = s->mute ? 0.f : std::clamp(s->volume, 0.f, 1.f);
+    c.pitch = s->pitch;
+    c.pan = s->panStereo;
+    c.loop = s->loop;
+    c.paused = paused_;
+    commands_.push_back(std::move(c));
+  }
+  mixer_.submit(commands_);
+
+  if (!deviceAttached_) {
+    const double want = engine.time().unscaledDeltaTime() * Mixer::kSampleRate + headlessCarry_;
+    const int frames = static_cast<int>(std::floor(want));
+    headlessCarry_ = want - frames;
+    mixer_.advance(frames);
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,175 @@
+#pragma once
+// Player input, latched once per frame.
+//
+// Devices (the desktop shell's SDL mapping, tests, the autopilot) all write to the same
+// virtual device: pressKey, setAxis, setPointer, ... Those writes take effect at the next
+// beginFrame, which fixes this frame's state: what is held, what went down or up since the
+// last frame. Everything the game reads stays the same for the whole frame.
+//
+// Positions are in reference-resolution pixels: (0, 0) top-left, (1280, 720) bottom-right.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/engine_system.h"
+
+namespace eng {
+
+/// The keys the game and its tools use. Escape is the back key (Android's back button maps here).
+enum class Key : std::uint8_t {
+  Escape,
+  LeftShift,
+  UpArrow,
+  DownArrow,
+  LeftArrow,
+  RightArrow,
+  W,
+  A,
+  S,
+  D,
+  Space,
+  Return,
+  H,
+  G,
+  F3,
+  F12,
+  Count
+};
+
+enum class MouseButton : std::uint8_t { Left = 0, Right = 1, Middle = 2 };
+
+enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended };
+
+struct Touch {
+  int id = 0;
+  glm::vec2 position{0.f};  ///< reference pixels
+  TouchPhase phase = TouchPhase::Began;
+};
+
+/// Axis names the game reads.
+inline constexpr std::string_view kAxisMouseX = "Mouse X";
+inline constexpr std::string_view kAxisMouseY = "Mouse Y";
+inline constexpr std::string_view kAxisVertical = "Vertical";
+inline constexpr std::string_view kAxisHorizontal = "Horizontal";
+
+class Input final : public EngineSystem {
+ public:
+  static constexpr float kReferenceWidth = 1280.f;
+  static constexpr float kReferenceHeight = 720.f;
+  /// "Mouse X"/"Mouse Y" per pixel of mouse travel in a frame.
+  static constexpr float kMouseAxisPerPixel = 0.1f;
+
+  // --- Reading: this frame's state --------------------------------------------------------
+  /// Held down at the start of this frame.
+  bool getKey(Key key) const { return keys_[index(key)].held; }
+  /// Went down since the previous frame (also true for a tap released before this frame).
+  bool getKeyDown(Key key) const { return keys_[index(key)].down; }
+  /// Went up since the previous frame.
+  bool getKeyUp(Key key) const { return keys_[index(key)].up; }
+  /// The back key went down this frame.
+  bool backPressed() const { return getKeyDown(Key::Escape); }
+
+  /// "Mouse X"/"Mouse Y": mouse travel this frame (about -1..1 for ordinary moves, may exceed);
+  /// "Vertical"/"Horizontal": -1..1 from W/S/arrows and A/D/arrows. A value set with setAxis
+  /// replaces the device's until clearAxis. Unknown names read 0.
+  float getAxis(std::string_view name) const;
+
+  bool getMouseButton(MouseButton b) const { return mouse_[mindex(b)].held; }
+  bool getMouseButtonDown(MouseButton b) const { return mouse_[mindex(b)].down; }
+  bool getMouseButtonUp(MouseButton b) const { return mouse_[mindex(b)].up; }
+
+  /// The primary pointer (mouse, or the first finger on a touch screen), reference pixels.
+  glm::vec2 pointerPosition() const { return pointer_.position; }
+  bool pointerHeld() const { return pointer_.button.held; }
+  bool pointerPressed() const { return pointer_.button.down; }
+  bool pointerReleased() const { return pointer_.button.up; }
+
+  /// Every finger this frame; a finger lifted since the last frame shows once as Ended.
+  const std::vector<Touch>& touches() const { return touches_; }
+
+  /// Device acceleration in g (a phone lying flat reads (0, 0, -1)); used for tilt steering.
+  glm::vec3 acceleration() const { return tilt_; }
+
+  // --- Virtual device: takes effect at the next frame -------------------------------------
+  void pressKey(Key key);
+  void releaseKey(Key key);
+  /// Overrides an axis (gamepad stick, autopilot) until clearAxis.
+  void setAxis(std::string_view name, float value);
+  void clearAxis(std::string_view name);
+  /// Adds mouse travel in window pixels, summed until the next frame.
+  void moveMouse(glm::vec2 deltaPixels) { device_.mouseDelta += deltaPixels; }
+  void pressMouseButton(MouseButton b);
+  void releaseMouseButton(MouseButton b);
+  /// Moves the primary pointer and sets whether it is down (reference pixels).
+  void setPointer(glm::vec2 position, bool down);
+  /// A finger touches or moves (reference pixels).
+  void setTouch(int id, glm::vec2 position);
+  /// A finger is lifted.
+  void endTouch(int id);
+  void setTilt(glm::vec3 acceleration) { device_.tilt = acceleration; }
+  /// Lets go of every key, button, finger and axis override (focus lost, tests).
+  void releaseAll();
+
+  /// Window pixels to reference pixels, scaling each axis to the window's size.
+  static glm::vec2 toReference(glm::vec2 windowPixels, glm::vec2 windowSize);
+
+  void beginFrame(Engine&) override;
+
+ private:
+  struct Button {
+    bool held = false;
+    bool down = false;
+    bool up = false;
+  };
+  struct DeviceButton {
+    bool held = false;
+    int presses = 0;  // since the last frame
+    int releases = 0;
+  };
+  struct DeviceTouch {
+    int id;
+    glm::vec2 position;
+    bool reported = false;  // shown to the game at least once (as Began)
+    bool moved = false;
+    bool ended = false;
+    bool gone = false;  // its Ended has been shown
+  };
+  struct AxisOverride {
+    std::string name;
+    float value;
+  };
+  static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+  static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+  static std::size_t mindex(MouseButton b) { return static_cast<std::size_t>(b); }
+  static void press(DeviceButton& b);
+  static void release(DeviceButton& b);
+  static Button latch(DeviceButton& b);
+  const AxisOverride* findOverride(std::string_view name) const;
+
+  struct Device {
+    std::array<DeviceButton, kKeys> keys{};
+    std::array<DeviceButton, 3> mouse{};
+    DeviceButton pointer{};
+    glm::vec2 pointerPosition{0.f};
+    glm::vec2 mouseDelta{0.f};
+    glm::vec3 tilt{0.f, 0.f, -1.f};
+    std::vector<DeviceTouch> touches;
+  } device_;
+
+  std::array<Button, kKeys> keys_{};
+  std::array<Button, 3> mouse_{};
+  struct {
+    Button button;
+    glm::vec2 position{0.f};
+  } pointer_;
+  glm::vec2 mouseDelta_{0.f};
+  glm::vec3 tilt_{0.f, 0.f, -1.f};
+  std::vector<Touch> touches_;
+  std::vector<AxisOverride> overrides_;
+};
+
+}  // namespace eng

@@ -1,0 +1,825 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/world_impl.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene.h"
+
+namespace eng::detail {
+
+namespace {
+
+// Closer than this (metres) counts as touching: resting contacts hover around zero.
+constexpr float kTouchDistance = 0.01f;
+constexpr float kMinHalfExtent = 0.005f;
+
+BodyRecord* bodyOfObject(const btCollisionObject* o) {
+  return o->getUserIndex() == kBodyObject ? static_cast<BodyRecord*>(o->getUserPointer()) : nullptr;
+}
+ColliderRecord* colliderOfObject(const btCollisionObject* o) {
+  return o->getUserIndex() == kColliderObject ? static_cast<ColliderRecord*>(o->getUserPointer()) : nullptr;
+}
+
+struct WorldPose {
+  glm::vec3 position;
+  glm::quat rotation;
+  glm::vec3 scale;
+};
+
+WorldPose poseOf(const Transform& t) { return {t.position(), t.rotation(), t.lossyScale()}; }
+
+glm::vec3 halfExtentsOf(const Collider& c, glm::vec3 scale) {
+  const glm::vec3 h = glm::abs(c.localBox().size * scale) * 0.5f;
+  return glm::max(h, glm::vec3(kMinHalfExtent));
+}
+
+/// Pose of a collider's box relative to its body's object, built from local values only so that
+/// it is exactly the same every step while nothing changes.
+struct RelativeBox {
+  glm::vec3 center;
+  glm::quat rotation;
+  glm::vec3 scale;
+};
+RelativeBox relativeBox(const Collider& c, const Transform& bodyTransform) {
+  glm::vec3 p(0.f);
+  glm::quat r(1.f, 0.f, 0.f, 0.f);
+  glm::vec3 s(1.f);
+  for (const Transform* t = &c.transform(); t && t != &bodyTransform; t = t->parent()) {
+    p = t->localPosition() + t->localRotation() * (t->localScale() * p);
+    r = t->localRotation() * r;
+    s = t->localScale() * s;
+  }
+  const glm::vec3 bodyScale = bodyTransform.lossyScale();
+  p *= bodyScale;
+  s *= bodyScale;
+  return {p + r * (c.localBox().center * s), glm::normalize(r), s};
+}
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  // Trigger overlaps are tested exactly after the step; they need no contact points.
+  if (isTriggerObject(*a) || isTriggerObject(*b)) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+glm::vec3 velocityAt(const btCollisionObject* o, const btVector3& point) {
+  const BodyRecord* b = bodyOfObject(o);
+  if (!b || !b->body) return glm::vec3(0.f);
+  const btVector3 r = point - b->body->getWorldTransform().getOrigin();
+  return toGlm(b->stepLinear + b->stepAngular.cross(r));
+}
+
+SceneObject& sideObject(const ColliderRecord& r) {
+  if (r.body && r.body->alive) return r.body->component->object();
+  return r.component->object();
+}
+
+enum class Phase { Enter, Stay, Exit };
+
+void tellTrigger(Phase phase, const ColliderRecord& listener, Collider& other) {
+  SceneObject* objects[2];
+  const int n = listenerObjects(listener, objects);
+  for (int i = 0; i < n; ++i) {
+    if (!listener.alive && phase != Phase::Exit) return;
+    objects[i]->scene().forEachListener(*objects[i], [&](Component& c) {
+      switch (phase) {
+        case Phase::Enter: c.onTriggerEnter(other); break;
+        case Phase::Stay: c.onTriggerStay(other); break;
+        case Phase::Exit: c.onTriggerExit(other); break;
+      }
+    });
+  }
+}
+
+void tellCollision(Phase phase, const ColliderRecord& listener, const Collision& collision) {
+  SceneObject* objects[2];
+  const int n = listenerObjects(listener, objects);
+  for (int i = 0; i < n; ++i) {
+    if (!listener.alive && phase != Phase::Exit) return;
+    objects[i]->scene().forEachListener(*objects[i], [&](Component& c) {
+      switch (phase) {
+        case Phase::Enter: c.onCollisionEnter(collision); break;
+        case Phase::Stay: c.onCollisionStay(collision); break;
+        case Phase::Exit: c.onCollisionExit(collision); break;
+      }
+    });
+  }
+}
+
+/// What `listener` is told about `other` touching it.
+Collision collisionFor(const ColliderRecord& other, const ContactData& d, bool listenerIsA) {
+  Collision c;
+  c.other = Handle<SceneObject>(&sideObject(other));
+  c.otherCollider = other.handle;
+  c.point = d.point;
+  if (listenerIsA) {
+    c.relativeVelocity = d.velocityOfB - d.velocityOfA;
+    c.normal = d.normalOnB;
+  } else {
+    c.relativeVelocity = d.velocityOfA - d.velocityOfB;
+    c.normal = -d.normalOnB;
+  }
+  return c;
+}
+
+PairKey keyOf(const ColliderRecord* a, const ColliderRecord* b) { return {a->order, b->order}; }
+
+}  // namespace
+
+int listenerObjects(const ColliderRecord& r, SceneObject* out[2]) {
+  out[0] = &r.component->object();
+  if (r.body && r.body->alive) {
+    SceneObject* bodyObject = &r.body->component->object();
+    if (bodyObject != out[0]) {
+      out[1] = bodyObject;
+      return 2;
+    }
+  }
+  return 1;
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+  struct Side {
+    const BodyRecord* body = nullptr;
+    bool trigger = false;
+    bool emptyBody = false;
+  };
+  auto side = [](const btBroadphaseProxy* p) {
+    const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    Side s;
+    if (const BodyRecord* b = bodyOfObject(o)) {
+      s.body = b;
+      s.emptyBody = b->children.empty();
+    } else if (const ColliderRecord* c = colliderOfObject(o)) {
+      s.body = c->body;
+      s.trigger = c->trigger;
+    }
+    return s;
+  };
+  const Side a = side(proxy0), b = side(proxy1);
+  if (a.emptyBody || b.emptyBody) return false;
+  if (a.body && a.body == b.body) return false;  // parts of one body never meet
+  if (a.trigger || b.trigger) return a.body || b.body;
+  auto dynamic = [](const Side& s) { return s.body && !s.body->kinematic; };
+  return dynamic(a) || dynamic(b);
+}
+
+WorldImpl::WorldImpl(Engine& e, PhysicsSettings settings) : engine(e), gravity(settings.gravity) {
+  world.setGravity(toBt(gravity));
+  // Static colliders are re-boxed only when they move (see placeStandalone).
+  world.setForceUpdateAllAabbs(false);
+  world.getPairCache()->setOverlapFilterCallback(&filter);
+  dispatcher.setNearCallback(nearCallback);
+}
+
+WorldImpl::~WorldImpl() {
+  for (auto& link : actions) {
+    if (link.boundTo) world.removeAction(link.action);
+  }
+  for (auto& b : bodies) {
+    if (b->inWorld) world.removeRigidBody(b->body.get());
+    if (b->component && b->alive && b->handle.get()) b->component->record_ = nullptr;
+  }
+  for (auto& c : colliders) {
+    if (c->objectInWorld) world.removeCollisionObject(c->object.get());
+    if (c->component && c->alive && c->handle.get()) c->component->record_ = nullptr;
+  }
+}
+
+BodyRecord* WorldImpl::findBody(const Collider& c) const {
+  for (const Transform* t = &c.transform(); t; t = t->parent()) {
+    if (Rigidbody* rb = t->object().getComponent<Rigidbody>()) {
+      if (rb->record_ && rb->record_->alive) return rb->record_;
+    }
+  }
+  return nullptr;
+}
+
+ColliderRecord* WorldImpl::addCollider(Collider& c) {
+  auto r = std::make_unique<ColliderRecord>();
+  r->world = this;
+  r->component = &c;
+  r->handle = Handle<Collider>(&c);
+  r->order = c.instanceId();
+  r->parentSeen = c.transform().parent();
+  r->body = findBody(c);
+  ColliderRecord* raw = r.get();
+  colliders.push_back(std::move(r));
+  return raw;
+}
+
+void WorldImpl::removeCollider(ColliderRecord& r) {
+  if (!r.alive) return;
+  r.alive = false;
+  if (r.objectInWorld) {
+    world.removeCollisionObject(r.object.get());
+    r.objectInWorld = false;
+  }
+  if (r.inCompound) {
+    std::erase(r.inCompound->solids, &r);
+    r.inCompound->dirty = true;
+    r.inCompound = nullptr;
+  }
+  if (r.handle.get()) r.component->record_ = nullptr;
+  endPairsOf(r);
+}
+
+BodyRecord* WorldImpl::addBody(Rigidbody& b) {
+  auto r = std::make_unique<BodyRecord>();
+  r->world = this;
+  r->component = &b;
+  r->handle = Handle<Rigidbody>(&b);
+  r->order = b.instanceId();
+  BodyRecord* raw = r.get();
+  bodies.push_back(std::move(r));
+  attachmentsDirty = true;
+  return raw;
+}
+
+void WorldImpl::removeBody(BodyRecord& r) {
+  if (!r.alive) return;
+  for (auto& link : actions) {
+    if (link.boundTo == &r) unbind(link);
+  }
+  r.alive = false;
+  if (r.inWorld) {
+    world.removeRigidBody(r.body.get());
+    r.inWorld = false;
+  }
+  for (auto& c : colliders) {
+    if (c->body == &r) {
+      c->body = nullptr;
+      c->dirty = true;
+    }
+    if (c->inCompound == &r) c->inCompound = nullptr;
+  }
+  r.solids.clear();
+  if (r.handle.get()) {
+    // A body that comes back starts at rest.
+    r.component->velocity_ = glm::vec3(0.f);
+    r.component->angularVelocity_ = glm::vec3(0.f);
+    r.component->record_ = nullptr;
+  }
+  attachmentsDirty = true;
+}
+
+void WorldImpl::endPairsOf(const ColliderRecord& r) {
+  struct Owed {
+    bool trigger;
+    ColliderRecord* other;
+    bool otherIsA;
+    ContactData data;
+  };
+  std::vector<Owed> owed;
+  auto sweep = [&](PairMap& map, bool trigger) {
+    for (auto it = map.begin(); it != map.end();) {
+      PairState& s = it->second;
+      if (s.a == &r || s.b == &r) {
+        if (s.delivered) owed.push_back({trigger, s.a == &r ? s.b : s.a, s.b == &r, s.contact});
+        it = map.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  };
+  sweep(triggers, true);
+  sweep(contacts, false);
+  for (const Owed& o : owed) {
+    if (!o.other->alive) continue;
+    if (o.trigger) {
+      tellTrigger(Phase::Exit, *o.other, *r.component);
+    } else {
+      Collision c = collisionFor(r, o.data, o.otherIsA);
+      c.relativeVelocity = glm::vec3(0.f);
+      tellCollision(Phase::Exit, *o.other, c);
+    }
+  }
+}
+
+void WorldImpl::placeStandalone(ColliderRecord& r, bool force) {
+  const WorldPose p = poseOf(r.component->transform());
+  if (!force && r.placed && p.position == r.lastPosition && p.rotation == r.lastRotation && p.scale == r.lastScale) {
+    return;
+  }
+  if (r.placed && p.scale != r.lastScale) r.dirty = true;  // the box itself changes: rebuilt next step
+  r.lastPosition = p.position;
+  r.lastRotation = p.rotation;
+  r.lastScale = p.scale;
+  r.placed = true;
+  const glm::vec3 center = p.position + p.rotation * (r.component->localBox().center * p.scale);
+  r.object->setWorldTransform(toBt(center, p.rotation));
+  if (r.objectInWorld) world.updateSingleAabb(r.object.get());
+  r.box = Obb::from(center, p.rotation, r.halfExtents);
+}
+
+void WorldImpl::rebuildCollider(ColliderRecord& r) {
+  if (r.objectInWorld) {
+    world.removeCollisionObject(r.object.get());
+    r.objectInWorld = false;
+  }
+  if (r.inCompound) {
+    std::erase(r.inCompound->solids, &r);
+    r.inCompound->dirty = true;
+    r.inCompound = nullptr;
+  }
+  if (r.shape) retired.push_back(std::move(r.shape));
+  r.trigger = r.component->isTrigger();
+  r.childIndex = -1;
+  if (!r.trigger && r.body) {
+    // A solid part of a body: lives in the body's compound shape.
+    const RelativeBox rel = relativeBox(*r.component, r.body->component->transform());
+    r.halfExtents = halfExtentsOf(*r.component, rel.scale);
+    r.shape = std::make_unique<btBoxShape>(toBt(r.halfExtents));
+    r.body->solids.push_back(&r);
+    r.body->dirty = true;
+    r.inCompound = r.body;
+  } else {
+    r.halfExtents = halfExtentsOf(*r.component, r.component->transform().lossyScale());
+    r.shape = std::make_unique<btBoxShape>(toBt(r.halfExtents));
+    if (!r.object) {
+      r.object = std::make_unique<btCollisionObject>();
+      r.object->setUserPointer(&r);
+      r.object->setUserIndex(kColliderObject);
+    }
+    r.object->setCollisionShape(r.shape.get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    r.object->setCollisionFlags(flags);
+    placeStandalone(r, true);
+    world.addCollisionObject(r.object.get());
+    r.object->forceActivationState(ISLAND_SLEEPING);
+    r.objectInWorld = true;
+  }
+  const float minHalf = std::min({r.halfExtents.x, r.halfExtents.y, r.halfExtents.z});
+  r.shape->setMargin(std::min(0.04f, 0.2f * minHalf));
+  r.dirty = false;
+}
+
+void WorldImpl::applyBodySettings(BodyRecord& r) {
+  const Rigidbody& c = *r.component;
+  btRigidBody& b = *r.body;
+  b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  b.setGravity(c.useGravity_ && !r.kinematic && !r.gravityByAction ? toBt(gravity) : btVector3(0, 0, 0));
+  b.setDamping(std::clamp(c.drag_, 0.f, 1.f), std::clamp(c.angularDrag_, 0.f, 1.f));
+  b.setAngularFactor(c.freezeRotation_ ? 0.f : 1.f);
+  if (c.freezeRotation_) b.setAngularVelocity(btVector3(0, 0, 0));
+}
+
+void WorldImpl::rebuildBody(BodyRecord& r) {
+  Rigidbody& c = *r.component;
+  btVector3 linear = toBt(c.velocity_), angular = toBt(c.angularVelocity_);
+  if (r.body) {
+    linear = r.body->getLinearVelocity();
+    angular = r.body->getAngularVelocity();
+  }
+  if (r.inWorld) {
+    world.removeRigidBody(r.body.get());
+    r.inWorld = false;
+  }
+  const Transform& t = c.transform();
+  std::sort(r.solids.begin(), r.solids.end(),
+            [](const ColliderRecord* x, const ColliderRecord* y) { return x->order < y->order; });
+  auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(r.solids.size()));
+  r.children = r.solids;
+  for (std::size_t i = 0; i < r.solids.size(); ++i) {
+    ColliderRecord& s = *r.solids[i];
+    const RelativeBox rel = relativeBox(*s.component, t);
+    s.childIndex = static_cast<int>(i);
+    s.localToBody = toBt(rel.center, rel.rotation);
+    compound->addChildShape(s.localToBody, s.shape.get());
+  }
+  const bool kinematic = c.kinematic_;
+  const btScalar mass = kinematic ? 0.f : c.mass_;
+  btCollisionShape* shape = r.solids.empty() ? static_cast<btCollisionShape*>(&emptyShape) : compound.get();
+  btVector3 inertia(0, 0, 0);
+  if (mass > 0) {
+    if (r.solids.empty()) {
+      btBoxShape unit(btVector3(0.5f, 0.5f, 0.5f));
+      unit.calculateLocalInertia(mass, inertia);
+    } else {
+      compound->calculateLocalInertia(mass, inertia);
+    }
+  }
+  if (!r.body) {
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    r.body = std::make_unique<btRigidBody>(info);
+    r.body->setUserPointer(&r);
+    r.body->setUserIndex(kBodyObject);
+  } else {
+    r.body->setCollisionShape(shape);
+    r.body->setMassProps(mass, inertia);
+  }
+  if (r.compound) retired.push_back(std::move(r.compound));
+  r.compound = std::move(compound);
+  // Mass 0 marks a body static; a kinematic one must stay in the moving set so that its
+  // velocity is derived from how its transform moves.
+  int flags = r.body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  r.body->setCollisionFlags(flags);
+  r.body->forceActivationState(DISABLE_DEACTIVATION);
+  const btTransform pose = toBt(t.position(), t.rotation());
+  r.body->setWorldTransform(pose);
+  r.body->setInterpolationWorldTransform(pose);
+  r.kinematic = kinematic;
+  world.addRigidBody(r.body.get());
+  applyBodySettings(r);
+  r.body->updateInertiaTensor();
+  r.body->setLinearVelocity(linear);
+  r.body->setAngularVelocity(c.freezeRotation_ ? btVector3(0, 0, 0) : angular);
+  r.body->setInterpolationLinearVelocity(linear);
+  r.writtenPosition = t.position();
+  r.writtenRotation = t.rotation();
+  r.inWorld = true;
+  r.dirty = false;
+  refreshSolidBoxes(r);
+}
+
+void WorldImpl::refreshSolidBoxes(BodyRecord& r) {
+  const btTransform& w = r.body->getWorldTransform();
+  for (ColliderRecord* s : r.children) {
+    if (!s->alive) continue;
+    const btTransform world = w * s->localToBody;
+    s->box = Obb::from(toGlm(world.getOrigin()), toGlm(world.getRotation()), s->halfExtents);
+  }
+}
+
+void WorldImpl::bindActions() {
+  for (auto& link : actions) {
+    if (link.boundTo) continue;
+    Rigidbody* rb = link.rigidbody.get();
+    if (!rb || !rb->record_ || !rb->record_->inWorld) continue;
+    link.boundTo = rb->record_;
+    link.action->bodyAdded(*rb->record_->body, world);
+    world.addAction(link.action);
+  }
+}
+
+void WorldImpl::unbind(ActionLink& link) {
+  if (!link.boundTo) return;
+  world.removeAction(link.action);
+  link.boundTo = nullptr;
+  link.action->bodyRemoved();
+}
+
+void WorldImpl::prepare() {
+  // Records whose component vanished without being switched off go quietly.
+  for (auto& b : bodies) {
+    if (b->alive && !b->handle.get()) removeBody(*b);
+  }
+  for (auto& c : colliders) {
+    if (c->alive && !c->handle.get()) {
+      c->alive = false;
+      if (c->objectInWorld) world.removeCollisionObject(c->object.get());
+      c->objectInWorld = false;
+      if (c->inCompound) {
+        std::erase(c->inCompound->solids, c.get());
+        c->inCompound->dirty = true;
+        c->inCompound = nullptr;
+      }
+      std::erase_if(triggers, [&](const auto& kv) { return kv.second.a == c.get() || kv.second.b == c.get(); });
+      std::erase_if(contacts, [&](const auto& kv) { return kv.second.a == c.get() || kv.second.b == c.get(); });
+    }
+  }
+  // Which body each collider moves with (bodies come and go; objects get new parents).
+  for (auto& c : colliders) {
+    if (!c->alive) continue;
+    const Transform* parent = c->component->transform().parent();
+    if (!attachmentsDirty && parent == c->parentSeen) continue;
+    c->parentSeen = parent;
+    BodyRecord* body = findBody(*c->component);
+    if (body != c->body) {
+      c->body = body;
+      c->dirty = true;
+    }
+  }
+  attachmentsDirty = false;
+  for (auto& c : colliders) {
+    if (c->alive && c->dirty) rebuildCollider(*c);
+  }
+  for (auto& b : bodies) {
+    if (b->alive && b->dirty) rebuildBody(*b);
+  }
+  bindActions();
+  std::erase_if(bodies, [](const auto& b) { return !b->alive; });
+  std::erase_if(colliders, [](const auto& c) { return !c->alive; });
+  retired.clear();
+}
+
+void WorldImpl::syncBeforeStep() {
+  for (auto& up : bodies) {
+    BodyRecord& b = *up;
+    if (!b.alive || !b.inWorld) continue;
+    const Transform& t = b.component->transform();
+    const glm::vec3 p = t.position();
+    const glm::quat q = t.rotation();
+    if (b.kinematic) {
+      // Bullet derives the body's velocity from this move.
+      b.body->setWorldTransform(toBt(p, q));
+    } else if (p != b.writtenPosition || q != b.writtenRotation) {
+      // Code moved a simulated body: teleport it, keeping its velocity.
+      const btTransform pose = toBt(p, q);
+      b.body->setWorldTransform(pose);
+      b.body->setInterpolationWorldTransform(pose);
+      b.writtenPosition = p;
+      b.writtenRotation = q;
+    }
+    bool moved = false;
+    for (std::size_t i = 0; i < b.children.size(); ++i) {
+      ColliderRecord& s = *b.children[i];
+      if (!s.alive) continue;
+      const RelativeBox rel = relativeBox(*s.component, t);
+      const btTransform local = toBt(rel.center, rel.rotation);
+      if (!(local == s.localToBody)) {
+        s.localToBody = local;
+        b.compound->updateChildTransform(static_cast<int>(i), local, false);
+        moved = true;
+      }
+      if (halfExtentsOf(*s.component, rel.scale) != s.halfExtents) s.dirty = true;
+    }
+    if (moved) b.compound->recalculateLocalAabb();
+    b.stepLinear = b.body->getLinearVelocity();
+    b.stepAngular = b.body->getAngularVelocity();
+  }
+  for (auto& c : colliders) {
+    if (c->alive && c->objectInWorld) placeStandalone(*c, false);
+  }
+}
+
+void WorldImpl::step(double seconds) {
+  // One step of exactly `seconds`; the engine does the accumulating.
+  world.stepSimulation(static_cast<btScalar>(seconds), 0);
+  ++steps;
+}
+
+void WorldImpl::syncAfterStep() {
+  for (auto& up : bodies) {
+    BodyRecord& b = *up;
+    if (!b.alive || !b.inWorld) continue;
+    if (b.kinematic) {
+      b.stepLinear = b.body->getLinearVelocity();
+      b.stepAngular = b.body->getAngularVelocity();
+    } else {
+      Transform& t = b.component->transform();
+      const btTransform& w = b.body->getWorldTransform();
+      t.setPosition(toGlm(w.getOrigin()));
+      t.setRotation(toGlm(w.getRotation()));
+      b.writtenPosition = t.position();
+      b.writtenRotation = t.rotation();
+    }
+    refreshSolidBoxes(b);
+  }
+  for (auto& c : colliders) {
+    if (c->alive && c->objectInWorld && c->body && !c->body->kinematic) placeStandalone(*c, false);
+  }
+  // Bodies moved in the step: find the pairs of where they are now, for the trigger test.
+  world.updateAabbs();
+  world.computeOverlappingPairs();
+}
+
+ColliderRecord* WorldImpl::colliderOf(const btCollisionObject* o, int childIndex) const {
+  if (ColliderRecord* c = colliderOfObject(o)) return c;
+  const BodyRecord* b = bodyOfObject(o);
+  if (!b || b->children.empty()) return nullptr;
+  if (childIndex >= 0 && childIndex < static_cast<int>(b->children.size())) return b->children[childIndex];
+  return b->children.front();
+}
+
+void WorldImpl::gatherAndDeliver() {
+  // Trigger overlaps: exact box tests on the broadphase's candidate pairs.
+  PairMap nowTriggers;
+  btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
+  std::vector<ColliderRecord*> sideA, sideB;
+  auto collect = [](const btCollisionObject* o, std::vector<ColliderRecord*>& out) {
+    out.clear();
+    if (ColliderRecord* c = colliderOfObject(o)) {
+      if (c->alive) out.push_back(c);
+    } else if (const BodyRecord* b = bodyOfObject(o)) {
+      for (ColliderRecord* s : b->children) {
+        if (s->alive) out.push_back(s);
+      }
+    }
+  };
+  for (int i = 0; i < pairs.size(); ++i) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    if (!isTriggerObject(*o0) && !isTriggerObject(*o1)) continue;
+    collect(o0, sideA);
+    collect(o1, sideB);
+    for (ColliderRecord* a : sideA) {
+      for (ColliderRecord* b : sideB) {
+        if (!a->trigger && !b->trigger) continue;
+        if (!a->body && !b->body) continue;
+        if (a->body && a->body == b->body) continue;
+        if (!overlaps(a->box, b->box)) continue;
+        ColliderRecord* lo = a->order < b->order ? a : b;
+        ColliderRecord* hi = lo == a ? b : a;
+        nowTriggers.try_emplace(keyOf(lo, hi), PairState{lo, hi, false, {}});
+      }
+    }
+  }
+
+  // Solid contacts: the step's contact manifolds.
+  PairMap nowContacts;
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    int best = -1;
+    btScalar bestDistance = kTouchDistance;
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btScalar d = m->getContactPoint(j).getDistance();
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = j;
+      }
+    }
+    if (best < 0) continue;
+    const btManifoldPoint& pt = m->getContactPoint(best);
+    ColliderRecord* a = colliderOf(m->getBody0(), pt.m_index0);
+    ColliderRecord* b = colliderOf(m->getBody1(), pt.m_index1);
+    if (!a || !b || !a->alive || !b->alive || a->trigger || b->trigger) continue;
+    ContactData d;
+    d.point = toGlm(pt.getPositionWorldOnB());
+    d.normalOnB = toGlm(pt.m_normalWorldOnB);
+    d.velocityOfA = velocityAt(m->getBody0(), pt.getPositionWorldOnB());
+    d.velocityOfB = velocityAt(m->getBody1(), pt.getPositionWorldOnB());
+    d.depth = bestDistance;
+    if (a->order > b->order) {
+      std::swap(a, b);
+      std::swap(d.velocityOfA, d.velocityOfB);
+      d.normalOnB = -d.normalOnB;
+    }
+    auto [it, inserted] = nowContacts.try_emplace(keyOf(a, b), PairState{a, b, false, d});
+    if (!inserted && d.depth < it->second.contact.depth) it->second.contact = d;
+  }
+
+  // What changed since the last step.
+  enum class Kind { TriggerExit, TriggerEnter, TriggerStay, CollisionExit, CollisionEnter, CollisionStay };
+  struct Event {
+    Kind kind;
+    PairKey key;
+    ColliderRecord* a;
+    ColliderRecord* b;
+    ContactData contact;
+  };
+  std::vector<Event> events;
+  auto diff = [&](PairMap& kept, PairMap& now, Kind exitKind, Kind enterKind, Kind stayKind) {
+    for (auto it = kept.begin(); it != kept.end();) {
+      if (!now.count(it->first)) {
+        if (it->second.delivered) events.push_back({exitKind, it->first, it->second.a, it->second.b, it->second.contact});
+        it = kept.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto& [key, state] : now) {
+      auto [it, inserted] = kept.try_emplace(key, state);
+      if (inserted) {
+        events.push_back({enterKind, key, state.a, state.b, state.contact});
+      } else {
+        it->second.contact = state.contact;
+      }
+    }
+    for (auto& [key, state] : kept) events.push_back({stayKind, key, state.a, state.b, state.contact});
+  };
+  diff(triggers, nowTriggers, Kind::TriggerExit, Kind::TriggerEnter, Kind::TriggerStay);
+  diff(contacts, nowContacts, Kind::CollisionExit, Kind::CollisionEnter, Kind::CollisionStay);
+
+  // Deliver. Callbacks may switch colliders off (their exits go out at once and the pair leaves
+  // the maps) but records stay in memory until the next step, so the pointers here hold.
+  for (const Event& e : events) {
+    if (!e.a->alive || !e.b->alive) continue;
+    const bool trigger = e.kind == Kind::TriggerExit || e.kind == Kind::TriggerEnter || e.kind == Kind::TriggerStay;
+    PairMap& map = trigger ? triggers : contacts;
+    Phase phase = Phase::Stay;
+    if (e.kind == Kind::TriggerExit || e.kind == Kind::CollisionExit) {
+      phase = Phase::Exit;
+    } else {
+      auto it = map.find(e.key);
+      if (it == map.end()) continue;
+      if (e.kind == Kind::TriggerEnter || e.kind == Kind::CollisionEnter) {
+        phase = Phase::Enter;
+        it->second.delivered = true;
+      } else if (!it->second.delivered) {
+        continue;
+      }
+    }
+    if (trigger) {
+      tellTrigger(phase, *e.a, *e.b->component);
+      if (e.a->alive && e.b->alive) tellTrigger(phase, *e.b, *e.a->component);
+    } else {
+      tellCollision(phase, *e.a, collisionFor(*e.b, e.contact, true));
+      if (e.a->alive && e.b->alive) tellCollision(phase, *e.b, collisionFor(*e.a, e.contact, false));
+    }
+  }
+}
+
+WorldImpl::RayResult WorldImpl::rayTest(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,
+                                        bool hitTriggers) const {
+  struct Callback : btCollisionWorld::ClosestRayResultCallback {
+    Callback(const btVector3& f, const btVector3& t) : ClosestRayResultCallback(f, t) {}
+    const btCollisionObject* ignore = nullptr;
+    bool hitTriggers = false;
+    int childIndex = -1;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (o == ignore) return false;
+      if (!hitTriggers && isTriggerObject(*o)) return false;
+      if (const BodyRecord* b = bodyOfObject(o); b && b->children.empty()) return false;
+      return true;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+  };
+  Callback cb(from, to);
+  cb.ignore = ignore;
+  cb.hitTriggers = hitTriggers;
+  world.rayTest(from, to, cb);
+  RayResult out;
+  if (!cb.hasHit()) return out;
+  out.object = cb.m_collisionObject;
+  out.collider = colliderOf(cb.m_collisionObject, cb.childIndex);
+  out.point = cb.m_hitPointWorld;
+  out.normal = cb.m_hitNormalWorld;
+  out.fraction = cb.m_closestHitFraction;
+  return out;
+}
+
+}  // namespace eng::detail
+
+namespace eng {
+
+PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
+    : impl_(std::make_unique<detail::WorldImpl>(engine, settings)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::physicsStep(Scene&, double stepSeconds) {
+  impl_->prepare();
+  impl_->syncBeforeStep();
+  impl_->step(stepSeconds);
+  impl_->syncAfterStep();
+  impl_->gatherAndDeliver();
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::setGravity(glm::vec3 g) {
+  impl_->gravity = g;
+  impl_->world.setGravity(detail::toBt(g));
+  for (auto& b : impl_->bodies) {
+    if (b->alive && b->body) impl_->applyBodySettings(*b);
+  }
+}
+
+std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                            bool hitTriggers) const {
+  const float len = glm::length(direction);
+  if (len <= 0.f || maxDistance <= 0.f) return std::nullopt;
+  const glm::vec3 dir = direction / len;
+  const btVector3 from = detail::toBt(origin), to = detail::toBt(origin + dir * maxDistance);
+  const auto r = impl_->rayTest(from, to, nullptr, hitTriggers);
+  if (!r.object || !r.collider || !r.collider->alive) return std::nullopt;
+  RayHit hit;
+  hit.collider = r.collider->handle;
+  hit.point = detail::toGlm(r.point);
+  hit.normal = detail::toGlm(r.normal);
+  hit.distance = r.fraction * maxDistance;
+  return hit;
+}
+
+std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+std::size_t PhysicsWorld::bodyCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const auto& b) { return b->alive; }));
+}
+
+std::size_t PhysicsWorld::colliderCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(impl_->colliders.begin(), impl_->colliders.end(), [](const auto& c) { return c->alive; }));
+}
+
+void PhysicsWorld::attachAction(Rigidbody& body, detail::BodyAction& action) {
+  impl_->actions.push_back({Handle<Rigidbody>(&body), &action, nullptr});
+  impl_->bindActions();
+}
+
+void PhysicsWorld::detachAction(detail::BodyAction& action) {
+  auto& links = impl_->actions;
+  for (auto it = links.begin(); it != links.end(); ++it) {
+    if (it->action == &action) {
+      impl_->unbind(*it);
+      links.erase(it);
+      return;
+    }
+  }
+}
+
+}  // namespace eng

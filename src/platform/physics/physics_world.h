@@ -1,0 +1,82 @@
+#pragma once
+// The physics world: an engine service that steps the simulation once per 0.02 s physics step
+// and tells components about contacts.
+//
+//   engine.emplaceService<eng::PhysicsWorld>(engine);
+//
+// After each step, in this order, to the started, enabled components of both objects of a pair
+// (a collider's own object and, when different, the object of its body):
+//   1. trigger exits, 2. trigger enters, 3. trigger stays (every step while overlapping,
+//      including the step of the enter),
+//   4. collision exits, 5. collision enters, 6. collision stays.
+// Within each group pairs come in a fixed order, so equal inputs give equal runs.
+// A pair counts only if at least one side has a rigid body (kinematic counts); a trigger
+// meeting another trigger counts too. Solid contacts need at least one dynamic body.
+// When a collider that touches or overlaps something is switched off, deactivated or
+// destroyed, the other side hears its exit at once (inside that call); the side going away
+// hears nothing.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/engine_system.h"
+#include "platform/scene/handle.h"
+
+namespace eng {
+
+class Collider;
+class Rigidbody;
+namespace detail {
+class BodyAction;
+struct WorldImpl;
+}  // namespace detail
+
+struct PhysicsSettings {
+  glm::vec3 gravity{0.f, -9.81f, 0.f};  ///< m/s^2
+};
+
+struct RayHit {
+  Handle<Collider> collider;
+  glm::vec3 point{0.f};   ///< world space
+  glm::vec3 normal{0.f};  ///< surface normal at the hit
+  float distance = 0.f;   ///< metres from the ray origin
+};
+
+class PhysicsWorld final : public EngineSystem {
+ public:
+  explicit PhysicsWorld(Engine& engine, PhysicsSettings settings = {});
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void physicsStep(Scene& scene, double stepSeconds) override;
+
+  glm::vec3 gravity() const;
+  void setGravity(glm::vec3 metresPerSecondSquared);
+
+  /// First solid collider along the ray within `maxDistance` metres; triggers only if asked.
+  std::optional<RayHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                bool hitTriggers = false) const;
+
+  /// Steps taken so far.
+  std::uint64_t stepCount() const;
+  /// Registered bodies and colliders (diagnostics, tests).
+  std::size_t bodyCount() const;
+  std::size_t colliderCount() const;
+
+  // Engine layer only (vehicles): per-step work tied to a body, run inside the simulation.
+  /// Attaches `action` to `body`; it runs while the body is in the world, re-attaching itself
+  /// when the body comes back. It stays attached until detachAction.
+  void attachAction(Rigidbody& body, detail::BodyAction& action);
+  void detachAction(detail::BodyAction& action);
+  detail::WorldImpl& impl() { return *impl_; }
+
+ private:
+  friend class Rigidbody;
+  friend class Collider;
+  std::unique_ptr<detail::WorldImpl> impl_;
+};
+
+}  // namespace eng

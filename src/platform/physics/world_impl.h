@@ -1,0 +1,168 @@
+#pragma once
+// Engine layer only: what the physics world keeps per body and collider, and the Bullet objects.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/bullet_bridge.h"
+#include "platform/physics/obb.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/handle.h"
+
+namespace eng {
+class Engine;
+class Transform;
+class SceneObject;
+}  // namespace eng
+
+namespace eng::detail {
+
+struct BodyRecord;
+
+/// userIndex of Bullet objects, telling bodies from single colliders.
+enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
+
+struct WorldImpl;
+
+struct ColliderRecord {
+  WorldImpl* world = nullptr;
+  Collider* component = nullptr;
+  Handle<Collider> handle;
+  std::uint64_t order = 0;     // fixed order of pairs and events
+  bool alive = true;
+  bool dirty = true;           // shape, trigger flag or attachment changed: rebuild before the step
+  bool trigger = false;        // as built
+  BodyRecord* body = nullptr;  // attached body, nullptr when static
+  BodyRecord* inCompound = nullptr;  // the body whose compound holds this solid
+  const Transform* parentSeen = nullptr;
+  glm::vec3 halfExtents{0.5f};
+  std::unique_ptr<btBoxShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // static solids and triggers stand alone
+  bool objectInWorld = false;
+  int childIndex = -1;                        // a solid on a body: its index in the compound
+  btTransform localToBody = btTransform::getIdentity();
+  Obb box;                                    // world box, current after each step
+  // Last placed pose of a stand-alone object, to skip unchanged ones.
+  glm::vec3 lastPosition{0.f};
+  glm::quat lastRotation{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 lastScale{1.f};
+  bool placed = false;
+};
+
+struct BodyRecord {
+  WorldImpl* world = nullptr;
+  Rigidbody* component = nullptr;
+  Handle<Rigidbody> handle;
+  std::uint64_t order = 0;
+  bool alive = true;
+  bool dirty = true;
+  bool kinematic = false;  // as built
+  bool inWorld = false;
+  bool gravityByAction = false;  // an attached action applies gravity itself (vehicles)
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<ColliderRecord*> solids;    // solid colliders attached now
+  std::vector<ColliderRecord*> children;  // as built into the compound, by child index
+  // The pose last written to the transform; a different transform means code moved it.
+  glm::vec3 writtenPosition{0.f};
+  glm::quat writtenRotation{1.f, 0.f, 0.f, 0.f};
+  // Velocities as the step began: what a contact found in the step hit with.
+  btVector3 stepLinear{0, 0, 0};
+  btVector3 stepAngular{0, 0, 0};
+};
+
+struct ActionLink {
+  Handle<Rigidbody> rigidbody;
+  BodyAction* action = nullptr;
+  BodyRecord* boundTo = nullptr;
+};
+
+struct ContactData {
+  glm::vec3 point{0.f};
+  glm::vec3 normalOnB{0.f};  // from b towards a
+  glm::vec3 velocityOfA{0.f}, velocityOfB{0.f};  // at the contact point
+  float depth = 0.f;
+};
+
+struct PairState {
+  ColliderRecord* a = nullptr;  // lower order
+  ColliderRecord* b = nullptr;
+  bool delivered = false;       // its enter has been told
+  ContactData contact;
+};
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+using PairMap = std::map<PairKey, PairState>;
+
+class PairFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+struct WorldImpl {
+  WorldImpl(Engine& engine, PhysicsSettings settings);
+  ~WorldImpl();
+
+  Engine& engine;
+  glm::vec3 gravity;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+  btEmptyShape emptyShape;
+
+  std::vector<std::unique_ptr<BodyRecord>> bodies;
+  std::vector<std::unique_ptr<ColliderRecord>> colliders;
+  std::vector<ActionLink> actions;
+  // Shapes a compound may still point at until its body is rebuilt.
+  std::vector<std::unique_ptr<btCollisionShape>> retired;
+  PairMap triggers;
+  PairMap contacts;
+  bool attachmentsDirty = true;
+  std::uint64_t steps = 0;
+
+  // Registration, from the components.
+  ColliderRecord* addCollider(Collider& c);
+  void removeCollider(ColliderRecord& r);
+  BodyRecord* addBody(Rigidbody& b);
+  void removeBody(BodyRecord& r);
+
+  // The step.
+  void prepare();
+  void syncBeforeStep();
+  void step(double seconds);
+  void syncAfterStep();
+  void gatherAndDeliver();
+
+  // Helpers.
+  BodyRecord* findBody(const Collider& c) const;
+  void rebuildCollider(ColliderRecord& r);
+  void rebuildBody(BodyRecord& r);
+  void placeStandalone(ColliderRecord& r, bool force);
+  void bindActions();
+  void unbind(ActionLink& link);
+  void refreshSolidBoxes(BodyRecord& r);
+  void applyBodySettings(BodyRecord& r);
+  /// Exits owed to the other side of every pair of `r`, which is going away.
+  void endPairsOf(const ColliderRecord& r);
+  ColliderRecord* colliderOf(const btCollisionObject* o, int childIndex) const;
+
+  struct RayResult {
+    const btCollisionObject* object = nullptr;
+    ColliderRecord* collider = nullptr;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 0, 0};
+    btScalar fraction = 1;
+  };
+  /// Closest hit on the segment from `from` to `to`, skipping `ignore` and, unless asked, triggers.
+  RayResult rayTest(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,
+                    bool hitTriggers) const;
+};
+
+/// Listener objects of a collider: its own object and, when different, its body's.
+int listenerObjects(const ColliderRecord& r, SceneObject* out[2]);
+
+}  // namespace eng::detail

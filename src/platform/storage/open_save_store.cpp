@@ -1,0 +1,161 @@
+#include "platform/storage/open_save_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "platform/storage/sqlite_save_store.h"
+
+namespace eng {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files SQLite keeps beside a database; they travel with it when it is moved aside.
+constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+fs::path withSuffix(const fs::path& p, const std::string& suffix) { return fs::path(p.string() + suffix); }
+
+bool present(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+/// Creates each missing folder of `folder` with user-only access; existing ones are left as they are.
+bool makeFolders(const fs::path& folder, std::string& error) {
+  fs::path prefix;
+  for (const auto& part : folder) {
+    prefix /= part;
+    struct stat st {};
+    if (::stat(prefix.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) continue;
+      error = "cannot create the folder " + prefix.string() + ": a file of that name is in the way";
+      return false;
+    }
+    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = "cannot create the folder " + prefix.string() + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+/// Makes a rename or a new file in `folder` survive a power cut.
+void syncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+/// Renames without ever replacing an existing file; returns 0 or an errno value.
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the flag: check, then rename (nothing else writes this folder).
+  if (present(to)) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+/// Moves `file` and its side files to a free "<file>.<label>-<time>[-n]" name; returns that name.
+std::optional<fs::path> moveAside(const fs::path& file, std::string& error, const char* label = "corrupt") {
+  const std::string base = file.string() + "." + label + "-" + timestamp();
+  for (int n = 1; n < 1000; ++n) {
+    const fs::path aside = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    bool taken = present(aside);
+    for (const char* suffix : kSideSuffixes) taken = taken || present(withSuffix(aside, suffix));
+    if (taken) continue;
+    if (present(file)) {
+      const int err = renameNoReplace(file, aside);
+      if (err == EEXIST) continue;
+      if (err != 0) {
+        error = std::strerror(err);
+        return std::nullopt;
+      }
+    }
+    for (const char* suffix : kSideSuffixes) {
+      const fs::path side = withSuffix(file, suffix);
+      if (!present(side)) continue;
+      // A side file left behind would be taken for part of the fresh store: give up instead.
+      if (const int err = renameNoReplace(side, withSuffix(aside, suffix)); err != 0) {
+        error = "cannot move " + side.string() + ": " + std::strerror(err);
+        return std::nullopt;
+      }
+    }
+    syncFolder(file.parent_path());
+    return aside;
+  }
+  error = "no free name beside it";
+  return std::nullopt;
+}
+
+std::unique_ptr<SaveStore> inMemory(Log& log, const std::string& why) {
+  log.warning("Progress will not be kept after this run: " + why);
+  return std::make_unique<MemorySaveStore>();
+}
+
+std::optional<fs::path> absoluteFolder(const char* variable) {
+  const char* value = std::getenv(variable);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  fs::path p(value);
+  if (!p.is_absolute()) return std::nullopt;  // relative values are to be ignored
+  return p;
+}
+
+}  // namespace
+
+std::unique_ptr<SaveStore> openSaveStore(const fs::path& file, Log& log) {
+  if (file.empty()) return inMemory(log, "there is no data folder (neither XDG_DATA_HOME nor HOME is set)");
+  std::string error;
+  if (!makeFolders(file.parent_path(), error)) return inMemory(log, error);
+
+  bool existed = present(file);
+  auto opened = SqliteSaveStore::open(file, log);
+  if (opened.error == SqliteSaveStore::OpenError::NotAStore) {
+    const std::string what = file.string() + " is not a valid save store (" + opened.reason + ")";
+    auto aside = moveAside(file, error);
+    if (!aside) return inMemory(log, what + " and could not be moved aside: " + error);
+    log.warning(what + "; kept it as " + aside->string() + " and started a new store");
+    existed = false;
+    opened = SqliteSaveStore::open(file, log);
+  }
+  if (!opened.store) return inMemory(log, "cannot use " + file.string() + " (" + opened.reason + ")");
+  if (!existed) syncFolder(file.parent_path());
+  log.info("Save store: " + file.string());
+  return std::move(opened.store);
+}
+
+std::optional<fs::path> moveSaveStoreAside(const fs::path& file, std::string& error) {
+  if (!present(file)) {
+    error = "there is no save store at " + file.string();
+    return std::nullopt;
+  }
+  return moveAside(file, error, "reset");
+}
+
+fs::path defaultSaveFile() {
+  if (auto data = absoluteFolder("XDG_DATA_HOME")) return *data / "citybus" / "save.db";
+  if (auto home = absoluteFolder("HOME")) return *home / ".local" / "share" / "citybus" / "save.db";
+  return {};
+}
+
+}  // namespace eng

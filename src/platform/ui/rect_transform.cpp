@@ -1,0 +1,152 @@
+#include "platform/ui/rect_transform.h"
+
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+RectLayout RectLayout::stretch(float inset) {
+  RectLayout l;
+  l.sizeDelta = glm::vec2(-2.f * inset);
+  return l;
+}
+
+RectLayout RectLayout::box(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size) {
+  RectLayout l;
+  l.anchorMin = l.anchorMax = l.pivot = anchor;
+  l.anchoredPosition = offset;
+  l.sizeDelta = size;
+  return l;
+}
+
+RectLayout RectLayout::fromRect(const Rect& r) {
+  RectLayout l;
+  l.anchorMin = l.anchorMax = l.pivot = glm::vec2(0.f);
+  l.anchoredPosition = {r.x, r.y};
+  l.sizeDelta = {r.width, r.height};
+  return l;
+}
+
+RectTransform::RectTransform(const RectLayout& layout)
+    : anchorMin_(layout.anchorMin),
+      anchorMax_(layout.anchorMax),
+      pivot_(layout.pivot),
+      sizeDelta_(layout.sizeDelta),
+      pendingPosition_(layout.anchoredPosition) {}
+
+Rect RectTransform::parentRect() const {
+  const Transform* parent = transform().parent();
+  return parent ? rectOf(parent->object()) : canvasRect();
+}
+
+Rect RectTransform::anchorRect() const {
+  const Rect p = parentRect();
+  return Rect::fromMinMax(p.min() + anchorMin_ * p.size(), p.min() + anchorMax_ * p.size());
+}
+
+glm::vec2 RectTransform::referencePoint() const {
+  const Rect a = anchorRect();
+  return a.min() + a.size() * pivot_;
+}
+
+void RectTransform::ensurePlaced() const {
+  if (placed_) return;
+  placed_ = true;
+  Transform& t = transform();
+  const glm::vec2 p = referencePoint() + pendingPosition_;
+  t.setPosition({p.x, p.y, t.position().z});
+}
+
+glm::vec2 RectTransform::position() const {
+  ensurePlaced();
+  const glm::vec3 p = transform().position();
+  return {p.x, p.y};
+}
+
+void RectTransform::setPosition(glm::vec2 p) {
+  ensurePlaced();
+  Transform& t = transform();
+  t.setPosition({p.x, p.y, t.position().z});
+}
+
+glm::vec2 RectTransform::anchoredPosition() const { return position() - referencePoint(); }
+
+void RectTransform::setAnchoredPosition(glm::vec2 a) { setPosition(referencePoint() + a); }
+
+glm::vec2 RectTransform::size() const { return anchorRect().size() + sizeDelta_; }
+
+Rect RectTransform::rect() const {
+  const glm::vec2 s = size();
+  const glm::vec2 lo = position() - s * pivot_;
+  return {lo.x, lo.y, s.x, s.y};
+}
+
+std::array<glm::vec3, 4> RectTransform::worldCorners() const {
+  const Rect r = rect();
+  const float z = transform().position().z;
+  return {glm::vec3(r.x, r.y, z), glm::vec3(r.x, r.y + r.height, z), glm::vec3(r.x + r.width, r.y + r.height, z),
+          glm::vec3(r.x + r.width, r.y, z)};
+}
+
+template <class Fn>
+void RectTransform::changeGeometry(Fn&& fn) {
+  ensurePlaced();
+  // Parents before children, so each child is re-laid in its parent's final rectangle.
+  std::vector<std::pair<RectTransform*, glm::vec2>> kept;
+  std::vector<Transform*> stack(transform().children().rbegin(), transform().children().rend());
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    if (auto* rt = t->object().getComponent<RectTransform>()) kept.emplace_back(rt, rt->anchoredPosition());
+    stack.insert(stack.end(), t->children().rbegin(), t->children().rend());
+  }
+  const glm::vec2 own = anchoredPosition();
+  fn();
+  setAnchoredPosition(own);
+  for (auto& [rt, a] : kept) rt->setAnchoredPosition(a);
+}
+
+void RectTransform::setAnchors(glm::vec2 min, glm::vec2 max) {
+  changeGeometry([&] {
+    anchorMin_ = min;
+    anchorMax_ = max;
+  });
+}
+
+void RectTransform::setPivot(glm::vec2 pivot) {
+  changeGeometry([&] { pivot_ = pivot; });
+}
+
+void RectTransform::setSizeDelta(glm::vec2 sizeDelta) {
+  changeGeometry([&] { sizeDelta_ = sizeDelta; });
+}
+
+void RectTransform::setLayout(const RectLayout& layout) {
+  changeGeometry([&] {
+    anchorMin_ = layout.anchorMin;
+    anchorMax_ = layout.anchorMax;
+    pivot_ = layout.pivot;
+    sizeDelta_ = layout.sizeDelta;
+  });
+  setAnchoredPosition(layout.anchoredPosition);
+}
+
+void RectTransform::setParent(SceneObject* parent, bool keepWorldPosition) {
+  ensurePlaced();
+  Transform* to = parent ? &parent->transform() : nullptr;
+  if (keepWorldPosition) {
+    transform().setParent(to, true);
+    return;
+  }
+  const glm::vec2 a = anchoredPosition();
+  transform().setParent(to, true);
+  setAnchoredPosition(a);
+}
+
+Rect rectOf(const SceneObject& object) {
+  if (const auto* rt = object.getComponent<RectTransform>()) return rt->rect();
+  const Transform* parent = object.transform().parent();
+  return parent ? rectOf(parent->object()) : canvasRect();
+}
+
+}  // namespace eng

@@ -1,0 +1,10 @@
+#pragma once
+// Installs the UI services a scene expects: UiSystem and Overlay (and the rendering services
+// they draw with).
+namespace eng {
+
+class Engine;
+
+void installUiServices(Engine& engine);
+
+}  // namespace eng

@@ -1,0 +1,60 @@
+#pragma once
+// Engine layer only: the Bullet raycast vehicle behind a VehicleController.
+#include <memory>
+
+#include "platform/physics/bullet_bridge.h"
+#include "platform/physics/world_impl.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+namespace eng::detail {
+
+/// Wheel rays that see only solid ground: never the chassis itself, never trigger volumes
+/// (a stop volume under the wheels must not lift the bus).
+class GroundRaycaster final : public btVehicleRaycaster {
+ public:
+  explicit GroundRaycaster(const WorldImpl& world) : world_(world) {}
+  const btCollisionObject* chassis = nullptr;
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+
+ private:
+  const WorldImpl& world_;
+};
+
+/// What the controller asks of the drivetrain for the coming step.
+struct DriveCommand {
+  float drive = 0.f;  ///< 0..1 of engine torque, in the gear's direction
+  float stop = 0.f;   ///< 0..1 of the service brake
+  float steer = 0.f;  ///< -1..1
+  bool handbrake = false;
+};
+
+class VehicleRig final : public BodyAction {
+ public:
+  VehicleRig(VehicleController& owner, WorldImpl& world);
+  ~VehicleRig() override;
+
+  void bodyAdded(btRigidBody& body, btDynamicsWorld& world) override;
+  void bodyRemoved() override;
+  void updateAction(btCollisionWorld* world, btScalar step) override;
+
+  bool built() const { return vehicle_ != nullptr; }
+  const btRaycastVehicle* vehicle() const { return vehicle_.get(); }
+  /// The final drive that puts the rev limiter at the top speed in the top gear.
+  static float finalDrive(const VehicleSettings& s);
+
+  bool attached = false;      // linked to the world through attachAction
+  bool inputEnabled = false;  // false: hold still
+  DriveCommand command;
+  /// At a standstill with both pedals up: the next press may change direction (automatic).
+  bool directionArmed = false;
+
+ private:
+  void build(btRigidBody& body);
+  VehicleController& owner_;
+  WorldImpl& world_;
+  BodyRecord* record_ = nullptr;
+  GroundRaycaster raycaster_;
+  std::unique_ptr<btRaycastVehicle> vehicle_;
+};
+
+}  // namespace eng::detail

@@ -1,0 +1,211 @@
+#include "shell/desktop_app.h"
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <thread>
+
+#include "platform/app/application.h"
+#include "platform/audio/audio_system.h"
+#include "platform/input/input.h"
+#include "platform/render/screen.h"
+#include "platform/scene/engine.h"
+#include "shell/audio_device.h"
+#include "shell/gl_api.h"
+#include "shell/input_mapper.h"
+#include "shell/scene_renderer.h"
+#include "shell/screenshot.h"
+#include "shell/ui_painter.h"
+
+namespace shell {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// F3: frames per second and the last frame times.
+class FrameStats {
+ public:
+  void add(float ms) {
+    times_[next_] = ms;
+    next_ = (next_ + 1) % times_.size();
+    count_ = std::min(count_ + 1, times_.size());
+  }
+  void draw() const {
+    if (count_ == 0) return;
+    float sum = 0.f;
+    for (std::size_t i = 0; i < count_; ++i) sum += times_[i];
+    const float mean = sum / static_cast<float>(count_);
+    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    ImGui::Begin("Frame time", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing |
+                     ImGuiWindowFlags_NoNav);
+    ImGui::SetWindowFontScale(0.45f);
+    ImGui::Text("%.0f fps  %.2f ms", mean > 0.f ? 1000.f / mean : 0.f, mean);
+    ImGui::PlotLines("##frames", times_.data(), static_cast<int>(times_.size()), static_cast<int>(next_), nullptr, 0.f,
+                     40.f, ImVec2(240, 60));
+    ImGui::End();
+  }
+
+ private:
+  std::array<float, 120> times_{};
+  std::size_t next_ = 0;
+  std::size_t count_ = 0;
+};
+
+std::string timestampedScreenshotName() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  char name[64];
+  std::strftime(name, sizeof name, "citybus-%Y%m%d-%H%M%S.png", std::localtime(&t));
+  return name;
+}
+
+}  // namespace
+
+struct DesktopSession::Parts {
+  Window window;
+  Gl gl;
+  std::unique_ptr<SceneRenderer> renderer;
+  UiPainter painter;
+  AudioDevice audio;
+  std::unique_ptr<InputMapper> inputs;
+  FrameStats stats;
+  bool showStats = false;
+  int swapInterval = -2;
+  int frame = 0;
+  Clock::time_point last;
+  Clock::time_point nextFrame;
+};
+
+DesktopSession::DesktopSession(eng::Engine& engine, DesktopOptions options)
+    : engine_(engine), options_(std::move(options)) {}
+
+DesktopSession::~DesktopSession() {
+  // The audio thread pulls from the engine's mixer: stop it before anything else goes.
+  if (parts_) parts_->audio.close();
+  if (auto* sound = engine_.findService<eng::AudioSystem>()) sound->setDeviceAttached(false);
+}
+
+bool DesktopSession::open() {
+  eng::Log& log = engine_.log();
+  parts_ = std::make_unique<Parts>();
+  Parts& p = *parts_;
+  std::string error;
+  if (!p.window.open(options_.window, error)) {
+    log.error(error);
+    return false;
+  }
+  const char* missing = nullptr;
+  if (!p.gl.load(&missing)) {
+    log.error(std::string("the OpenGL driver lacks ") + missing);
+    return false;
+  }
+  log.info(std::string("OpenGL: ") + reinterpret_cast<const char*>(p.gl.GetString(GL_RENDERER)) + ", " +
+           reinterpret_cast<const char*>(p.gl.GetString(GL_VERSION)));
+  p.renderer = std::make_unique<SceneRenderer>(p.gl);
+  if (!p.renderer->init(false, error)) {
+    log.error(error);
+    return false;
+  }
+  if (!p.painter.init(p.window.sdl(), p.window.context(), options_.fontPath, error)) {
+    log.error(error);
+    return false;
+  }
+  if (auto* sound = engine_.findService<eng::AudioSystem>()) {
+    eng::Mixer& mixer = sound->mixer();
+    if (p.audio.open([&mixer](float* out, int frames) { mixer.render(out, frames); }, error)) {
+      sound->setDeviceAttached(true);
+      log.info("Sound through the '" + p.audio.driver() + "' audio driver");
+    } else {
+      log.warning(error + "; the game runs silently");
+    }
+  }
+  p.inputs = std::make_unique<InputMapper>(engine_);
+  p.last = p.nextFrame = Clock::now();
+  return true;
+}
+
+bool DesktopSession::frame() {
+  Parts& p = *parts_;
+  eng::Log& log = engine_.log();
+  auto& app = engine_.service<eng::Application>();
+  int width = 0, height = 0;
+  p.window.drawableSize(width, height);
+  int winW = 0, winH = 0;
+  SDL_GetWindowSize(p.window.sdl(), &winW, &winH);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) app.quit();
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) p.showStats = !p.showStats;
+    p.painter.handleEvent(&e);
+    p.inputs->handle(e, winW, winH);
+  }
+  p.inputs->endOfEvents();
+  if (app.quitRequested()) return false;
+  if (auto* screen = engine_.findService<eng::Screen>()) {
+    screen->width = width;
+    screen->height = height;
+  }
+  if (app.vSyncCount() != p.swapInterval) {
+    p.swapInterval = app.vSyncCount();
+    if (!p.window.setSwapInterval(std::clamp(p.swapInterval, 0, 1))) log.info("Vertical sync setting not supported here");
+  }
+
+  const auto now = Clock::now();
+  const double realSeconds = std::chrono::duration<double>(now - p.last).count();
+  p.last = now;
+  if (options_.beforeFrame) options_.beforeFrame(engine_);
+  // A fixed frame count (screenshots, tests) runs at a fixed frame time, so it is reproducible.
+  engine_.tick(options_.frames ? 1.0 / 60.0 : realSeconds);
+
+  p.renderer->render(engine_.scene(), width, height);
+  p.painter.newFrame();
+  p.painter.paint(engine_, *p.renderer, width, height);
+  if (p.showStats) p.stats.draw();
+  p.painter.render();
+
+  ++p.frame;
+  auto* input = engine_.findService<eng::Input>();
+  const bool shotKey = input && input->getKeyDown(eng::Key::F12);
+  const bool lastFrame = options_.frames && p.frame >= *options_.frames;
+  if (shotKey || (lastFrame && !options_.screenshotFile.empty())) {
+    const std::string file =
+        lastFrame && !options_.screenshotFile.empty() ? options_.screenshotFile : timestampedScreenshotName();
+    if (writePng(readFramebuffer(p.gl, width, height), file)) {
+      log.info("Screenshot written to " + file);
+    } else {
+      log.error("Cannot write the screenshot " + file);
+    }
+  }
+  p.window.swap();
+  p.stats.add(static_cast<float>(std::chrono::duration<double, std::milli>(Clock::now() - now).count()));
+  if (lastFrame) return false;
+
+  // Pace to the target frame rate unless measuring or the driver syncs for us.
+  const int target = app.targetFrameRate();
+  if (!options_.uncapped && !options_.frames && target > 0 && p.swapInterval == 0) {
+    p.nextFrame += std::chrono::microseconds(1'000'000 / target);
+    const auto t = Clock::now();
+    if (p.nextFrame > t) {
+      std::this_thread::sleep_until(p.nextFrame);
+    } else if (t - p.nextFrame > std::chrono::milliseconds(100)) {
+      p.nextFrame = t;  // far behind (a stall): start pacing afresh
+    }
+  }
+  return true;
+}
+
+int runDesktop(eng::Engine& engine, const DesktopOptions& options) {
+  DesktopSession session(engine, options);
+  if (!session.open()) return 1;
+  while (session.frame()) {
+  }
+  return 0;
+}
+
+}  // namespace shell

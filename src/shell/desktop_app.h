@@ -1,0 +1,55 @@
+#pragma once
+// The desktop front end: one SDL2 window with an OpenGL renderer, the UI drawn with Dear ImGui,
+// sound through an SDL audio device, and keyboard, mouse, touch and gamepad mapped onto the
+// engine's input. It runs the engine's frames and draws them; no game logic lives here.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/window.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace shell {
+
+struct DesktopOptions {
+  WindowOptions window;
+  /// Ignore the frame-rate target (for measurements).
+  bool uncapped = false;
+  /// Write the window's picture here after `frames` frames, then stop.
+  std::string screenshotFile;
+  std::optional<int> frames;
+  /// Font for the UI; the built-in one when it cannot be read.
+  std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  /// Called once per frame before the engine's tick (a self-driving player, say).
+  std::function<void(eng::Engine&)> beforeFrame;
+};
+
+/// One window attached to an engine. open() once, then frame() until it returns false.
+class DesktopSession {
+ public:
+  DesktopSession(eng::Engine& engine, DesktopOptions options);
+  ~DesktopSession();
+  DesktopSession(const DesktopSession&) = delete;
+  DesktopSession& operator=(const DesktopSession&) = delete;
+
+  /// Opens the window, renderer, UI drawing and sound; false (logged) when there is no window.
+  bool open();
+  /// Reads input, runs one engine frame, draws it and paces; false once the game should stop.
+  bool frame();
+
+ private:
+  struct Parts;
+  eng::Engine& engine_;
+  DesktopOptions options_;
+  std::unique_ptr<Parts> parts_;
+};
+
+/// Runs the game in a window until the player quits (or `frames` have run). Returns the process
+/// exit code; 1 with a message in the log when no window can be opened.
+int runDesktop(eng::Engine& engine, const DesktopOptions& options);
+
+}  // namespace shell

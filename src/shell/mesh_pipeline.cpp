@@ -1,0 +1,215 @@
+#include "shell/mesh_pipeline.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+namespace shell {
+
+namespace {
+
+const char* kVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProj;
+uniform vec3 uUvScale;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(aModel) * aNormal;
+  vUv = aUv * uUvScale.xy;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 uColour;
+uniform sampler2D uTexture;
+uniform vec3 uSunDir;
+uniform vec3 uSunColour;
+uniform vec3 uAmbient;
+uniform vec3 uFogColour;
+uniform vec3 uFogRange;  // start, end, unused
+uniform vec3 uCamera;
+uniform int uUnlit;
+out vec4 fragColour;
+void main() {
+  vec4 base = texture(uTexture, vUv) * uColour;
+  if (uUnlit != 0) { fragColour = base; return; }
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, -normalize(uSunDir)), 0.0);
+  vec3 lit = base.rgb * (uAmbient + uSunColour * diffuse);
+  float dist = length(vWorld - uCamera);
+  float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
+  fragColour = vec4(mix(lit, uFogColour, fog), base.a);
+}
+)";
+
+GLuint compile(const Gl& gl, GLenum kind, bool gles, const char* body, std::string& error) {
+  const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  const char* sources[] = {header, body};
+  GLuint shader = gl.CreateShader(kind);
+  gl.ShaderSource(shader, 2, sources, nullptr);
+  gl.CompileShader(shader);
+  GLint ok = 0;
+  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string("shader does not compile: ") + log;
+    gl.DeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+GLuint buildProgram(const Gl& gl, bool gles, const char* vertexBody, const char* fragmentBody, std::string& error) {
+  GLuint vs = compile(gl, GL_VERTEX_SHADER, gles, vertexBody, error);
+  if (!vs) return 0;
+  GLuint fs = compile(gl, GL_FRAGMENT_SHADER, gles, fragmentBody, error);
+  if (!fs) {
+    gl.DeleteShader(vs);
+    return 0;
+  }
+  GLuint program = gl.CreateProgram();
+  gl.AttachShader(program, vs);
+  gl.AttachShader(program, fs);
+  gl.LinkProgram(program);
+  gl.DeleteShader(vs);
+  gl.DeleteShader(fs);
+  GLint ok = 0;
+  gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string("shader program does not link: ") + log;
+    gl.DeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+MeshPipeline::~MeshPipeline() {
+  if (instances_) gl_.DeleteBuffers(1, &instances_);
+  if (program_) gl_.DeleteProgram(program_);
+  if (white_) gl_.DeleteTextures(1, &white_);
+}
+
+bool MeshPipeline::init(bool gles, std::string& error) {
+  program_ = buildProgram(gl_, gles, kVertex, kFragment, error);
+  if (!program_) return false;
+  uViewProj_ = gl_.GetUniformLocation(program_, "uViewProj");
+  uColour_ = gl_.GetUniformLocation(program_, "uColour");
+  uTexture_ = gl_.GetUniformLocation(program_, "uTexture");
+  uSunDir_ = gl_.GetUniformLocation(program_, "uSunDir");
+  uSunColour_ = gl_.GetUniformLocation(program_, "uSunColour");
+  uAmbient_ = gl_.GetUniformLocation(program_, "uAmbient");
+  uFogColour_ = gl_.GetUniformLocation(program_, "uFogColour");
+  uFogRange_ = gl_.GetUniformLocation(program_, "uFogRange");
+  uCamera_ = gl_.GetUniformLocation(program_, "uCamera");
+  uUnlit_ = gl_.GetUniformLocation(program_, "uUnlit");
+  uUvScale_ = gl_.GetUniformLocation(program_, "uUvScale");
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  white_ = uploadTexture(1, 1, white);
+  gl_.GenBuffers(1, &instances_);
+  return true;
+}
+
+GpuMesh MeshPipeline::upload(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices) const {
+  GpuMesh mesh;
+  gl_.GenVertexArrays(1, &mesh.vao);
+  gl_.BindVertexArray(mesh.vao);
+  gl_.GenBuffers(1, &mesh.vbo);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+  gl_.GenBuffers(1, &mesh.ibo);
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+  gl_.EnableVertexAttribArray(0);
+  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  gl_.EnableVertexAttribArray(1);
+  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  gl_.EnableVertexAttribArray(2);
+  gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  // The model matrix arrives per instance, four columns in locations 3 to 6.
+  gl_.BindBuffer(GL_ARRAY_BUFFER, instances_);
+  for (GLuint column = 0; column < 4; ++column) {
+    gl_.EnableVertexAttribArray(3 + column);
+    gl_.VertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                            reinterpret_cast<void*>(sizeof(glm::vec4) * column));
+    gl_.VertexAttribDivisor(3 + column, 1);
+  }
+  gl_.BindVertexArray(0);
+  mesh.indexCount = static_cast<GLsizei>(indices.size());
+  return mesh;
+}
+
+void MeshPipeline::release(GpuMesh& mesh) const {
+  if (mesh.ibo) gl_.DeleteBuffers(1, &mesh.ibo);
+  if (mesh.vbo) gl_.DeleteBuffers(1, &mesh.vbo);
+  if (mesh.vao) gl_.DeleteVertexArrays(1, &mesh.vao);
+  mesh = GpuMesh{};
+}
+
+GLuint MeshPipeline::uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing) const {
+  GLuint tex = existing;
+  if (!tex) gl_.GenTextures(1, &tex);
+  gl_.BindTexture(GL_TEXTURE_2D, tex);
+  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  gl_.GenerateMipmap(GL_TEXTURE_2D);
+  return tex;
+}
+
+void MeshPipeline::begin(const glm::mat4& view, const glm::mat4& projection, glm::vec3 cameraPosition,
+                         const Lighting& light) {
+  gl_.UseProgram(program_);
+  const glm::mat4 viewProj = projection * view;
+  gl_.UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+  gl_.Uniform3fv(uSunDir_, 1, glm::value_ptr(light.sunDirection));
+  gl_.Uniform3fv(uSunColour_, 1, glm::value_ptr(light.sunColour));
+  gl_.Uniform3fv(uAmbient_, 1, glm::value_ptr(light.ambient));
+  gl_.Uniform3fv(uFogColour_, 1, glm::value_ptr(light.fogColour));
+  const glm::vec3 fog(light.fogStart, light.fogEnd, 0.f);
+  gl_.Uniform3fv(uFogRange_, 1, glm::value_ptr(fog));
+  gl_.Uniform3fv(uCamera_, 1, glm::value_ptr(cameraPosition));
+  gl_.Uniform1i(uTexture_, 0);
+  gl_.ActiveTexture(GL_TEXTURE0);
+}
+
+void MeshPipeline::draw(const GpuMesh& mesh, const glm::mat4& model, GLuint texture, glm::vec4 colour, bool unlit,
+                        glm::vec2 uvScale) {
+  drawInstances(mesh, std::vector<glm::mat4>{model}, texture, colour, unlit, uvScale);
+}
+
+void MeshPipeline::drawInstances(const GpuMesh& mesh, const std::vector<glm::mat4>& models, GLuint texture,
+                                 glm::vec4 colour, bool unlit, glm::vec2 uvScale) {
+  if (models.empty()) return;
+  const glm::vec3 scale(uvScale, 0.f);
+  gl_.Uniform3fv(uUvScale_, 1, glm::value_ptr(scale));
+  gl_.Uniform4fv(uColour_, 1, glm::value_ptr(colour));
+  gl_.Uniform1i(uUnlit_, unlit ? 1 : 0);
+  gl_.BindTexture(GL_TEXTURE_2D, texture ? texture : white_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, instances_);
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(),
+                 GL_STREAM_DRAW);
+  gl_.BindVertexArray(mesh.vao);
+  gl_.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(models.size()));
+}
+
+}  // namespace shell

@@ -1,0 +1,73 @@
+#pragma once
+// Lit, flat-shaded, textured meshes. Shader sources are written once and compiled either as
+// desktop GLSL 3.30 or as GLSL ES 3.00, so a phone build stays possible.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "shell/gl_api.h"
+
+namespace shell {
+
+struct Vertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  glm::vec2 uv;
+};
+
+struct GpuMesh {
+  GLuint vao = 0;
+  GLuint vbo = 0;
+  GLuint ibo = 0;
+  GLsizei indexCount = 0;
+};
+
+struct Lighting {
+  glm::vec3 sunDirection{-0.4f, -1.f, -0.3f};  ///< direction the light travels
+  glm::vec3 sunColour{1.f, 0.96f, 0.9f};
+  glm::vec3 ambient{0.42f, 0.45f, 0.5f};
+  glm::vec3 fogColour{0.7f, 0.8f, 0.9f};
+  float fogStart = 250.f;  ///< metres
+  float fogEnd = 900.f;
+};
+
+class MeshPipeline {
+ public:
+  explicit MeshPipeline(const Gl& gl) : gl_(gl) {}
+  ~MeshPipeline();
+  MeshPipeline(const MeshPipeline&) = delete;
+  MeshPipeline& operator=(const MeshPipeline&) = delete;
+
+  bool init(bool gles, std::string& error);
+
+  GpuMesh upload(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices) const;
+  void release(GpuMesh& mesh) const;
+  /// RGBA8, bottom row first (GL order, as eng::Texture keeps its pixels).
+  GLuint uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing = 0) const;
+  /// A 1x1 white texture for untextured materials.
+  GLuint whiteTexture() const { return white_; }
+
+  void begin(const glm::mat4& view, const glm::mat4& projection, glm::vec3 cameraPosition, const Lighting& light);
+  /// `unlit` draws the colour and texture as they are (sky, map icons).
+  void draw(const GpuMesh& mesh, const glm::mat4& model, GLuint texture, glm::vec4 colour, bool unlit = false,
+            glm::vec2 uvScale = glm::vec2(1.f));
+  /// One draw call for every copy of a mesh that shares a material (software renderers pay
+  /// mostly per call, not per triangle).
+  void drawInstances(const GpuMesh& mesh, const std::vector<glm::mat4>& models, GLuint texture, glm::vec4 colour,
+                     bool unlit = false, glm::vec2 uvScale = glm::vec2(1.f));
+
+ private:
+  const Gl& gl_;
+  GLuint program_ = 0;
+  GLint uViewProj_ = -1, uColour_ = -1, uTexture_ = -1, uSunDir_ = -1, uSunColour_ = -1,
+        uAmbient_ = -1, uFogColour_ = -1, uFogRange_ = -1, uCamera_ = -1, uUnlit_ = -1, uUvScale_ = -1;
+  GLuint white_ = 0;
+  GLuint instances_ = 0;  // per-instance model matrices, shared by every mesh
+};
+
+/// Compiles a vertex+fragment pair written without a #version line.
+GLuint buildProgram(const Gl& gl, bool gles, const char* vertexBody, const char* fragmentBody, std::string& error);
+
+}  // namespace shell

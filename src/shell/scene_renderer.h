@@ -1,0 +1,66 @@
+#pragma once
+// Draws the scene's render model: every enabled camera in depth order, into the window or its
+// render target, the sky behind, lit meshes, then transparent ones. GPU copies of meshes,
+// textures and render targets are cached by id and refreshed when their version changes.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/render_assets.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/texture.h"
+#include "shell/gl_api.h"
+#include "shell/mesh_pipeline.h"
+
+namespace shell {
+
+class SceneRenderer {
+ public:
+  explicit SceneRenderer(const Gl& gl) : gl_(gl), meshes_(gl) {}
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  bool init(bool gles, std::string& error);
+  /// Draws every camera of `scene`; the window is `width` x `height` pixels.
+  void render(eng::Scene& scene, int width, int height);
+
+  /// GL texture of a named sprite (a texture or a render target of the render assets), 0 if none.
+  GLuint spriteTexture(const eng::RenderAssets& assets, const std::string& name);
+  GLuint texture(const eng::Texture& texture);
+  std::size_t drawCallsLastFrame() const { return drawCalls_; }
+
+ private:
+  struct CachedMesh {
+    std::uint64_t version = 0;
+    GpuMesh gpu;
+  };
+  struct CachedTexture {
+    std::uint64_t version = 0;
+    GLuint id = 0;
+  };
+  struct CachedTarget {
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;
+  };
+  const GpuMesh& mesh(const eng::Mesh& mesh);
+  const CachedTarget& target(const eng::RenderTarget& target);
+  void drawCamera(eng::Scene& scene, const eng::Camera& camera, int width, int height);
+  void drawSky(const eng::Camera& camera, const eng::Material& sky);
+
+  const Gl& gl_;
+  MeshPipeline meshes_;
+  GLuint skyProgram_ = 0;
+  GLint skyInverse_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skyTint_ = -1;
+  GLuint skyVao_ = 0;
+  std::unordered_map<std::uint64_t, CachedMesh> meshCache_;
+  std::unordered_map<std::uint64_t, CachedTexture> textureCache_;
+  std::unordered_map<std::uint64_t, CachedTarget> targetCache_;
+  std::size_t drawCalls_ = 0;
+};
+
+}  // namespace shell

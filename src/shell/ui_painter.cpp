@@ -1,0 +1,138 @@
+#include "shell/ui_painter.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <cfloat>
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/render/render_assets.h"
+#include "platform/ui/overlay.h"
+#include "platform/ui/ui_scale.h"
+#include "platform/ui/ui_system.h"
+#include "shell/scene_renderer.h"
+
+namespace shell {
+
+namespace {
+
+// The font is rasterised once, large, and scaled down per label.
+constexpr float kFontRasterSize = 64.f;
+
+ImU32 toImColor(const eng::Color& c) {
+  auto q = [](float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+  return IM_COL32(q(c.r), q(c.g), q(c.b), q(c.a));
+}
+
+ImTextureID toTextureId(GLuint texture) {
+  return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
+}
+
+ImVec2 alignedOrigin(const ImVec2& topLeft, const ImVec2& size, const ImVec2& textSize, eng::TextAlignment a) {
+  const int column = static_cast<int>(a) % 3;  // left, centre, right
+  const int row = static_cast<int>(a) / 3;     // upper, middle, lower
+  const float x = topLeft.x + (size.x - textSize.x) * (column * 0.5f);
+  const float y = topLeft.y + (size.y - textSize.y) * (row * 0.5f);
+  return {x, y};
+}
+
+}  // namespace
+
+UiPainter::~UiPainter() {
+  if (!started_) return;
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+}
+
+bool UiPainter::init(void* sdlWindow, void* glContext, const std::string& fontPath, std::string& error) {
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing of the diagnostics window is worth a file
+  if (!fontPath.empty() && std::filesystem::exists(fontPath)) {
+    font_ = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), kFontRasterSize);
+  }
+  if (!font_) font_ = io.Fonts->AddFontDefault();
+  if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(sdlWindow), glContext)) {
+    error = "the UI cannot attach to the window";
+    return false;
+  }
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    error = "the UI cannot start its OpenGL renderer";
+    return false;
+  }
+  started_ = true;
+  return true;
+}
+
+bool UiPainter::handleEvent(const void* sdlEvent) {
+  ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdlEvent));
+  return ImGui::GetIO().WantCaptureMouse;
+}
+
+void UiPainter::newFrame() {
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+}
+
+void UiPainter::paint(eng::Engine& engine, SceneRenderer& renderer, int width, int height) {
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  const eng::UiScale scale = eng::UiScale::forWindow(width, height);
+  const auto* assets = engine.findService<eng::RenderAssets>();
+  if (auto* ui = engine.findService<eng::UiSystem>()) {
+    for (const eng::UiDrawItem& item : ui->drawList()) {
+      const eng::Rect r = scale.toWindow(item.visibleRect);
+      const ImVec2 lo(r.x, r.y), hi(r.x + r.width, r.y + r.height);
+      if (item.kind == eng::UiDrawItem::Kind::Text) {
+        if (item.text.empty()) continue;
+        const float size = item.fontSize * scale.scale;
+        const float wrap = item.wrap ? r.width : 0.f;
+        const ImVec2 textSize = font_->CalcTextSizeA(size, FLT_MAX, wrap, item.text.c_str());
+        const ImVec2 at = alignedOrigin(lo, ImVec2(r.width, r.height), textSize, item.alignment);
+        list->AddText(font_, size, at, toImColor(item.color), item.text.c_str(), nullptr, wrap);
+        continue;
+      }
+      const GLuint tex = assets ? renderer.spriteTexture(*assets, item.sprite) : 0;
+      if (tex) {
+        // Texture rows run bottom-up: the top-left corner shows the uv rectangle's top.
+        const ImVec2 uvTopLeft(item.uv.x, item.uv.y + item.uv.height);
+        const ImVec2 uvBottomRight(item.uv.x + item.uv.width, item.uv.y);
+        list->AddImage(toTextureId(tex), lo, hi, uvTopLeft, uvBottomRight, toImColor(item.color));
+      } else {
+        list->AddRectFilled(lo, hi, toImColor(item.color), item.kind == eng::UiDrawItem::Kind::Panel ? 6.f * scale.scale : 0.f);
+      }
+    }
+  }
+  // The overlay goes over everything; its rectangles are already window pixels.
+  if (auto* overlay = engine.findService<eng::Overlay>()) {
+    ImDrawList* top = ImGui::GetForegroundDrawList();
+    for (const eng::OverlayCommand& c : overlay->commands()) {
+      const ImVec2 lo(c.screenRect.x, c.screenRect.y), hi(c.screenRect.x + c.screenRect.width, c.screenRect.y + c.screenRect.height);
+      switch (c.kind) {
+        case eng::OverlayCommand::Kind::Texture:
+          if (c.texture) {
+            top->AddImage(toTextureId(renderer.texture(*c.texture)), lo, hi, ImVec2(0, 1), ImVec2(1, 0), toImColor(c.color));
+          }
+          break;
+        case eng::OverlayCommand::Kind::FilledRect:
+          top->AddRectFilled(lo, hi, toImColor(c.color));
+          break;
+        case eng::OverlayCommand::Kind::Label:
+          top->AddText(font_, c.fontSize, lo, toImColor(c.color), c.text.c_str());
+          break;
+      }
+    }
+  }
+}
+
+void UiPainter::render() {
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace shell

@@ -1,0 +1,39 @@
+#pragma once
+// Draws the UI tree and the immediate-mode overlay with Dear ImGui draw lists, scaled from the
+// 1280x720 reference to the window.
+#include <string>
+
+struct ImFont;
+
+namespace eng {
+class Engine;
+}
+
+namespace shell {
+
+class SceneRenderer;
+
+class UiPainter {
+ public:
+  UiPainter() = default;
+  ~UiPainter();
+  UiPainter(const UiPainter&) = delete;
+  UiPainter& operator=(const UiPainter&) = delete;
+
+  /// Starts ImGui on the window's GL context with the font at `fontPath` (built-in font if it
+  /// cannot be read).
+  bool init(void* sdlWindow, void* glContext, const std::string& fontPath, std::string& error);
+  void newFrame();
+  /// Adds the UI tree and the overlay of `engine`'s current scene to this frame's draw lists.
+  void paint(eng::Engine& engine, SceneRenderer& renderer, int width, int height);
+  /// Draws everything added this frame.
+  void render();
+  /// Lets ImGui see an SDL event (for the diagnostics window only). True if ImGui wants it.
+  bool handleEvent(const void* sdlEvent);
+
+ private:
+  ImFont* font_ = nullptr;
+  bool started_ = false;
+};
+
+}  // namespace shell

@@ -1,0 +1,78 @@
+#pragma once
+// The game's one wrapper around the ad SDK. It keeps a banner, an interstitial and a rewarded
+// video loaded, shows the interstitial or the video when asked, and turns a video watched to
+// the end into 200 cash. Game code reaches it through AdService::instance.
+//
+// The first wrapper loaded becomes the instance and survives scene loads; any later one
+// (the menu scene loaded again) destroys its own object at once.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ads/ad_sdk.h"
+#include "platform/scene/engine.h"
+
+namespace eng {
+class Settings;
+}
+
+namespace game {
+
+class AdService : public eng::ComponentOf<AdService> {
+ public:
+  /// The one live wrapper; empty before the first is loaded.
+  static eng::Handle<AdService> instance;
+  /// Forgets the live wrapper (tests starting a fresh engine).
+  static void resetInstance() { instance.reset(); }
+  /// Cash paid for a rewarded video watched to the end, whatever the network reports.
+  static constexpr std::int32_t kRewardCash = 200;
+
+  AdService() = default;
+  /// A copy takes the identifiers; its ads are its own, made when it starts.
+  AdService(const AdService& other);
+
+  // Ad unit identifiers (scene settings; see readIds). The Android ones are used.
+  std::string Bannerios, Gecisios, Videoios;
+  std::string BannerAnd, GecisAnd, VideoAnd;
+
+  /// The current interstitial; replaced by a fresh one after each is closed.
+  std::shared_ptr<eng::InterstitialAd> interstitial;
+  /// The SDK's single rewarded-video object.
+  std::shared_ptr<eng::RewardedVideoAd> rewardedVideo;
+
+  void awake() override;
+  void start() override;
+
+  /// Shows the interstitial if it has loaded; false (and nothing shown) otherwise.
+  bool ShowInterstitial();
+  /// Shows the rewarded video if it has loaded; otherwise only a debug line.
+  void ShowRewardedVideo();
+  void ShowBanner();
+  void HideBanner();
+
+  void RequestBanner();
+  void RequestInterstitial();
+  void InitRewardedVideo();
+  void RequestRewardedVideo();
+  /// Every load request: keyword "game", not child-directed, "color_bg" = "9B30FF".
+  eng::AdRequest CreateAdRequest() const;
+
+  /// The video was watched to the end: "TotalCash" + 200 (held at the largest int).
+  void HandleRewardedVideoRewarded(const eng::AdReward& reward);
+  /// The video closed, watched or not: the next one starts loading.
+  void HandleRewardedVideoClosed();
+  /// An interstitial closed: a fresh one starts loading.
+  void HandleInterstitialClosed();
+
+  /// Scene setup: takes the six identifiers from the settings file.
+  void readIds(const eng::Settings& settings);
+
+ private:
+  eng::AdSdk* sdk() const;
+  /// Logs each of an ad's events as one line, then runs `onClosed` for the closed event.
+  void hookEvents(eng::AdEvents& events, const std::string& what, void (AdService::*onClosed)());
+
+  std::shared_ptr<eng::BannerAd> bannerView;
+};
+
+}  // namespace game

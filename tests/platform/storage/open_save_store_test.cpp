@@ -1,0 +1,275 @@
+#include "platform/storage/open_save_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/storage/sqlite_save_store.h"
+#include "store_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using storage_test::readBytes;
+using storage_test::writeBytes;
+
+std::string randomBytes(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string bytes(n, '\0');
+  for (auto& b : bytes) b = static_cast<char>(rng());
+  return bytes;
+}
+
+void runSql(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+/// A genuine store of several pages, closed cleanly (no write-ahead log left).
+void makeBigStore(const fs::path& file) {
+  eng::Log log;
+  ASSERT_NE(eng::SqliteSaveStore::open(file, log).store, nullptr);
+  std::string sql = "BEGIN;";
+  for (int i = 0; i < 2000; ++i) sql += "INSERT INTO save_values VALUES ('RouteLock" + std::to_string(i) + "', 1);";
+  runSql(file, sql + "COMMIT;");
+  ASSERT_GE(storage_test::sizeOf(file), 8u * 4096);
+}
+
+struct BadFile {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+};
+
+class OpenSaveStoreTest : public storage_test::TempFolder {
+ protected:
+  fs::path file() const { return dir / "save.db"; }
+  std::vector<std::string> namesInDir() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    return names;
+  }
+  eng::Log log;
+};
+
+TEST_F(OpenSaveStoreTest, AFileThatIsNotAValidStoreIsKeptAsideAndAFreshStoreStarts) {
+  const std::vector<BadFile> cases = {
+      {"random bytes with a junk log beside",
+       [](const fs::path& f) {
+         writeBytes(f, randomBytes(4096, 1));
+         writeBytes(f.string() + "-wal", randomBytes(1000, 2));
+       }},
+      {"a store cut inside its header",
+       [](const fs::path& f) {
+         makeBigStore(f);
+         fs::resize_file(f, 60);
+       }},
+      {"a store cut in half",
+       [](const fs::path& f) {
+         makeBigStore(f);
+         fs::resize_file(f, storage_test::sizeOf(f) / 2);
+       }},
+      {"a store with a damaged page",
+       [](const fs::path& f) {
+         makeBigStore(f);
+         std::string bytes = readBytes(f);
+         std::fill(bytes.end() - 4096, bytes.end() - 2048, '\x5a');
+         writeBytes(f, bytes);
+       }},
+      {"a store with a damaged free list",  // only the integrity check reads free pages
+       [](const fs::path& f) {
+         makeBigStore(f);
+         runSql(f, "DELETE FROM save_values WHERE key >= 'RouteLock1';");
+         std::string bytes = readBytes(f);
+         const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
+         const std::size_t trunk = (std::size_t(h[32]) << 24) | (h[33] << 16) | (h[34] << 8) | h[35];
+         ASSERT_GT(trunk, 1u) << "expected free pages";
+         std::fill_n(bytes.begin() + (trunk - 1) * 4096, 16, '\xff');
+         writeBytes(f, bytes);
+       }},
+      {"another program's database",
+       [](const fs::path& f) { runSql(f, "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('Ann');"); }},
+      {"a store holding a value beyond 32 bits",
+       [](const fs::path& f) {
+         eng::Log log;
+         ASSERT_NE(eng::SqliteSaveStore::open(f, log).store, nullptr);
+         runSql(f, "PRAGMA ignore_check_constraints = 1; INSERT INTO save_values VALUES ('TotalCash', 5000000000);");
+       }},
+      {"a write-ahead log beside an empty database",
+       [](const fs::path& f) {
+         writeBytes(f, "");
+         writeBytes(f.string() + "-wal", randomBytes(5000, 3));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    c.make(file());
+    if (HasFatalFailure()) return;
+    const std::string mainBytes = readBytes(file());
+    const std::string walBytes = readBytes(file().string() + "-wal");
+
+    eng::LogCapture lines(log);
+    auto store = eng::openSaveStore(file(), log);
+    ASSERT_NE(dynamic_cast<eng::SqliteSaveStore*>(store.get()), nullptr);
+    ASSERT_EQ(lines.count("kept it as "), 1);
+    const std::string line = lines.entries().front().text;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(line, m, std::regex("kept it as (\\S+) and started a new store"))) << line;
+    const fs::path aside = m[1].str();
+    EXPECT_EQ(aside.parent_path(), dir);
+    EXPECT_TRUE(std::regex_match(aside.filename().string(), std::regex(R"(save\.db\.corrupt-\d{8}-\d{6})"))) << aside;
+    EXPECT_EQ(readBytes(aside), mainBytes);
+    EXPECT_EQ(readBytes(aside.string() + "-wal"), walBytes);
+
+    EXPECT_FALSE(store->hasKey("TotalCash"));
+    store->write("TotalCash", 42);
+    store.reset();
+    lines.clear();
+    store = eng::openSaveStore(file(), log);
+    EXPECT_EQ(store->read("TotalCash"), 42);
+    EXPECT_FALSE(lines.contains("kept it as")) << "the fresh store was not accepted on reopen";
+    EXPECT_EQ(readBytes(aside), mainBytes);
+  }
+}
+
+TEST_F(OpenSaveStoreTest, AnEmptyFileBecomesTheStoreInPlace) {
+  writeBytes(file(), "");
+  eng::LogCapture lines(log);
+  auto store = eng::openSaveStore(file(), log);
+  ASSERT_NE(dynamic_cast<eng::SqliteSaveStore*>(store.get()), nullptr);
+  EXPECT_FALSE(lines.contains("kept it as"));
+  store->write("NewPlay", 1);
+  store.reset();
+  EXPECT_EQ(eng::openSaveStore(file(), log)->read("NewPlay"), 1);
+}
+
+TEST_F(OpenSaveStoreTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {
+  std::vector<fs::path> asides;
+  for (unsigned seed : {10u, 11u, 12u}) {
+    writeBytes(file(), randomBytes(2048, seed));
+    eng::LogCapture lines(log);
+    eng::openSaveStore(file(), log).reset();
+    ASSERT_EQ(lines.count("kept it as "), 1);
+    std::smatch m;
+    const std::string line = lines.entries().front().text;
+    ASSERT_TRUE(std::regex_search(line, m, std::regex("kept it as (\\S+) ")));
+    asides.push_back(m[1].str());
+    fs::remove(file().string() + "-wal");
+  }
+  for (unsigned i = 0; i < asides.size(); ++i) EXPECT_EQ(readBytes(asides[i]), randomBytes(2048, 10 + i)) << asides[i];
+}
+
+TEST_F(OpenSaveStoreTest, WhenNoFileCanBeUsedProgressStaysInMemoryAndTheLogSaysSoOnce) {
+  const std::vector<BadFile> cases = {
+      {"a file stands where the folder should be", [](const fs::path& f) { writeBytes(f.parent_path(), "mine"); }},
+      {"the save path is a folder", [](const fs::path& f) { fs::create_directories(f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    const fs::path target = dir / "citybus" / "save.db";
+    c.make(target);
+    eng::LogCapture lines(log);
+    auto store = eng::openSaveStore(target, log);
+    ASSERT_NE(dynamic_cast<eng::MemorySaveStore*>(store.get()), nullptr);
+    EXPECT_EQ(lines.count("will not be kept"), 1);
+    EXPECT_EQ(lines.count("corrupt"), 0);
+    store->write("TotalCash", 7);
+    EXPECT_EQ(store->read("TotalCash"), 7);
+    EXPECT_EQ(namesInDir(), std::vector<std::string>{"citybus"}) << "nothing may be moved or added";
+  }
+  if (fs::is_regular_file(dir / "citybus")) {
+    EXPECT_EQ(readBytes(dir / "citybus"), "mine");
+  }
+}
+
+TEST_F(OpenSaveStoreTest, AFileHeldByAnotherRunIsLeftAlone) {
+  auto first = eng::openSaveStore(file(), log);
+  first->write("TotalCash", 9);
+  eng::LogCapture lines(log);
+  auto second = eng::openSaveStore(file(), log);
+  EXPECT_NE(dynamic_cast<eng::MemorySaveStore*>(second.get()), nullptr);
+  EXPECT_EQ(lines.count("will not be kept"), 1);
+  EXPECT_FALSE(lines.contains("kept it as"));
+  first.reset();
+  EXPECT_EQ(eng::openSaveStore(file(), log)->read("TotalCash"), 9);
+}
+
+TEST_F(OpenSaveStoreTest, MissingFoldersAreCreatedForTheUserOnly) {
+  struct stat before {};
+  ASSERT_EQ(::stat(dir.c_str(), &before), 0);
+  const fs::path target = dir / "data" / "citybus" / "save.db";
+  auto store = eng::openSaveStore(target, log);
+  ASSERT_NE(dynamic_cast<eng::SqliteSaveStore*>(store.get()), nullptr);
+  for (const fs::path& made : {dir / "data", dir / "data" / "citybus"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat(dir.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode) << "an existing folder keeps its permissions";
+}
+
+class Environment {
+ public:
+  void set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~Environment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      it->second ? ::setenv(it->first.c_str(), it->second->c_str(), 1) : ::unsetenv(it->first.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(DefaultSaveFile, FollowsTheDataHomeRules) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/data", "/home/ann", "/data/citybus/save.db"},
+      {nullptr, "/home/ann", "/home/ann/.local/share/citybus/save.db"},
+      {"", "/home/ann", "/home/ann/.local/share/citybus/save.db"},
+      {"relative/data", "/home/ann", "/home/ann/.local/share/citybus/save.db"},
+      {nullptr, nullptr, ""},
+      {nullptr, "home/ann", ""},
+  };
+  for (const auto& c : cases) {
+    Environment env;
+    env.set("XDG_DATA_HOME", c.xdg);
+    env.set("HOME", c.home);
+    EXPECT_EQ(eng::defaultSaveFile(), fs::path(c.expected))
+        << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
+  }
+}
+
+TEST(OpenSaveStore, WithoutAnyDataFolderProgressStaysInMemory) {
+  eng::Log log;
+  eng::LogCapture lines(log);
+  auto store = eng::openSaveStore({}, log);
+  EXPECT_NE(dynamic_cast<eng::MemorySaveStore*>(store.get()), nullptr);
+  EXPECT_EQ(lines.count("will not be kept"), 1);
+}
+
+}  // namespace

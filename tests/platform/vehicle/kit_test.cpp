@@ -1,0 +1,193 @@
+// The vehicle kit's models around the bus: on-screen controls, dashboard, chase camera.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "bus_fixture.h"
+#include "platform/vehicle/dashboard.h"
+#include "platform/vehicle/driving_controls.h"
+#include "platform/vehicle/follow_camera.h"
+
+using vehicle_test::BusScene;
+
+namespace {
+
+struct SchemeCase {
+  const char* name;
+  std::optional<int> saved;  // nothing: the key is absent
+  bool wheelBefore, tiltBefore;
+  eng::SteeringScheme expected;
+  bool wheelAfter, tiltAfter;
+};
+
+class SteeringSchemeFromSave : public ::testing::TestWithParam<SchemeCase> {};
+
+TEST_P(SteeringSchemeFromSave, ReadWhenEnabled) {
+  const SchemeCase& c = GetParam();
+  BusScene s;
+  if (c.saved) s.engine.store().write(eng::DrivingControls::kSchemeKey, *c.saved);
+  eng::DrivingControls::steeringWheelOn = c.wheelBefore;
+  eng::DrivingControls::tiltOn = c.tiltBefore;
+  auto& hud = s.scene().createObject("hud");
+  hud.addComponent<eng::DrivingControls>();
+  EXPECT_EQ(eng::DrivingControls::scheme(), c.expected) << c.name;
+  EXPECT_EQ(eng::DrivingControls::steeringWheelOn, c.wheelAfter) << c.name;
+  EXPECT_EQ(eng::DrivingControls::tiltOn, c.tiltAfter) << c.name;
+  EXPECT_EQ(s.engine.store().hasKey(eng::DrivingControls::kSchemeKey), c.saved.has_value()) << "only read";
+  eng::DrivingControls::resetSteeringSwitches();
+}
+
+using eng::SteeringScheme;
+INSTANTIATE_TEST_SUITE_P(
+    Kit, SteeringSchemeFromSave,
+    ::testing::Values(SchemeCase{"absent", std::nullopt, false, true, SteeringScheme::Buttons, false, false},
+                      SchemeCase{"buttons", 0, true, false, SteeringScheme::Buttons, false, false},
+                      SchemeCase{"tilt", 1, true, false, SteeringScheme::Tilt, false, true},
+                      SchemeCase{"wheel", 2, false, true, SteeringScheme::Wheel, true, false},
+                      SchemeCase{"three_fresh", 3, false, false, SteeringScheme::Buttons, false, false},
+                      SchemeCase{"minus_one_fresh", -1, false, false, SteeringScheme::Buttons, false, false},
+                      SchemeCase{"three_keeps_wheel", 3, true, false, SteeringScheme::Wheel, true, false},
+                      SchemeCase{"minus_one_keeps_tilt", -1, false, true, SteeringScheme::Tilt, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DrivingControlsModel, SchemeChangeTakesEffectOnTheNextEnable) {
+  BusScene s;
+  eng::DrivingControls::resetSteeringSwitches();
+  auto& hud = s.scene().createObject("hud");
+  auto& controls = hud.addComponent<eng::DrivingControls>();
+  EXPECT_EQ(eng::DrivingControls::scheme(), SteeringScheme::Buttons);
+  s.engine.store().write(eng::DrivingControls::kSchemeKey, 2);
+  s.frames(2);
+  EXPECT_EQ(eng::DrivingControls::scheme(), SteeringScheme::Buttons);
+  hud.setActive(false);
+  hud.setActive(true);
+  EXPECT_EQ(eng::DrivingControls::scheme(), SteeringScheme::Wheel);
+  (void)controls;
+  eng::DrivingControls::resetSteeringSwitches();
+}
+
+TEST(DrivingControlsModel, EachSchemeTurnsItsInputIntoSteering) {
+  BusScene s;
+  eng::DrivingControls::resetSteeringSwitches();
+  auto& hud = s.scene().createObject("hud");
+  auto& c = hud.addComponent<eng::DrivingControls>();
+  s.frames(1);
+
+  // Buttons ramp towards full lock while held and return when released.
+  c.setSteerButtons(false, true);
+  s.frames(12);  // 0.2 s at 2.5 per second
+  EXPECT_NEAR(c.output().steer, 0.5f, 0.05f);
+  s.frames(60);
+  EXPECT_FLOAT_EQ(c.output().steer, 1.f);
+  c.setSteerButtons(false, false);
+  s.frames(30);
+  EXPECT_FLOAT_EQ(c.output().steer, 0.f);
+
+  eng::DrivingControls::tiltOn = true;
+  c.setTilt(0.03f);
+  EXPECT_FLOAT_EQ(c.output().steer, 0.f) << "dead zone";
+  c.setTilt(-0.25f);
+  EXPECT_NEAR(c.output().steer, -0.5f, 1e-4f);
+  c.setTilt(0.9f);
+  EXPECT_FLOAT_EQ(c.output().steer, 1.f);
+
+  eng::DrivingControls::steeringWheelOn = true;  // wins over tilt
+  c.setWheelAngle(135.f);
+  EXPECT_NEAR(c.output().steer, 0.5f, 1e-4f);
+  c.setWheelAngle(-900.f);
+  EXPECT_FLOAT_EQ(c.output().steer, -1.f);
+
+  c.setThrottle(2.f);
+  c.setBrake(-1.f);
+  c.setHandbrake(true);
+  const eng::VehicleControls out = c.output();
+  EXPECT_FLOAT_EQ(out.throttle, 1.f);
+  EXPECT_FLOAT_EQ(out.brake, 0.f);
+  EXPECT_TRUE(out.handbrake);
+  eng::DrivingControls::resetSteeringSwitches();
+}
+
+TEST(DrivingControlsModel, DrivesThePlayerBusAndLetsGoWhenHidden) {
+  BusScene s;
+  eng::DrivingControls::resetSteeringSwitches();
+  auto& hud = s.scene().createObject("hud");
+  auto& c = hud.addComponent<eng::DrivingControls>();
+  c.setThrottle(1.f);
+  s.runUntil([] { return false; }, 3);
+  EXPECT_FLOAT_EQ(s.vehicle->controls().throttle, 1.f);
+  EXPECT_GT(s.vehicle->forwardSpeed(), 2.f);
+  hud.setActive(false);
+  EXPECT_FLOAT_EQ(s.vehicle->controls().throttle, 0.f);
+  hud.setActive(true);
+  s.frames(1);
+  EXPECT_FLOAT_EQ(s.vehicle->controls().throttle, 0.f) << "a press does not survive hiding";
+}
+
+TEST(DashboardModel, ShowsTheBusAndTheComfortSlot) {
+  BusScene s;
+  auto& hud = s.scene().createObject("hud");
+  auto& dash = hud.addComponent<eng::Dashboard>();
+  s.frames(2);
+  EXPECT_EQ(dash.player.get(), s.bus);
+  EXPECT_EQ(dash.gearText(), "1");
+  EXPECT_TRUE(dash.lamps().engineOn);
+  s.drive(1.f);
+  s.runUntil([&] { return s.kmh() > 40.f; }, 30);
+  s.frames(1);
+  EXPECT_NEAR(dash.speedKmh(), s.kmh(), 1.f);
+  EXPECT_GT(dash.engineRpm(), 900.f);
+  EXPECT_GT(dash.rpmFraction(), 0.3f);
+  EXPECT_NE(dash.gearText(), "1");
+
+  s.vehicle->setGearMode(eng::GearMode::SemiAutomatic);
+  s.drive(0.f, 1.f, 0.f);
+  s.vehicle->controls().handbrake = true;
+  s.runUntil([&] { return s.speed() < 0.1f; }, 10);
+  s.vehicle->changeGear(-1);
+  s.frames(1);
+  EXPECT_TRUE(dash.lamps().shifting);
+  s.runUntil([] { return false; }, 1);
+  EXPECT_EQ(dash.gearText(), "R");
+  EXPECT_TRUE(dash.lamps().reverse);
+  EXPECT_TRUE(dash.lamps().handbrake);
+  EXPECT_TRUE(dash.lamps().braking);
+  s.vehicle->setEnabled(false);
+  s.frames(1);
+  EXPECT_FALSE(dash.lamps().engineOn);
+
+  for (auto [comfort, fill] : {std::pair{100.f, 1.f}, {65.f, 0.65f}, {150.f, 1.f}, {0.f, 0.f}, {-20.f, 0.f}}) {
+    dash.setComfort(comfort);
+    EXPECT_FLOAT_EQ(dash.comfortFill(), fill) << comfort;
+  }
+}
+
+TEST(FollowCameraRig, ChasesThePlayerFromBehindAndSwingsRound) {
+  BusScene s;
+  auto& rig = s.scene().createObject("camera");
+  auto& cam = rig.addComponent<eng::FollowCamera>();
+  s.frames(1);
+  ASSERT_EQ(cam.chased(), s.bus);
+  const glm::vec3 bus = s.bus->transform().position();
+  const glm::vec3 at = rig.transform().position();
+  EXPECT_NEAR(at.z, bus.z - cam.distance, 0.05f);
+  EXPECT_NEAR(at.y, bus.y + cam.height, 0.05f);
+  EXPECT_GT(glm::dot(rig.transform().forward(), glm::vec3(0, 0, 1)), 0.9f) << "looks at the bus";
+
+  // Turned to face +X, the bus is soon seen from its new back (the rig sits to the west).
+  s.body().setKinematic(true);
+  s.bus->transform().setEulerAngles({0.f, 90.f, 0.f});
+  s.frames(1);
+  EXPECT_LT(rig.transform().position().x, bus.x + 1.f) << "smoothed, not snapped";
+  s.frames(240);
+  EXPECT_NEAR(rig.transform().position().x, bus.x - cam.distance, 0.5f);
+  EXPECT_NEAR(rig.transform().position().z, bus.z, 0.5f);
+
+  // Switched off, it stays where it is.
+  cam.setEnabled(false);
+  const glm::vec3 frozen = rig.transform().position();
+  s.bus->transform().setPosition({30.f, 0.f, 30.f});
+  s.frames(30);
+  EXPECT_EQ(rig.transform().position(), frozen);
+}
+
+}  // namespace

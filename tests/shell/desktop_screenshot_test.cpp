@@ -1,0 +1,105 @@
+// The real window pipeline, drawn by Mesa's software renderer through SDL's offscreen driver:
+// what the screenshot shows is what a player would see.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_assets.h"
+#include "platform/render/render_services.h"
+#include "platform/render/render_settings.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_services.h"
+#include "platform/ui/ui_system.h"
+#include "platform/app/application.h"
+#include "shell/desktop_app.h"
+#include "shell/screenshot.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb at(const shell::Image& image, int x, int y) {
+  const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 4;
+  return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+}
+
+// A sky-cleared camera looking at a red box, and a blue panel with a white label on the left.
+void buildTestScene(eng::Scene& scene) {
+  eng::Engine& engine = scene.engine();
+  auto& camObj = scene.createObject("Camera");
+  camObj.transform().setPosition({0, 2, -6});
+  camObj.transform().lookAt({0, 0.5f, 0});
+  auto& cam = camObj.addComponent<eng::Camera>();
+  cam.setClearFlags(eng::ClearFlags::SolidColor);
+  cam.setBackgroundColor({0.1f, 0.6f, 0.1f, 1.f});
+  auto& box = scene.createObject("Box");
+  auto material = std::make_shared<eng::Material>("red");
+  material->setColor({0.9f, 0.1f, 0.1f, 1.f});
+  box.addComponent<eng::MeshRenderer>(engine.service<eng::RenderAssets>().mesh(eng::builtin::kBox), material);
+  box.transform().setLocalScale({2, 2, 2});
+  auto& canvas = scene.createObject("Canvas");
+  canvas.addComponent<eng::Canvas>();
+  auto& panel = scene.createObject("Panel", &canvas);
+  panel.addComponent<eng::RectTransform>(eng::RectLayout::box({0, 1}, {20, -20}, {300, 200}));
+  panel.addComponent<eng::Panel>(eng::Color{0.1f, 0.2f, 0.9f, 1.f});
+  auto& label = scene.createObject("Label", &panel);
+  label.addComponent<eng::RectTransform>(eng::RectLayout::stretch(10));
+  auto& text = label.addComponent<eng::Text>("HELLO", 64.f);
+  text.setColor(eng::Color::white());
+}
+
+class DesktopScreenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    shot = std::filesystem::path(CITYBUS_BINARY_DIR) / "test-scene.png";
+    std::filesystem::remove(shot);
+  }
+  std::filesystem::path shot;
+};
+
+TEST_F(DesktopScreenshot, TestSceneShowsSkyBoxPanelAndLabel) {
+  eng::Engine engine;
+  engine.emplaceService<eng::Application>(engine.log());
+  eng::installUiServices(engine);
+  engine.registerScene("Test", buildTestScene);
+  engine.loadScene("Test");
+  shell::DesktopOptions options;
+  options.frames = 3;
+  options.screenshotFile = shot.string();
+  ASSERT_EQ(shell::runDesktop(engine, options), 0);
+  shell::Image image;
+  ASSERT_TRUE(shell::readPng(shot.string(), image));
+  ASSERT_EQ(image.width, 1280);
+  ASSERT_EQ(image.height, 720);
+  const Rgb background = at(image, 1200, 650);
+  EXPECT_GT(background.g, 100);
+  EXPECT_LT(background.r, 60);
+  const Rgb box = at(image, 640, 420);
+  EXPECT_GT(box.r, 100);
+  EXPECT_LT(box.g, 60);
+  const Rgb panel = at(image, 40, 200);
+  EXPECT_GT(panel.b, 150);
+  EXPECT_LT(panel.r, 60);
+  // Some of the label's pixels are white.
+  int white = 0;
+  for (int y = 40; y < 200; ++y) {
+    for (int x = 40; x < 300; ++x) {
+      const Rgb p = at(image, x, y);
+      if (p.r > 200 && p.g > 200 && p.b > 200) ++white;
+    }
+  }
+  EXPECT_GT(white, 100);
+}
+
+}  // namespace
