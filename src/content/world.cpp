@@ -232,7 +232,7 @@ class WorldReader {
     for (const std::string& name : names) {
       if (name.empty() || name.size() > 64) layouts.fail("layout names are 1 to 64 characters");
       const Value v = layouts[name];
-      v.expectObject({"trigger", "children"});
+      v.expectObject({"trigger", "children", "wayPoints", "wayPointSize"});
       StopLayout l;
       l.name = name;
       const Value trigger = v["trigger"];
@@ -271,6 +271,10 @@ class WorldReader {
         l.children.push_back(std::move(child));
       }
       if (drops < 3) children.fail(std::to_string(drops) + " drop places, at least 3 needed");
+      if (const auto points = v.optional("wayPoints")) {
+        for (const Value& p : points->items(0, 16, "waypoints")) l.wayPoints.push_back(p.vec3(30));
+      }
+      if (const auto size = v.optional("wayPointSize")) l.wayPointSize = size->size3(5);
       w_.stopLayouts.push_back(std::move(l));
     }
   }
@@ -348,6 +352,10 @@ class WorldReader {
       if (role(0) != ChildRole::Drop) at.fail(what + "a drop place as child 0, where extra passengers appear");
     } else if (role(0) != ChildRole::Marker) {
       at.fail(what + "its parking marker as child 0; layout " + q(l.name) + " differs");
+    }
+    if (tag == StopTag::Mid && l.wayPoints.size() < static_cast<std::size_t>(kMinMidStopWaypoints)) {
+      at.fail(what + "at least " + std::to_string(kMinMidStopWaypoints) + " waypoints for the passengers leaving there; layout " +
+              q(l.name) + " has " + std::to_string(l.wayPoints.size()));
     }
   }
 
