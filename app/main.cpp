@@ -3,21 +3,47 @@
 
 #include "content/scenes.h"
 #include "options.h"
+#include "platform/app/settings.h"
+#include "platform/app/user_dirs.h"
+#include "platform/log/run_log_file.h"
 #include "platform/scene/engine.h"
 #include "platform/storage/open_save_store.h"
+#include "user_settings.h"
 #ifdef CITYBUS_WITH_SHELL
 #include "shell/desktop_app.h"
 #endif
+
+namespace {
+
+std::filesystem::path saveFileFor(const app::Options& options) {
+  return options.saveFile.empty() ? eng::defaultSaveFile() : std::filesystem::path(options.saveFile);
+}
+
+int resetSave(const app::Options& options) {
+  std::string error;
+  if (auto aside = eng::moveSaveStoreAside(saveFileFor(options), error)) {
+    std::cout << "The save store was moved to " << aside->string() << "; the next run starts afresh.\n";
+    return 0;
+  }
+  std::cerr << "citybus: " << error << "\n";
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   int exitCode = 0;
   const auto options = app::parseOptions(argc, argv, exitCode);
   if (!options) return exitCode;
+  if (options->resetSave) return resetSave(*options);
 
   eng::Engine engine;
   if (!options->quiet) engine.log().addSink(eng::Log::stderrSink());
-  const auto saveFile = options->saveFile.empty() ? eng::defaultSaveFile() : std::filesystem::path(options->saveFile);
-  engine.setStore(eng::openSaveStore(saveFile, engine.log()));
+  eng::RunLogFile runLog(engine.log(), eng::userDir(eng::UserDir::State) / "logs");
+  engine.setStore(eng::openSaveStore(saveFileFor(*options), engine.log()));
+  auto& settings = engine.emplaceService<eng::Settings>();
+  const auto configDir = eng::userDir(eng::UserDir::Config);
+  app::loadUserSettings(settings, configDir.empty() ? configDir : configDir / "settings.json", engine.log());
   content::installServices(engine);
   content::registerScenes(engine);
   engine.loadScene(content::kStartupScene);
@@ -25,9 +51,9 @@ int main(int argc, char** argv) {
 #ifdef CITYBUS_WITH_SHELL
   if (!options->headless) {
     shell::DesktopOptions desktop;
-    desktop.window.width = options->width;
-    desktop.window.height = options->height;
-    desktop.window.fullscreen = options->fullscreen;
+    desktop.window.width = options->width.value_or(static_cast<int>(settings.getNumber("window.width", 1280)));
+    desktop.window.height = options->height.value_or(static_cast<int>(settings.getNumber("window.height", 720)));
+    desktop.window.fullscreen = options->fullscreen || settings.getBool("window.fullscreen", false);
     desktop.uncapped = options->uncapped;
     desktop.frames = options->frames;
     desktop.screenshotFile = options->screenshot;

@@ -14,6 +14,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--seconds", o.seconds, "Run this many seconds of game time, then exit")->check(CLI::PositiveNumber);
   cli.add_option("--save-file", o.saveFile, "Keep the save store in this file instead of the data home");
   cli.add_flag("--quiet", o.quiet, "Do not print the debug log");
+  cli.add_flag("--reset-save", o.resetSave, "Move the save store aside (never deleted) so the next run starts afresh");
+  cli.set_version_flag("--version", "citybus " CITYBUS_VERSION);
   std::string size;
   cli.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 1280x720)");
   cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
@@ -23,6 +25,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::cout << cli.help();
+    exitCode = 0;
+    return std::nullopt;
+  } catch (const CLI::CallForVersion&) {
+    std::cout << cli.version() << "\n";
     exitCode = 0;
     return std::nullopt;
   } catch (const CLI::ParseError& e) {

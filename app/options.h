@@ -12,9 +12,10 @@ struct Options {
   double frameSeconds = 1.0 / 60;  ///< fixed real duration of a headless frame
   std::string saveFile;            ///< empty: the data home
   bool quiet = false;
-  // Window.
-  int width = 1280;
-  int height = 720;
+  bool resetSave = false;          ///< move the save store aside and exit
+  // Window; unset values come from the settings file.
+  std::optional<int> width;
+  std::optional<int> height;
   bool fullscreen = false;
   bool uncapped = false;           ///< ignore the frame-rate target
   std::string screenshot;          ///< write the window's picture after --frames, then exit

@@ -1,15 +1,43 @@
 #include "content/scenes.h"
 
+#include "platform/ads/ad_sdk.h"
+#include "platform/ads/local_ad_network.h"
 #include "platform/app/application.h"
+#include "platform/app/settings.h"
+#include "platform/audio/audio_system.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui_builder.h"
+#include "platform/ui/ui_services.h"
 #include "trip/load_menu.h"
 
 namespace content {
 
-void installServices(eng::Engine& engine) { engine.emplaceService<eng::Application>(engine.log()); }
+void installServices(eng::Engine& engine) {
+  if (!engine.findService<eng::Application>()) engine.emplaceService<eng::Application>(engine.log());
+  if (!engine.findService<eng::Settings>()) engine.emplaceService<eng::Settings>();
+  // Input first: everything else reads this frame's latched state.
+  engine.emplaceService<eng::Input>();
+  engine.emplaceService<eng::AudioSystem>();
+  eng::installUiServices(engine);
+  const auto& settings = engine.service<eng::Settings>();
+  engine.emplaceService<eng::AdSystem>(
+      std::make_unique<eng::LocalAdNetwork>(eng::LocalAdSettings::from(settings)));
+}
 
 void buildStartupScene(eng::Scene& scene) {
   eng::SceneObject& loader = scene.createObject("Loader");
   loader.addComponent<game::LoadMenu>();
+  // What the player looks at for the three seconds before the menu.
+  eng::SceneObject& canvas = eng::ui::canvas(scene, "SplashCanvas");
+  eng::ui::panel(canvas, "Background", eng::RectLayout::stretch(), {0.18f, 0.44f, 0.71f, 1.f});
+  eng::ui::panel(canvas, "Band", eng::RectLayout::box({0.5f, 0.5f}, {0, 30}, {1280, 190}), {0.95f, 0.72f, 0.02f, 1.f});
+  auto& title = eng::ui::text(canvas, "Title", eng::RectLayout::box({0.5f, 0.5f}, {0, 45}, {1200, 120}), "CITY BUS", 96.f);
+  title.setColor({0.11f, 0.17f, 0.23f, 1.f});
+  auto& tagline = eng::ui::text(canvas, "Tagline", eng::RectLayout::box({0.5f, 0.5f}, {0, -30}, {1200, 50}),
+                                "Get your passengers there on time", 30.f);
+  tagline.setColor({0.11f, 0.17f, 0.23f, 1.f});
+  auto& loading = eng::ui::text(canvas, "Loading", eng::RectLayout::box({0.5f, 0.f}, {0, 60}, {600, 40}), "Loading...", 26.f);
+  loading.setColor(eng::Color::white());
 }
 
 void registerScenes(eng::Engine& engine) {

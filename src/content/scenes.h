@@ -6,7 +6,8 @@ namespace content {
 
 inline constexpr const char* kStartupScene = "Startup";
 
-/// Adds the services every scene expects (application, ...) to a fresh engine.
+/// Adds the services every scene expects to a fresh engine: application and settings (kept if
+/// already there), input, audio, UI and rendering, adverts.
 void installServices(eng::Engine& engine);
 /// Registers the start-up scene, "MainMenu" and "GamePlay".
 void registerScenes(eng::Engine& engine);

@@ -29,6 +29,7 @@ class PathFollower : public ComponentOf<PathFollower> {
   float length() const;
   /// Metres travelled along the loop from its first point, 0..length().
   float distance() const { return distance_; }
+  /// Places the follower that far along the loop (it then starts there, not at the nearest point).
   void setDistance(float metres);
   /// Rebuilds the rounded loop after `points` or `cornerRadius` changed.
   void rebuild();
@@ -39,7 +40,8 @@ class PathFollower : public ComponentOf<PathFollower> {
  private:
   struct Sample {
     glm::vec3 position;
-    float at;  // metres from the start
+    glm::vec3 tangent;  // unit direction of travel here
+    float at;           // metres from the start
   };
   void pose(float at, glm::vec3& position, glm::vec3& direction) const;
   float nearestDistance(glm::vec3 p) const;
@@ -48,6 +50,7 @@ class PathFollower : public ComponentOf<PathFollower> {
   float length_ = 0.f;
   float distance_ = 0.f;
   bool built_ = false;
+  bool placed_ = false;  // setDistance was called
   bool paused_ = false;
   double resumeAt_ = -1.0;  // game time of a timed resume, < 0 for none
 };

@@ -76,9 +76,9 @@ std::string timestamp() {
   return text;
 }
 
-/// Moves `file` and its side files to a free "<file>.corrupt-<time>[-n]" name; returns that name.
-std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
-  const std::string base = file.string() + ".corrupt-" + timestamp();
+/// Moves `file` and its side files to a free "<file>.<label>-<time>[-n]" name; returns that name.
+std::optional<fs::path> moveAside(const fs::path& file, std::string& error, const char* label = "corrupt") {
+  const std::string base = file.string() + "." + label + "-" + timestamp();
   for (int n = 1; n < 1000; ++n) {
     const fs::path aside = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
     bool taken = present(aside);
@@ -142,6 +142,14 @@ std::unique_ptr<SaveStore> openSaveStore(const fs::path& file, Log& log) {
   if (!existed) syncFolder(file.parent_path());
   log.info("Save store: " + file.string());
   return std::move(opened.store);
+}
+
+std::optional<fs::path> moveSaveStoreAside(const fs::path& file, std::string& error) {
+  if (!present(file)) {
+    error = "there is no save store at " + file.string();
+    return std::nullopt;
+  }
+  return moveAside(file, error, "reset");
 }
 
 fs::path defaultSaveFile() {

@@ -2,6 +2,8 @@
 // Where the game keeps its save store, and how it opens it without ever losing a player's file.
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/log/log.h"
 #include "platform/storage/save_store.h"
@@ -13,6 +15,10 @@ namespace eng {
 /// fresh store starts; the log says where it went. When no file can be used, returns an in-memory
 /// store and logs once that progress will not be kept. Never throws for a bad file or folder.
 std::unique_ptr<SaveStore> openSaveStore(const std::filesystem::path& file, Log& log);
+
+/// Moves the store in `file` (and its side files) to "<file>.reset-<time>" so the next run starts
+/// afresh; nothing is deleted. Returns the new name, or nothing with `error` filled.
+std::optional<std::filesystem::path> moveSaveStoreAside(const std::filesystem::path& file, std::string& error);
 
 /// The save file under the user's data home: $XDG_DATA_HOME/citybus/save.db, or
 /// $HOME/.local/share/citybus/save.db when XDG_DATA_HOME is unset, empty or relative.

@@ -1,0 +1,55 @@
+#include "bus/front_trigger.h"
+
+#include "bus/wheel_rotation.h"
+#include "platform/path/path_follower.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+
+namespace game {
+
+bool FrontTrigger::blocks(const eng::Collider& other) {
+  const eng::SceneObject& o = other.object();
+  return o.compareTag(kPlayerTag) || o.compareTag(kTrafficTag);
+}
+
+void FrontTrigger::setWheelsEnabled(bool enabled) {
+  for (WheelRotation* wheel : object().getComponentsInChildren<WheelRotation>(true)) wheel->setEnabled(enabled);
+}
+
+void FrontTrigger::start() { initRotation = transform().eulerAngles(); }
+
+void FrontTrigger::onTriggerStay(eng::Collider& other) {
+  if (!blocks(other)) return;
+  if (auto* path = object().getComponent<eng::PathFollower>()) path->pause(0.f);
+  if (auto* body = object().getComponent<eng::Rigidbody>()) body->setKinematic(true);
+  setWheelsEnabled(false);
+}
+
+void FrontTrigger::onTriggerExit(eng::Collider& other) {
+  if (!blocks(other)) return;
+  delay = kResumeDelay;
+  counting_ = true;
+}
+
+void FrontTrigger::update() {
+  if (!counting_) return;
+  if (delay <= 0.f) {
+    if (auto* path = object().getComponent<eng::PathFollower>()) path->resume();
+    if (auto* body = object().getComponent<eng::Rigidbody>()) body->setKinematic(false);
+    setWheelsEnabled(true);
+    delay = -1.f;
+    counting_ = false;
+  } else {
+    delay -= time().deltaTime();
+  }
+}
+
+void FrontTrigger::lateUpdate() {
+  // Hold the starting pitch and roll; the heading is the path's.
+  initRotation.y = transform().eulerAngles().y;
+  transform().setEulerAngles(initRotation);
+}
+
+}  // namespace game
