@@ -426,6 +426,16 @@ struct Builder {
         }
         s.children.push_back(&ch);
       }
+      if (!layout.wayPoints.empty()) {
+        eng::SceneObject& walk = group("WayPoints", &o);
+        for (std::size_t k = 0; k < layout.wayPoints.size(); ++k) {
+          eng::SceneObject& p = group("WayPoint" + std::to_string(k), &walk);
+          place(p, {world.atStop(stop, layout.wayPoints[k]), stop.place.heading});
+          p.setTag(kWayPointTag);
+          p.addComponent<eng::BoxCollider>(layout.wayPointSize, vec3(0, layout.wayPointSize.y * 0.5f, 0), true);
+          s.wayPoints.push_back(&p);
+        }
+      }
       s.root = &o;
       if (!options.stopsActive) o.setActive(false);
       out.stops.push_back(std::move(s));

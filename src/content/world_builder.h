@@ -48,6 +48,10 @@ struct StopObjects {
   std::vector<eng::SceneObject*> children;
   /// The child holding the green parking box, or null.
   eng::SceneObject* marker = nullptr;
+  /// The layout's walk for passengers leaving at the stop (mid stops): trigger volumes tagged
+  /// "wayPoint" in the layout's order, under a "WayPoints" child that follows the layout's
+  /// children (so the children the game counts keep their places).
+  std::vector<eng::SceneObject*> wayPoints;
 };
 
 struct CityPlaceObjects {

@@ -159,7 +159,14 @@ TEST_F(BuiltWorld, StopsKeepTheirChildrenInLayoutOrder) {
     eng::SceneObject& root = *s.root;
     EXPECT_EQ(root.tag(), tagName(stop.tag)) << stop.id;
     EXPECT_FALSE(root.activeSelf()) << stop.id << " waits for the level setup to show it";
-    ASSERT_EQ(root.transform().childCount(), static_cast<int>(layout.children.size())) << stop.id;
+    const int walkGroup = layout.wayPoints.empty() ? 0 : 1;
+    ASSERT_EQ(root.transform().childCount(), static_cast<int>(layout.children.size()) + walkGroup) << stop.id;
+    ASSERT_EQ(s.wayPoints.size(), layout.wayPoints.size()) << stop.id;
+    for (std::size_t k = 0; k < s.wayPoints.size(); ++k) {
+      EXPECT_TRUE(s.wayPoints[k]->compareTag("wayPoint"));
+      EXPECT_TRUE(s.wayPoints[k]->getComponent<eng::BoxCollider>()->isTrigger());
+      EXPECT_NEAR(glm::length(s.wayPoints[k]->transform().position() - world().atStop(stop, layout.wayPoints[k])), 0.f, 1e-3f);
+    }
     for (std::size_t c = 0; c < layout.children.size(); ++c) {
       const eng::SceneObject* child = root.child(static_cast<int>(c));
       EXPECT_EQ(child->name(), layout.children[c].name) << stop.id;
@@ -271,8 +278,9 @@ TEST(WorldBuilderOptions, StopsAndGuidesCanStartShownAndCollidersBeLeftOut) {
   engine.loadScene("World");
   for (const StopObjects& s : objects.stops) EXPECT_TRUE(s.root->activeInHierarchy());
   for (const eng::SceneObject* g : objects.routeGuides) EXPECT_TRUE(g->activeInHierarchy());
-  EXPECT_TRUE(engine.scene().findObjectsOfType<eng::BoxCollider>(true).size() ==
-              objects.stops.size());  // only the stop volumes
+  std::size_t volumes = 0;
+  for (const StopObjects& s : objects.stops) volumes += 1 + s.wayPoints.size();
+  EXPECT_EQ(engine.scene().findObjectsOfType<eng::BoxCollider>(true).size(), volumes) << "only the stops' volumes";
   EXPECT_FALSE(objects.solids.empty()) << "the solids are still listed";
   for (const Solid& s : objects.solids) EXPECT_EQ(s.object, nullptr);
 }
