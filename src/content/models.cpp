@@ -119,6 +119,13 @@ BusWheels busWheels(const BusLayout& layout) {
   return w;
 }
 
+void applyWheels(eng::VehicleSettings& settings, const BusWheels& wheels) {
+  settings.wheelRadius = wheels.radius;
+  settings.halfTrack = wheels.halfTrack;
+  settings.frontAxleZ = wheels.frontAxleZ;
+  settings.rearAxleZ = wheels.rearAxleZ;
+}
+
 namespace {
 
 eng::MeshPtr wheelMesh(ModelKit& kit, float radius, float width) {

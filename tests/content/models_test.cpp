@@ -110,6 +110,12 @@ TEST_F(Models, BusWheelsClearTheDoorAndTurnAboutTheirAxles) {
     EXPECT_GT(w.frontAxleZ - w.rearAxleZ, 4.f) << spec.name << ": a bus-like wheelbase";
   }
   BusModel bus = buildBus(scene(), store.buses[0], 0);
+  eng::VehicleSettings settings;
+  applyWheels(settings, bus.wheelPlaces);
+  EXPECT_FLOAT_EQ(settings.frontAxleZ, bus.wheels[0]->transform().localPosition().z);
+  EXPECT_FLOAT_EQ(settings.rearAxleZ, bus.wheels[2]->transform().localPosition().z);
+  EXPECT_FLOAT_EQ(settings.halfTrack, bus.wheels[1]->transform().localPosition().x);
+  EXPECT_FLOAT_EQ(settings.wheelRadius, bus.wheels[1]->transform().localPosition().y);
   const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
   for (int i = 0; i < 4; ++i) {
     ASSERT_NE(bus.wheels[i], nullptr);
