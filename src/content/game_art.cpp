@@ -230,12 +230,6 @@ eng::TexturePtr mapStop() {
   return p.done();
 }
 
-eng::TexturePtr mapCar() {
-  Picture p(32, 32, kMapCar);
-  p.draw(box({0.3f, 0.15f}, {0.7f, 0.85f}, 0.12f), kWhite);
-  return p.done();
-}
-
 eng::TexturePtr flakes() {
   Picture p(128, 128, kSnowFlakes);
   std::uint32_t seed = 12345u;
@@ -312,7 +306,6 @@ void install(eng::RenderAssets& assets) {
   assets.addTexture(coin());
   assets.addTexture(mapBus());
   assets.addTexture(mapStop());
-  assets.addTexture(mapCar());
   assets.addTexture(flakes());
   for (int c = 1; c <= 4; ++c) assets.addTexture(city(c));
   assets.addRenderTarget(std::make_shared<eng::RenderTarget>(256, 256, kMiniMap));

@@ -24,10 +24,9 @@ inline constexpr const char* kSteeringWheel = "ui_steering_wheel";
 inline constexpr const char* kHorn = "ui_horn";
 inline constexpr const char* kPause = "ui_pause";
 inline constexpr const char* kCoin = "ui_coin";
-/// Map icons: the bus (an arrow), a stop, a traffic vehicle.
+/// Map icons: the bus (an arrow), a stop.
 inline constexpr const char* kMapBus = "map_bus";
 inline constexpr const char* kMapStop = "map_stop";
-inline constexpr const char* kMapCar = "map_car";
 /// Snowflakes on a clear ground, tiling (the snowfall's panes).
 inline constexpr const char* kSnowFlakes = "fx_snow_flakes";
 /// The mini-map's render target.

@@ -156,7 +156,10 @@ void buildUi(Parts& p) {
 void buildCameras(Parts& p) {
   eng::Scene& scene = p.scene;
   eng::SceneObject& follow = scene.createObject(gameplay::kFollowCamera);
-  follow.addComponent<eng::FollowCamera>();
+  auto& rig = follow.addComponent<eng::FollowCamera>();
+  rig.distance = 15.f;
+  rig.height = 5.5f;
+  rig.lookHeight = 2.4f;
   auto& view = follow.addComponent<eng::Camera>();
   view.setClipPlanes(0.3f, 700.f);
   view.setFieldOfView(55.f);
@@ -289,6 +292,12 @@ void buildStops(Parts& p) {
         const Place& at = s.stop->place;
         eng::SceneObject& local = passenger(scene, variant++, "Waiting", s.root, toWorld(at, {3.8f, kKerbHeight + 0.02f, 6.f}),
                                             wrapHeading(at.heading + 270.f));
+        // The ones who get off appear inside the bus, so the template stands as a walker in the
+        // bus does: held in place, passing through what it touches.
+        auto* body = local.getComponent<eng::Rigidbody>();
+        body->setKinematic(true);
+        body->setUseGravity(false);
+        local.getComponent<eng::BoxCollider>()->setTrigger(true);
         stop.PessengerArr = {local.handle()};
         if (bus) {
           for (eng::SceneObject* w : bus->wayPoints) stop.newWayPoints.emplace_back(w);
@@ -384,7 +393,6 @@ void buildTraffic(Parts& p) {
       follower.speed = v.speed;
       car.addComponent<game::FrontTrigger>();
       for (eng::SceneObject* w : model.wheels) w->addComponent<game::WheelRotation>();
-      car.addComponent<game::MakeMapObject>().iconImage = p.hud.carIcon;
     }
   }
 }

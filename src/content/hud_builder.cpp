@@ -78,19 +78,17 @@ void buildMap(eng::SceneObject& hud, HudParts& parts) {
     eng::Image** slot;
   };
   const Entry entries[] = {{"BusIcon", art::kMapBus, "Bus", &parts.busIcon},
-                           {"StopIcon", art::kMapStop, "Stop", &parts.stopIcon},
-                           {"CarIcon", art::kMapCar, "Traffic", &parts.carIcon}};
-  float x = 0.f;
+                           {"StopIcon", art::kMapStop, "Bus stop", &parts.stopIcon}};
+  float x = 20.f;
   for (const Entry& e : entries) {
     eng::Image& icon = eng::ui::image(legend, e.name, RectLayout::box({0.f, 0.5f}, {x + 4.f, 0.f}, {24.f, 24.f}), e.sprite);
     icon.setRaycastTarget(false);
     *e.slot = &icon;
-    st::label(legend, std::string(e.name) + "Word", RectLayout::box({0.f, 0.5f}, {x + 32.f, 0.f}, {52.f, 30.f}), e.word, 17.f,
+    st::label(legend, std::string(e.name) + "Word", RectLayout::box({0.f, 0.5f}, {x + 32.f, 0.f}, {80.f, 30.f}), e.word, 17.f,
               st::kMuted, TextAlignment::MiddleLeft);
-    x += 80.f;
+    x += 110.f;
   }
   parts.stopIcon->setColor({1.f, 0.8f, 0.1f, 1.f});
-  parts.carIcon->setColor({0.85f, 0.85f, 0.88f, 1.f});
 }
 
 }  // namespace
@@ -155,6 +153,7 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
                                 RectLayout::box(kTop, {0.f, -30.f - 33.f * static_cast<float>(i)}, {190.f, 30.f}), words[i],
                                 st::kSecondary, 18.f);
     st::onClick(b, scheme, &game::MobileControl::ChangeController, static_cast<std::int32_t>(i));
+    input.schemeButtons[static_cast<std::size_t>(i)] = b;
     // The on-screen controls take a new scheme when they are next enabled: do that now.
     b.addListener([c = eng::Handle<eng::DrivingControls>(&controls)] {
       if (eng::DrivingControls* d = c.get(); d && d->enabled()) {

@@ -32,7 +32,6 @@ struct HudParts {
   /// Templates of the map icons (kept on the map's legend).
   eng::Image* busIcon = nullptr;
   eng::Image* stopIcon = nullptr;
-  eng::Image* carIcon = nullptr;
   eng::Button* horn = nullptr;
   eng::Button* pause = nullptr;
 };

@@ -35,6 +35,10 @@ eng::SceneObject* shownBus(const eng::Scene& scene) { return scene.findWithTag(e
 
 bool held(const eng::Handle<eng::Button>& b) { return b && b->isActiveAndEnabled() && b->isPressed(); }
 
+// Faces of the steering-scheme buttons: the one in use and the others.
+constexpr eng::Color kLit{0.96f, 0.71f, 0.05f, 1.f};
+constexpr eng::Color kUnlit{0.2f, 0.45f, 0.78f, 1.f};
+
 }  // namespace
 
 // --- FadeVeil --------------------------------------------------------------------------------
@@ -95,6 +99,11 @@ void DrivingInput::update() {
   c->setBrake(down || space || held(brakeButton) ? 1.f : 0.f);
 
   const eng::SteeringScheme scheme = eng::DrivingControls::scheme();
+  for (std::size_t i = 0; i < schemeButtons.size(); ++i) {
+    eng::Button* b = schemeButtons[i].get();
+    eng::Image* face = b ? b->image() : nullptr;
+    if (face) face->setColor(static_cast<std::size_t>(scheme) == i ? kLit : kUnlit);
+  }
   if (steerButtons) steerButtons->setActive(scheme == eng::SteeringScheme::Buttons);
   if (wheelButton) wheelButton->object().setActive(scheme == eng::SteeringScheme::Wheel);
   const float keySteer = (right ? 1.f : 0.f) - (left ? 1.f : 0.f);

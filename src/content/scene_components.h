@@ -77,6 +77,8 @@ class DrivingInput : public eng::ComponentOf<DrivingInput> {
   eng::Handle<eng::SceneObject> steerButtons;
   eng::Handle<game::GearSelector> gearLever;
   eng::Handle<game::GameManager> flow;
+  /// The steering-scheme buttons (buttons, tilt, wheel): the one in use is lit.
+  std::array<eng::Handle<eng::Button>, 3> schemeButtons;
   /// Degrees the keyboard turns the on-screen wheel per second.
   float keyWheelRate = 360.f;
 

@@ -67,12 +67,12 @@ class GameRig {
   }
   void frames(int n) { engine.run(n, kFrame); }
   void seconds(double s) { engine.runFor(s, kFrame); }
-  /// Runs frames until `done()` holds or `limit` seconds of game time pass; true if it held.
+  /// Runs frames until `done()` holds, for at most `limit` seconds of frames (real time: a
+  /// frozen time scale does not stretch it); true if it held.
   template <class Condition>
   bool runUntil(Condition done, double limit) {
-    const double end = engine.time().time() + limit;
-    while (!done()) {
-      if (engine.time().time() > end) return false;
+    for (int left = static_cast<int>(limit / kFrame); !done(); --left) {
+      if (left <= 0) return false;
       engine.tick(kFrame);
     }
     return true;

@@ -284,7 +284,6 @@ TEST(GamePlayScene, EveryReferenceIsSet) {
     EXPECT_GE(path->points.size(), 2u);
     EXPECT_NE(car.getComponent<eng::Rigidbody>(), nullptr);
     EXPECT_EQ(car.getComponentsInChildren<game::WheelRotation>(true).size(), 4u) << car.name();
-    EXPECT_NE(car.getComponent<game::MakeMapObject>(), nullptr);
   }
   std::size_t planned = 0;
   for (const auto& loop : data.world.traffic) planned += loop.vehicles.size();

@@ -101,11 +101,31 @@ TEST_F(TripScreens, IntroAndRouteList) {
   rig.seconds(3.0);
   expectPicture(shoot(rig, "intro"));
   ASSERT_TRUE(waitForControls(rig));
-  rig.seconds(1.0);
-  expectPicture(shoot(rig, "driving"));
   standAt(rig, *firstStop(rig));
   ASSERT_TRUE(rig.runUntil([&] { return rig.shown("RouteSelectionPanel"); }, 5.0));
   expectPicture(shoot(rig, "routes"));
+}
+
+TEST_F(TripScreens, DrivingInTraffic) {
+  ASSERT_TRUE(waitForControls(rig));
+  // Stand the bus in a lane behind a car of the traffic, then let it all move for a moment.
+  // The car with the most traffic round it.
+  eng::SceneObject* car = nullptr;
+  int busiest = -1;
+  const auto cars = rig.scene().findAllWithTag("Traffic");
+  for (eng::SceneObject* c : cars) {
+    int near = 0;
+    for (eng::SceneObject* o : cars) near += glm::distance(o->transform().position(), c->transform().position()) < 60.f;
+    if (near > busiest) busiest = near, car = c;
+  }
+  ASSERT_NE(car, nullptr);
+  eng::SceneObject& bus = *shownBus(rig);
+  const eng::Transform& t = car->transform();
+  bus.transform().setPosition(t.position() - t.forward() * 30.f + glm::vec3(0.f, 0.05f, 0.f));
+  bus.transform().setEulerAngles({0.f, t.eulerAngles().y, 0.f});
+  bus.getComponent<eng::Rigidbody>()->setVelocity(t.forward() * 6.f);
+  rig.seconds(1.5);
+  expectPicture(shoot(rig, "traffic"));
 }
 
 TEST_F(TripScreens, BoardingMidStopAndCompletion) {
