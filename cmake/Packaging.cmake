@@ -10,7 +10,8 @@ add_custom_command(OUTPUT "${CITYBUS_ICON}" COMMAND make_icon "${CITYBUS_ICON}" 
 add_custom_target(citybus_icon ALL DEPENDS "${CITYBUS_ICON}")
 
 install(TARGETS citybus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/" DESTINATION ${CMAKE_INSTALL_DATADIR}/citybus/assets OPTIONAL)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/" DESTINATION ${CMAKE_INSTALL_DATADIR}/citybus/assets
+        PATTERN tools EXCLUDE PATTERN README.md EXCLUDE)
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/citybus.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${CITYBUS_ICON}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 

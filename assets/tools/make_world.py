@@ -66,6 +66,8 @@ MID_STOPS = 2 * 15.0  # pulling in and out of two mid stops
 FINISH = 15.0         # parking square at the final stop and the drop-off
 SPARE = 10.0
 
+BUS_DOOR_Z = 3.8   # every bus's door, bus space, metres ahead of its middle
+
 # Stop children in stop space: x to the kerb side, z along the road.
 STOP_TRIGGER = {"center": [0, 1.5, 0], "size": [5.0, 3.0, 18.0]}
 GREEN_BOX = {"name": "GreenBox", "role": "marker", "position": [0, 0.02, 0], "size": [3.0, 0.04, 14.0], "heading": 0}
@@ -82,15 +84,18 @@ STOP_LAYOUTS = {
               "children": [drop("Side", 7.0, -3.0), GREEN_BOX, drop("Drop1", 5.0, 2.0), drop("Drop2", 5.0, 6.0), SIGN]},
     "finish": {"trigger": STOP_TRIGGER,
                "children": [GREEN_BOX, drop("Drop1", 4.5, -4.0), drop("Drop2", 5.0, 0.0), drop("Drop3", 4.5, 4.0), SIGN]},
+    # passengers leaving at a mid stop appear at waypoint 2, the door of the bus standing here,
+    # and walk down to waypoint 0 on the pavement, then to a drop place
     "mid": {"trigger": STOP_TRIGGER,
-            "children": [GREEN_BOX, drop("Drop1", 4.5, -4.0), drop("Drop2", 5.0, 0.0), drop("Drop3", 4.5, 4.0), SIGN]},
+            "children": [GREEN_BOX, drop("Drop1", 4.5, -4.0), drop("Drop2", 5.0, 0.0), drop("Drop3", 4.5, 4.0), SIGN],
+            "wayPoints": [[4.0, KERB_TOP, 2.0], [2.7, KERB_TOP, BUS_DOOR_Z], [1.6, 0.3, BUS_DOOR_Z]],
+            "wayPointSize": [1.0, 2.0, 1.0]},
 }
 # The waiting group faces the road; its places spread along the kerb.
 WAITING_PLACES = [{"position": [-1.5, 0, 0], "heading": 0}, {"position": [0, 0, 0], "heading": 0},
                   {"position": [1.5, 0, 0], "heading": 0}]
 PASSENGER_PLACE = (6.0, 3.0)   # stop space
 DRIVER_PLACE = (7.5, 3.8)      # bus space: on the pavement level with the door
-BUS_DOOR_Z = 3.8
 
 
 def r2(v):

@@ -5,13 +5,14 @@
 #include "bus/player_controller.h"
 #include "platform/ui/image.h"
 #include "platform/vehicle/dashboard.h"
+#include "platform/vehicle/player_tag.h"
 
 namespace game {
 
 float ComfortBar::Fill(float comfort) { return std::clamp(comfort / 100.f, 0.f, 1.f); }
 
 void ComfortBar::start() {
-  if (eng::SceneObject* bus = scene().findWithTag("Player")) player = bus->getComponent<PlayerController>();
+  if (eng::SceneObject* bus = scene().findWithTag(eng::kPlayerTag)) player = bus->getComponent<PlayerController>();
 }
 
 void ComfortBar::update() {

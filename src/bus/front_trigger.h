@@ -2,6 +2,12 @@
 // A traffic vehicle's look-out: while the bus or another traffic vehicle stays in the
 // trigger volume in front of it, the vehicle stands (path paused, body kinematic, wheels still);
 // 0.5 s after the way clears it drives on. It also keeps the vehicle level.
+//
+// The vehicle: an object tagged "Traffic" with a Rigidbody, its body's BoxCollider, a
+// PathFollower and this; the look-out volume is a trigger BoxCollider on an untagged child
+// object ahead of it (its contacts reach this component through the body). On the vehicle's own
+// object the volume would carry the "Traffic" tag, and a car whose tail is in the volume of the
+// car behind would stop as well: both would wait for ever.
 #include <string_view>
 
 #include <glm/glm.hpp>

@@ -1,11 +1,12 @@
 #include "bus/gear_selector.h"
 
+#include "platform/vehicle/player_tag.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace game {
 
 void GearSelector::start() {
-  if (eng::SceneObject* bus = scene().findWithTag("Player")) vehicle = bus->getComponent<eng::VehicleController>();
+  if (eng::SceneObject* bus = scene().findWithTag(eng::kPlayerTag)) vehicle = bus->getComponent<eng::VehicleController>();
 }
 
 void GearSelector::update() { GearSwitching(); }

@@ -123,10 +123,12 @@ void PlayerController::update() {
   if (iSCutScene) {
     setActive(followCam, false);
     setVehicleEnabled(object(), false);
-  } else if (midDoorOpen) {
-    // The mid-stop panel has given the controls back: the bus drives off with its door shut.
-    midDoorOpen = false;
+  } else if (midStopUnderway) {
+    // The mid-stop panel has given the controls back: the bus drives off with its door shut
+    // and its HUD up.
+    midStopUnderway = false;
     BusDoorClose();
+    setActive(gamePlayCanvas, true);
   }
 }
 
@@ -257,7 +259,7 @@ void PlayerController::MidStop(eng::SceneObject& stop) {
   hideChild(stop, kMidMarker);
   CutScene();
   BusDoorOpen();
-  midDoorOpen = true;
+  midStopUnderway = true;
   // A mid stop's scene sets its own walk-out route in newWayPoints (a copy is passed: the
   // stop replaces that list with what it is given).
   if (BusStop* busStop = busStopOf(stop)) {

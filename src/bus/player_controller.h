@@ -7,7 +7,9 @@
 //
 // Shares its object with a rigid body and the vehicle kit's VehicleController. Stops are objects
 // with a BusStop and a trigger volume; child 1 of a "Start" stop, child 0 of a "Finish" stop and
-// child 0 of a "Mid" stop is the stop's parking marker (the green box).
+// child 0 of a "Mid" stop is the stop's parking marker (the green box). A mid stop serves the
+// route whose midStop1 or midStop2 it is, once per trip; its BusStop keeps its own walk-out
+// route in newWayPoints (at least three points; the leaving passengers appear at index 2).
 //
 // Times are seconds of scaled game time, distances scene units, speeds units per second,
 // headings degrees about the vertical axis in [0, 360).
@@ -149,8 +151,8 @@ class PlayerController : public eng::ComponentOf<PlayerController> {
   eng::Handle<eng::SceneObject> otherObject;
   /// Mid stops served since boarding began (ids of their objects).
   std::vector<std::uint64_t> servedMidStops;
-  /// Door left open at a mid stop until the player has the controls again.
-  bool midDoorOpen = false;
+  /// Served a mid stop; its door stays open until the player has the controls again.
+  bool midStopUnderway = false;
   /// Speed going into the current physics step: what a hit in that step is felt at (contact
   /// callbacks come after the solver has already taken most of the speed away).
   float impactSpeed = 0.f;

@@ -8,19 +8,14 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
 
-// Axes of a rectangle on the ground: across (its right) and along (its heading).
-glm::vec2 alongAxis(float heading) { return {std::sin(heading * kDegToRad), std::cos(heading * kDegToRad)}; }
-glm::vec2 acrossAxis(float heading) { return {std::cos(heading * kDegToRad), -std::sin(heading * kDegToRad)}; }
-
 // Half-length of the rectangle's shadow on a unit axis.
 float reach(const Rect& r, glm::vec2 axis) {
-  return r.half.x * std::fabs(glm::dot(acrossAxis(r.heading), axis)) +
-         r.half.y * std::fabs(glm::dot(alongAxis(r.heading), axis));
+  return r.half.x * std::fabs(glm::dot(r.across, axis)) + r.half.y * std::fabs(glm::dot(r.along, axis));
 }
 
 glm::vec2 toLocal(const Rect& r, glm::vec2 p) {
   const glm::vec2 d = p - r.center;
-  return {glm::dot(d, acrossAxis(r.heading)), glm::dot(d, alongAxis(r.heading))};
+  return {glm::dot(d, r.across), glm::dot(d, r.along)};
 }
 
 }  // namespace
@@ -53,6 +48,13 @@ glm::vec3 toWorld(const Place& frame, glm::vec3 local) {
   return frame.position + rightOf(ahead) * local.x + glm::vec3(0, local.y, 0) + ahead * local.z;
 }
 
+Rect::Rect(glm::vec2 c, glm::vec2 h, float heading_)
+    : center(c),
+      half(h),
+      heading(heading_),
+      across(std::cos(heading_ * kDegToRad), -std::sin(heading_ * kDegToRad)),
+      along(std::sin(heading_ * kDegToRad), std::cos(heading_ * kDegToRad)) {}
+
 Rect footprint(const Box& box) { return {ground(box.center), {box.size.x / 2, box.size.z / 2}, box.heading}; }
 
 Rect grown(Rect r, float margin) {
@@ -63,15 +65,20 @@ Rect grown(Rect r, float margin) {
 bool overlaps(const Rect& a, const Rect& b) {
   constexpr float kTouch = 1e-3f;
   const glm::vec2 d = b.center - a.center;
-  for (const glm::vec2 axis : {acrossAxis(a.heading), alongAxis(a.heading), acrossAxis(b.heading), alongAxis(b.heading)}) {
+  const float bound = a.half.x + a.half.y + b.half.x + b.half.y;
+  if (std::fabs(d.x) > bound || std::fabs(d.y) > bound) return false;
+  for (const glm::vec2 axis : {a.across, a.along, b.across, b.along}) {
     if (std::fabs(glm::dot(d, axis)) >= reach(a, axis) + reach(b, axis) - kTouch) return false;
   }
   return true;
 }
 
-bool contains(const Rect& r, glm::vec2 p) {
+bool contains(const Rect& r, glm::vec2 p, float margin) {
+  const glm::vec2 d = p - r.center;
+  const float reachOut = r.half.x + r.half.y + 2 * margin;  // cheap bound before the projections
+  if (std::fabs(d.x) > reachOut || std::fabs(d.y) > reachOut) return false;
   const glm::vec2 l = toLocal(r, p);
-  return std::fabs(l.x) <= r.half.x && std::fabs(l.y) <= r.half.y;
+  return std::fabs(l.x) <= r.half.x + margin && std::fabs(l.y) <= r.half.y + margin;
 }
 
 bool segmentHits(const Rect& r, glm::vec2 a, glm::vec2 b) {

@@ -33,9 +33,14 @@ glm::vec3 toWorld(const Place& frame, glm::vec3 local);
 
 /// An oriented rectangle on the ground (X, Z): half.x across, half.y along its heading.
 struct Rect {
+  Rect() = default;
+  Rect(glm::vec2 center, glm::vec2 half, float heading);
+
   glm::vec2 center{0.f};
   glm::vec2 half{0.f};
   float heading = 0;
+  glm::vec2 across{1, 0};  ///< unit, its right
+  glm::vec2 along{0, 1};   ///< unit, its heading
 };
 
 Rect footprint(const Box& box);
@@ -43,7 +48,8 @@ Rect footprint(const Box& box);
 Rect grown(Rect r, float margin);
 /// True when the two overlap by more than a millimetre; touching is not overlapping.
 bool overlaps(const Rect& a, const Rect& b);
-bool contains(const Rect& r, glm::vec2 p);
+/// True when p lies inside the rectangle grown by `margin` on every side.
+bool contains(const Rect& r, glm::vec2 p, float margin = 0);
 /// True when the segment from a to b passes through the rectangle.
 bool segmentHits(const Rect& r, glm::vec2 a, glm::vec2 b);
 /// Distance from p to the segment a-b; `along` receives the distance from a of the nearest point.

@@ -61,6 +61,11 @@ class MeshBuilder {
   /// One flat triangle or quad; the face looks towards `outward`.
   void triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 paint, glm::vec3 outward);
   void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 paint, glm::vec3 outward);
+  /// A quad with its own uvs at its corners a, b, c, d.
+  void texturedQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const std::array<glm::vec2, 4>& uvs,
+                    glm::vec3 outward) {
+    face({a, b, c, d}, uvs, outward);
+  }
   /// A quad seen from both sides (glass, thin signs).
   void doubleQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 paint);
 

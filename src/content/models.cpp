@@ -110,13 +110,20 @@ BusWheels busWheels(const BusLayout& layout) {
   const float halfWidth = layout.size.x * 0.5f;
   w.radius = 0.5f;
   w.halfTrack = std::min(1.05f, halfWidth - 0.2f);
-  // Behind the door's rear edge with a hand's width to spare, but never past mid-front.
+  // Behind the door's rear edge with room to spare, but never past mid-front.
   const float doorRear = layout.door.z - kDoorWidth * 0.5f;
-  w.frontAxleZ = std::min(halfLength - 1.6f, doorRear - w.radius - 0.2f);
+  w.frontAxleZ = std::min(halfLength - 1.6f, doorRear - w.radius - 0.45f);
   if (w.frontAxleZ < 0.5f) w.frontAxleZ = halfLength - 1.6f;  // a door far back: usual overhang
   w.rearAxleZ = w.frontAxleZ - std::max(3.f, layout.size.z * 0.5f);
   if (w.rearAxleZ < -halfLength + 1.2f) w.rearAxleZ = -halfLength + 1.2f;
   return w;
+}
+
+void applyWheels(eng::VehicleSettings& settings, const BusWheels& wheels) {
+  settings.wheelRadius = wheels.radius;
+  settings.halfTrack = wheels.halfTrack;
+  settings.frontAxleZ = wheels.frontAxleZ;
+  settings.rearAxleZ = wheels.rearAxleZ;
 }
 
 namespace {
@@ -721,8 +728,9 @@ void paintTree(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame, std::strin
   const float bases[3] = {0.2f, 0.42f, 0.62f}, radii[3] = {0.3f, 0.23f, 0.15f}, tall[3] = {0.42f, 0.38f, 0.38f};
   for (int i = 0; i < 3; ++i) {
     const float b = height * bases[i], r = height * radii[i], t = height * tall[i];
-    m.cone({0, b, 0}, r, t, 7, green);
-    if (snowy) m.cone({0, b + t * 0.42f, 0}, r * 0.6f, t * 0.6f, 7, snow, false);
+    // Only the lowest tier's underside can be seen.
+    m.cone({0, b, 0}, r, t, 6, green, i == 0);
+    if (snowy) m.cone({0, b + t * 0.42f, 0}, r * 0.6f, t * 0.6f, 6, snow, false);
   }
   m.setFrame(glm::mat4(1.f));
 }

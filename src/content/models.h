@@ -19,6 +19,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/scene.h"
+#include "platform/vehicle/vehicle_settings.h"
 
 namespace content {
 
@@ -49,6 +50,9 @@ struct BusWheels {
   float rearAxleZ = 0.f;
 };
 BusWheels busWheels(const BusLayout& layout);
+/// Puts the model's wheel places into the vehicle controller's settings, so the physics wheels
+/// turn where the drawn ones are.
+void applyWheels(eng::VehicleSettings& settings, const BusWheels& wheels);
 
 struct BusModelOptions {
   /// Waypoint and "DriverPoint" trigger volumes (a showroom bus does without).

@@ -27,10 +27,6 @@ std::string indexed(std::string_view list, std::size_t i) { return std::string(l
 
 [[noreturn]] void failAt(std::string where, std::string what) { throw DataError{std::move(where), std::move(what)}; }
 
-bool mayOverlap(const Rect& a, const Rect& b) {
-  return glm::length(a.center - b.center) <= glm::length(a.half) + glm::length(b.half);
-}
-
 float readHeading(const Value& v) {
   const float h = v.number(0, 360);
   return h >= 360.f ? 0.f : h;
@@ -69,11 +65,14 @@ class WorldReader {
     readDistricts();
     readNodes();
     readRoads();
+    for (std::size_t i = 0; i < w_.roads.size(); ++i) roadAreas_.push_back(w_.roadRect(static_cast<int>(i)));
+    for (std::size_t i = 0; i < w_.nodes.size(); ++i) roadAreas_.push_back(w_.junctionRect(static_cast<int>(i)));
     checkNetwork();
     readLayouts();
     readStops();
     readPassengerGroup();
     readBoxes("buildings", w_.buildings, kPavement, "stands on the road or its pavement");
+    for (const Box& b : w_.buildings) buildingAreas_.push_back(footprint(b));
     readBoxes("barriers", w_.barriers, 0, "stands on the road");
     readBoxes("kerbs", w_.kerbs, 0, "lies on the road");
     checkStopSurroundings();
@@ -231,8 +230,9 @@ class WorldReader {
     const auto names = layouts.keys();
     if (names.empty() || names.size() > 16) layouts.fail(std::to_string(names.size()) + " layouts, 1 to 16 allowed");
     for (const std::string& name : names) {
+      if (name.empty() || name.size() > 64) layouts.fail("layout names are 1 to 64 characters");
       const Value v = layouts[name];
-      v.expectObject({"trigger", "children"});
+      v.expectObject({"trigger", "children", "wayPoints", "wayPointSize"});
       StopLayout l;
       l.name = name;
       const Value trigger = v["trigger"];
@@ -271,6 +271,10 @@ class WorldReader {
         l.children.push_back(std::move(child));
       }
       if (drops < 3) children.fail(std::to_string(drops) + " drop places, at least 3 needed");
+      if (const auto points = v.optional("wayPoints")) {
+        for (const Value& p : points->items(0, 16, "waypoints")) l.wayPoints.push_back(p.vec3(30));
+      }
+      if (const auto size = v.optional("wayPointSize")) l.wayPointSize = size->size3(5);
       w_.stopLayouts.push_back(std::move(l));
     }
   }
@@ -349,6 +353,10 @@ class WorldReader {
     } else if (role(0) != ChildRole::Marker) {
       at.fail(what + "its parking marker as child 0; layout " + q(l.name) + " differs");
     }
+    if (tag == StopTag::Mid && l.wayPoints.size() < static_cast<std::size_t>(kMinMidStopWaypoints)) {
+      at.fail(what + "at least " + std::to_string(kMinMidStopWaypoints) + " waypoints for the passengers leaving there; layout " +
+              q(l.name) + " has " + std::to_string(l.wayPoints.size()));
+    }
   }
 
   void readPassengerGroup() {
@@ -369,22 +377,24 @@ class WorldReader {
     }
   }
 
+  // The reader asks these thousands of times; the world's own versions rebuild each area.
   bool touchesRoad(const Rect& r) const {
-    for (std::size_t i = 0; i < w_.roads.size(); ++i) {
-      const Rect road = w_.roadRect(static_cast<int>(i));
-      if (mayOverlap(r, road) && overlaps(r, road)) return true;
+    return std::any_of(roadAreas_.begin(), roadAreas_.end(), [&](const Rect& a) { return overlaps(r, a); });
+  }
+  bool onRoad(glm::vec3 p, float margin = 0) const {
+    return std::any_of(roadAreas_.begin(), roadAreas_.end(), [&](const Rect& a) { return contains(a, ground(p), margin); });
+  }
+  int buildingAt(glm::vec3 p) const {
+    for (std::size_t i = 0; i < buildingAreas_.size(); ++i) {
+      if (contains(buildingAreas_[i], ground(p))) return static_cast<int>(i);
     }
-    for (std::size_t i = 0; i < w_.nodes.size(); ++i) {
-      const Rect j = w_.junctionRect(static_cast<int>(i));
-      if (mayOverlap(r, j) && overlaps(r, j)) return true;
-    }
-    return false;
+    return -1;
   }
 
   // Passengers stand and walk on the pavement; none may start on the road or inside a wall.
   void checkStandingPlace(const std::string& where, const std::string& what, glm::vec3 p) const {
-    if (w_.onRoad(p)) failAt(where, what + " stands on the road");
-    if (const int b = w_.buildingAt(p); b >= 0) failAt(where, what + " is inside " + indexed("buildings", b));
+    if (onRoad(p)) failAt(where, what + " stands on the road");
+    if (const int b = buildingAt(p); b >= 0) failAt(where, what + " is inside " + indexed("buildings", b));
   }
 
   void checkStopSurroundings() const {
@@ -597,13 +607,15 @@ class WorldReader {
 
   // Trunks and posts are half a metre thick; keep them off the road and out of walls.
   void checkDecoration(const Value& v, glm::vec3 p) const {
-    if (w_.onRoad(p, 0.5f)) v.fail("stands on the road");
-    if (const int b = w_.buildingAt(p); b >= 0) v.fail("stands inside " + indexed("buildings", b));
+    if (onRoad(p, 0.5f)) v.fail("stands on the road");
+    if (const int b = buildingAt(p); b >= 0) v.fail("stands inside " + indexed("buildings", b));
   }
 
   const Value& doc_;
   World w_;
   std::map<std::string, int> nodeIds_;
+  std::vector<Rect> roadAreas_;      // carriageways, then junctions
+  std::vector<Rect> buildingAreas_;
 };
 
 }  // namespace
@@ -662,6 +674,7 @@ const District* World::districtAt(glm::vec3 p) const {
 }
 
 Place World::stopChildPlace(const Stop& stop, std::size_t child) const {
+  ENG_CHECK(child < layoutOf(stop).children.size(), "no such stop child");
   const StopChild& c = layoutOf(stop).children[child];
   return {toWorld(stop.place, c.position), wrapHeading(stop.place.heading + c.heading)};
 }
@@ -704,10 +717,10 @@ Rect World::junctionRect(int node) const { return {ground(nodes[node].position),
 bool World::onRoad(glm::vec3 p, float margin) const {
   const glm::vec2 g = ground(p);
   for (std::size_t i = 0; i < roads.size(); ++i) {
-    if (contains(grown(roadRect(static_cast<int>(i)), margin), g)) return true;
+    if (contains(roadRect(static_cast<int>(i)), g, margin)) return true;
   }
   for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (contains(grown(junctionRect(static_cast<int>(i)), margin), g)) return true;
+    if (contains(junctionRect(static_cast<int>(i)), g, margin)) return true;
   }
   return false;
 }

@@ -72,10 +72,16 @@ struct StopChild {
   float heading = 0;    ///< relative to the stop
 };
 
+/// A "Mid" stop's walk for passengers leaving there: they appear at element 2 (the bus door
+/// when the bus stands at the stop) and walk down to element 0, then to a drop place.
+inline constexpr int kMinMidStopWaypoints = 3;
+
 struct StopLayout {
   std::string name;
-  Box trigger;                     ///< stop space
-  std::vector<StopChild> children; ///< in child order
+  Box trigger;                        ///< stop space
+  std::vector<StopChild> children;    ///< in child order
+  std::vector<glm::vec3> wayPoints;   ///< stop space; trigger volumes tagged "wayPoint"
+  glm::vec3 wayPointSize{1, 2, 1};
   /// Index of the parking marker, or -1.
   int markerIndex() const;
 };
@@ -156,6 +162,8 @@ struct World {
   const StopLayout& layoutOf(const Stop& stop) const { return stopLayouts[static_cast<std::size_t>(stop.layout)]; }
   /// A child's world position and heading.
   Place stopChildPlace(const Stop& stop, std::size_t child) const;
+  /// A point given in the stop's space (x to the kerb side, z along the road) in world space.
+  glm::vec3 atStop(const Stop& stop, glm::vec3 local) const { return toWorld(stop.place, local); }
   /// The stop's trigger volume in world space.
   Box stopTrigger(const Stop& stop) const;
 

@@ -7,8 +7,10 @@
 
 #include "content/model_kit.h"
 #include "content/model_mesh.h"
+#include "content/model_snowfall.h"
 #include "content/models.h"
 #include "content/road_graph.h"
+#include "content/world_builder_layout.h"
 #include "content/world_builder_look.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
@@ -24,8 +26,6 @@ using glm::vec2;
 using glm::vec3;
 
 constexpr float kPaintY = 0.012f;        // road paint above the asphalt
-constexpr float kPavementWidth = 5.f;    // paved strip along a kerb; verge behind it
-constexpr float kRaisedTop = 0.05f;      // kerb boxes whose top is above this are raised pavement
 constexpr float kGroundY = -0.03f;       // the district ground under everything
 constexpr float kOuterGround = 4000.f;   // ground reaches this far so the horizon is never empty
 constexpr float kGuideSpacing = 14.f;    // metres between route guide arrows
@@ -48,35 +48,10 @@ std::uint32_t hashIndex(std::size_t i) {
   return x;
 }
 
-/// Rectangles bucketed on a coarse grid, for "what lies here" questions asked thousands of times.
-class RectIndex {
- public:
-  explicit RectIndex(float cell = 100.f) : cell_(cell) {}
-  void add(const Rect& r) {
-    const int id = static_cast<int>(rects_.size());
-    rects_.push_back(r);
-    const float reach = glm::length(r.half);
-    for (int x = key(r.center.x - reach); x <= key(r.center.x + reach); ++x) {
-      for (int z = key(r.center.y - reach); z <= key(r.center.y + reach); ++z) buckets_[{x, z}].push_back(id);
-    }
-  }
-  bool contains(vec2 p) const {
-    auto it = buckets_.find({key(p.x), key(p.y)});
-    if (it == buckets_.end()) return false;
-    return std::any_of(it->second.begin(), it->second.end(), [&](int id) { return content::contains(rects_[static_cast<std::size_t>(id)], p); });
-  }
-
- private:
-  int key(float v) const { return static_cast<int>(std::floor(v / cell_)); }
-  float cell_;
-  std::vector<Rect> rects_;
-  std::map<std::pair<int, int>, std::vector<int>> buckets_;
-};
-
 /// Static meshes merged per map cell (and district) and per material.
 class Batches {
  public:
-  enum Slot { kRoad, kPavement, kVerge, kPaint, kGlow, kTrees, kFacade0, kSlotCount = kFacade0 + 6 };
+  enum Slot { kRoad, kPavement, kVerge, kPaint, kGlow, kTrees, kShops, kFacade0, kSlotCount = kFacade0 + 6 };
 
   Batches(const World& world, float cellSize) : world_(world), cellSize_(cellSize) {}
 
@@ -107,7 +82,7 @@ class Batches {
     return out;
   }
   static const char* slotName(Slot s) {
-    static const char* names[kSlotCount] = {"Road",    "Pavement", "Verge",   "Paint",   "Glow",    "Trees",
+    static const char* names[kSlotCount] = {"Road",    "Pavement", "Verge",   "Paint",   "Glow",    "Trees",  "Shops",
                                             "Facade0", "Facade1",  "Facade2", "Facade3", "Facade4", "Facade5"};
     return names[s];
   }
@@ -127,10 +102,19 @@ struct Builder {
   ModelKit& kit;
   WorldLook look;
   Batches batches;
+  std::vector<SlabEdges> edges;
+  std::vector<Tree> avenueTrees;
   WorldObjects out;
 
   Builder(eng::Scene& s, const World& w, const WorldOptions& o)
-      : scene(s), world(w), options(o), kit(modelKit(s.engine())), look(kit), batches(w, o.cellSize) {}
+      : scene(s),
+        world(w),
+        options(o),
+        kit(modelKit(s.engine())),
+        look(kit),
+        batches(w, o.cellSize),
+        edges(slabEdges(w)),
+        avenueTrees(streetTrees(w, edges)) {}
 
   eng::SceneObject& group(std::string name, eng::SceneObject* parent) { return scene.createObject(std::move(name), parent); }
 
@@ -200,18 +184,15 @@ struct Builder {
   // --- pavements, verges, kerbs ------------------------------------------------------------
 
   void pavements() {
-    RectIndex open;  // road, junctions and the lowered corners: a raised slab's edge facing them is a kerb
-    for (std::size_t i = 0; i < world.roads.size(); ++i) open.add(world.roadRect(static_cast<int>(i)));
-    for (std::size_t i = 0; i < world.nodes.size(); ++i) open.add(world.junctionRect(static_cast<int>(i)));
-    for (const Box& k : world.kerbs) {
-      if (k.center.y + k.size.y * 0.5f <= kRaisedTop) open.add(footprint(k));
-    }
     const vec2 stone = kit.paint(kKerbStone);
-    for (const Box& k : world.kerbs) {
+    for (std::size_t i = 0; i < world.kerbs.size(); ++i) {
+      const Box& k = world.kerbs[i];
+      const SlabEdges& e = edges[i];
       const float top = k.center.y + k.size.y * 0.5f;
       const Rect r = footprint(k);
-      if (top <= kRaisedTop) {
-        batches.at(k.center, Batches::kPavement).groundRect(r.center, r.half, r.heading, top, WorldLook::kPavingTile);
+      if (!e.raised) {
+        // Dropped corners are driven over: they carry the road's surface.
+        batches.at(k.center, Batches::kRoad).groundRect(r.center, r.half, r.heading, top, WorldLook::kRoadTile);
         continue;
       }
       // Kerb faces from the road up to the pavement.
@@ -219,17 +200,10 @@ struct Builder {
       paint.setFrame(MeshBuilder::placement({r.center.x, 0, r.center.y}, r.heading));
       paint.box({0, top * 0.5f, 0}, {r.half.x * 2.f, top, r.half.y * 2.f}, stone, kSideFaces);
       paint.setFrame(glm::mat4(1.f));
-      // Which sides open onto the road: those get a paved strip, the rest is verge.
+      // Sides that open onto the street get a paved strip; the rest is verge.
       const float rad = glm::radians(r.heading);
       const vec2 across(std::cos(rad), -std::sin(rad)), along(std::sin(rad), std::cos(rad));
-      auto faces = [&](vec2 normal, vec2 tangent, float halfNormal, float halfTangent) {
-        for (const float f : {-0.8f, -0.4f, 0.f, 0.4f, 0.8f}) {
-          if (open.contains(r.center + normal * (halfNormal + 0.5f) + tangent * (halfTangent * f))) return true;
-        }
-        return false;
-      };
-      const bool right = faces(across, along, r.half.x, r.half.y), left = faces(-across, along, r.half.x, r.half.y);
-      const bool front = faces(along, across, r.half.y, r.half.x), back = faces(-along, across, r.half.y, r.half.x);
+      const bool right = e.right, left = e.left, front = e.front, back = e.back;
       const float bandX = std::min(kPavementWidth, r.half.x * 0.9f), bandZ = std::min(kPavementWidth, r.half.y * 0.9f);
       // Inner verge: the slab less its paved strips, in the slab's own axes.
       float x0 = -r.half.x + (left ? bandX : 0.f), x1 = r.half.x - (right ? bandX : 0.f);
@@ -252,6 +226,30 @@ struct Builder {
 
   // --- buildings and barriers ----------------------------------------------------------------
 
+  // The ground storey of a building of `size` standing at `bottom`: each side one quad, its
+  // variant chosen by its band of the shop texture, the next side the next variant.
+  void shopFronts(MeshBuilder& m, const glm::mat4& frame, vec3 size, float bottom, int variant) {
+    const float hx = size.x * 0.5f, hz = size.z * 0.5f, y0 = bottom, y1 = bottom + WorldLook::kShopHeight;
+    struct Side {
+      vec3 a, b, outward;
+      float length;
+    };
+    const Side sides[4] = {{{-hx, 0, hz}, {hx, 0, hz}, {0, 0, 1}, size.x},
+                           {{hx, 0, hz}, {hx, 0, -hz}, {1, 0, 0}, size.z},
+                           {{hx, 0, -hz}, {-hx, 0, -hz}, {0, 0, -1}, size.x},
+                           {{-hx, 0, -hz}, {-hx, 0, hz}, {-1, 0, 0}, size.z}};
+    m.setFrame(frame);
+    for (int k = 0; k < 4; ++k) {
+      const Side& s = sides[k];
+      const float v0 = static_cast<float>((variant + k) % WorldLook::kShopVariants) / WorldLook::kShopVariants;
+      const float v1 = v0 + 1.f / WorldLook::kShopVariants;
+      const float u = s.length / WorldLook::kShopWidth;
+      m.texturedQuad(s.a + vec3(0, y0, 0), s.b + vec3(0, y0, 0), s.b + vec3(0, y1, 0), s.a + vec3(0, y1, 0),
+                     {vec2(0, v0), vec2(u, v0), vec2(u, v1), vec2(0, v1)}, s.outward);
+    }
+    m.setFrame(glm::mat4(1.f));
+  }
+
   void buildings() {
     for (std::size_t i = 0; i < world.buildings.size(); ++i) {
       const Box& b = world.buildings[i];
@@ -259,10 +257,14 @@ struct Builder {
       const int variant = static_cast<int>(h % 6u);
       const float bottom = b.center.y - b.size.y * 0.5f, top = b.center.y + b.size.y * 0.5f;
       const glm::mat4 frame = MeshBuilder::placement({b.center.x, 0, b.center.z}, b.heading);
+      // Shops on the ground floor, storeys of windows above.
+      const float shopTop = bottom + WorldLook::kShopHeight;
       MeshBuilder& walls = batches.at(b.center, static_cast<Batches::Slot>(Batches::kFacade0 + variant));
       walls.setFrame(frame);
-      walls.texturedBox({0, b.center.y, 0}, b.size, WorldLook::facadeTile(variant), kSideFaces, bottom);
+      walls.texturedBox({0, (shopTop + top) * 0.5f, 0}, {b.size.x, top - shopTop, b.size.z}, WorldLook::facadeTile(variant),
+                        kSideFaces, shopTop);
       walls.setFrame(glm::mat4(1.f));
+      shopFronts(batches.at(b.center, Batches::kShops), frame, b.size, bottom, static_cast<int>((h >> 4) % 4u));
 
       MeshBuilder& roof = batches.at(b.center, Batches::kPaint);
       roof.setFrame(frame);
@@ -303,6 +305,11 @@ struct Builder {
       paintTree(batches.at(t.position, Batches::kTrees), kit, MeshBuilder::placement(t.position, 0.f), t.kind, t.height,
                 static_cast<unsigned>(i));
     }
+    for (std::size_t i = 0; i < avenueTrees.size(); ++i) {
+      const Tree& t = avenueTrees[i];
+      paintTree(batches.at(t.position, Batches::kTrees), kit, MeshBuilder::placement(t.position, 0.f), t.kind, t.height,
+                static_cast<unsigned>(i + world.trees.size()));
+    }
     for (const Place& lamp : world.lamps) {
       paintLamp(batches.at(lamp.position, Batches::kPaint), batches.at(lamp.position, Batches::kGlow), kit,
                 MeshBuilder::placement(lamp.position, lamp.heading));
@@ -327,6 +334,7 @@ struct Builder {
         case Batches::kPavement: material = look.pavement(l); break;
         case Batches::kVerge: material = look.roadSides(l); break;
         case Batches::kGlow: material = kit.glowMaterial(); break;
+        case Batches::kShops: material = look.shops(); break;
         case Batches::kPaint:
         case Batches::kTrees: material = kit.paintMaterial(); break;
         default: material = look.facade(d.slot - Batches::kFacade0); break;
@@ -375,7 +383,7 @@ struct Builder {
     out.solids = worldSolids(world);
     if (!options.colliders) return;
     eng::SceneObject& g = group("Colliders", &root);
-    static const char* names[] = {"Road", "Kerb", "Building", "Barrier"};
+    static const char* names[] = {"Road", "Kerb", "Building", "Barrier", "Post"};
     for (std::size_t i = 0; i < out.solids.size(); ++i) {
       Solid& s = out.solids[i];
       eng::SceneObject& o = group(std::string(names[static_cast<int>(s.kind)]) + " " + std::to_string(i), &g);
@@ -402,6 +410,11 @@ struct Builder {
       eng::SceneObject& o = group(stop.id, &g);
       o.setTag(std::string(tagName(stop.tag)));
       place(o, stop.place);
+      // The volume sits on the stop's own object, where the bus and the stop look for it, so it
+      // turns with the stop; a layout turning it further is not followed.
+      if (layout.trigger.heading != 0.f) {
+        scene.engine().log().warning("stop layout '" + layout.name + "': the trigger's own heading is ignored");
+      }
       o.addComponent<eng::BoxCollider>(layout.trigger.size, layout.trigger.center, true);
       for (std::size_t c = 0; c < layout.children.size(); ++c) {
         const StopChild& sc = layout.children[c];
@@ -412,6 +425,16 @@ struct Builder {
           if (!s.marker) s.marker = &ch;
         }
         s.children.push_back(&ch);
+      }
+      if (!layout.wayPoints.empty()) {
+        eng::SceneObject& walk = group("WayPoints", &o);
+        for (std::size_t k = 0; k < layout.wayPoints.size(); ++k) {
+          eng::SceneObject& p = group("WayPoint" + std::to_string(k), &walk);
+          place(p, {world.atStop(stop, layout.wayPoints[k]), stop.place.heading});
+          p.setTag(kWayPointTag);
+          p.addComponent<eng::BoxCollider>(layout.wayPointSize, vec3(0, layout.wayPointSize.y * 0.5f, 0), true);
+          s.wayPoints.push_back(&p);
+        }
       }
       s.root = &o;
       if (!options.stopsActive) o.setActive(false);
@@ -505,6 +528,12 @@ struct Builder {
       p.roadSidesTexture = look.roadSidesTexture(l);
       p.elements = &group(l == Look::Snow ? "SnowElements" : "ForestElements", &root);
     }
+    eng::SceneObject& snow = buildSnowFall(scene, &root);
+    auto* effect = snow.getComponent<SnowFallEffect>();
+    for (const District& d : world.districts) {
+      if (d.look == Look::Snow) effect->areas.push_back({d.min, d.max});
+    }
+    out.looks[static_cast<std::size_t>(Look::Snow)].snowFall = &snow;
     ground(root);
     eng::SceneObject& city = group("City", &root);
     roads();
@@ -537,14 +566,26 @@ eng::SceneObject* WorldObjects::routeGuide(std::string_view id) const {
   return nullptr;
 }
 
+namespace {
+
+// Lamp posts stand a metre from the kerb: a bus mounting the pavement hits them. Trees stand
+// on the verges well back from the carriageway and are left to the eye: thousands of trunk
+// boxes would cost the physics step more than they give.
+Box post(vec3 foot, float width, float height) { return {foot + vec3(0, height * 0.5f, 0), vec3(width, height, width), 0.f}; }
+
+}  // namespace
+
 std::vector<Solid> worldSolids(const World& world) {
   std::vector<Solid> out;
   for (const Box& b : world.roadTiles()) out.push_back({SolidKind::Road, b, nullptr});
   for (const Box& b : world.kerbs) out.push_back({SolidKind::Kerb, b, nullptr});
   for (const Box& b : world.buildings) out.push_back({SolidKind::Building, b, nullptr});
   for (const Box& b : world.barriers) out.push_back({SolidKind::Barrier, b, nullptr});
+  for (const Place& l : world.lamps) out.push_back({SolidKind::Post, post(l.position, 0.4f, 4.f), nullptr});
   return out;
 }
+
+
 
 WorldObjects buildWorld(eng::Scene& scene, const World& world, const WorldOptions& options) {
   Builder b(scene, world, options);

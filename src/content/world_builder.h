@@ -32,7 +32,7 @@ struct WorldOptions {
 };
 
 /// What a static collider stands for.
-enum class SolidKind { Road, Kerb, Building, Barrier };
+enum class SolidKind { Road, Kerb, Building, Barrier, Post };
 
 struct Solid {
   SolidKind kind = SolidKind::Road;
@@ -48,6 +48,10 @@ struct StopObjects {
   std::vector<eng::SceneObject*> children;
   /// The child holding the green parking box, or null.
   eng::SceneObject* marker = nullptr;
+  /// The layout's walk for passengers leaving at the stop (mid stops): trigger volumes tagged
+  /// "wayPoint" in the layout's order, under a "WayPoints" child that follows the layout's
+  /// children (so the children the game counts keep their places).
+  std::vector<eng::SceneObject*> wayPoints;
 };
 
 struct CityPlaceObjects {
@@ -68,6 +72,8 @@ struct LookParts {
   eng::TexturePtr roadTexture, roadSidesTexture;
   /// Parent of the look's decorations (trees of the districts that have that look).
   eng::SceneObject* elements = nullptr;
+  /// Snow look only: falling snow round the camera while it is over a snow district.
+  eng::SceneObject* snowFall = nullptr;
 };
 
 struct WorldObjects {
@@ -89,7 +95,8 @@ struct WorldObjects {
 WorldObjects buildWorld(eng::Scene& scene, const World& world, const WorldOptions& options = {});
 
 /// The static colliders `world` calls for, in the order buildWorld makes them: road pieces,
-/// kerbs, buildings, barriers. Every box keeps within kMaxBoxHalfExtent of its centre.
+/// kerbs, buildings, barriers, then lamp posts. Every box keeps within kMaxBoxHalfExtent of its
+/// centre.
 std::vector<Solid> worldSolids(const World& world);
 
 }  // namespace content

@@ -43,9 +43,10 @@ eng::TexturePtr roadTexture(Look look, const std::string& name) {
     float v = (0.2f + 0.07f * grain) / tint;
     if (hash01(x, y, 7u) > 0.93f) v = 0.34f / tint;
     if (look == Look::Snow) {
-      const float drift = eng::textures::tileNoise(x, y, n, 4, 13u);
-      const float cover = std::clamp((drift - 0.5f) / 0.2f, 0.f, 1.f);
-      v = v + (0.62f / tint - v) * cover;
+      // Slush: many small packed patches, the wheel-worn asphalt showing between them.
+      const float patch = eng::textures::tileNoise(x, y, n, 16, 13u) * 0.7f + eng::textures::tileNoise(x, y, n, 4, 14u) * 0.3f;
+      const float cover = std::clamp((patch - 0.5f) / 0.18f, 0.f, 1.f) * 0.85f;
+      v = v + (0.6f / tint - v) * cover;
     }
     return grey(v);
   });
@@ -60,15 +61,59 @@ eng::TexturePtr pavingTexture(Look look, const std::string& name) {
     eng::Color c = grey(joint ? shade - 0.14f : shade);
     c.b += 0.01f;
     if (look == Look::Snow) {
-      const float drift = eng::textures::tileNoise(x, y, n, 4, 17u);
-      const float cover = std::clamp((drift - 0.35f) / 0.25f, 0.f, 1.f);
-      c = {c.r + (0.93f - c.r) * cover, c.g + (0.95f - c.g) * cover, c.b + (0.99f - c.b) * cover, 1.f};
+      const float patch = eng::textures::tileNoise(x, y, n, 8, 17u) * 0.6f + eng::textures::tileNoise(x, y, n, 16, 18u) * 0.4f;
+      const float cover = std::clamp((patch - 0.4f) / 0.2f, 0.f, 1.f);
+      c = {c.r + (0.92f - c.r) * cover, c.g + (0.94f - c.g) * cover, c.b + (0.98f - c.b) * cover, 1.f};
     }
     return c;
   });
 }
 
+// Ground-floor shops, kShopVariants stacked bottom to top, each a 4 m storey of 8 m: a dark
+// plinth, glazing between mullions, a coloured fascia and a cornice.
+eng::TexturePtr shopTexture(const std::string& name) {
+  constexpr int w = 64, storey = 32;
+  static const eng::Color fascias[WorldLook::kShopVariants] = {
+      {0.75f, 0.2f, 0.18f, 1.f}, {0.16f, 0.4f, 0.68f, 1.f}, {0.2f, 0.52f, 0.3f, 1.f}, {0.85f, 0.62f, 0.15f, 1.f}};
+  auto t = std::make_shared<eng::Texture>(w, storey * WorldLook::kShopVariants, name);
+  for (int y = 0; y < storey * WorldLook::kShopVariants; ++y) {
+    const int v = y / storey, row = y % storey;
+    for (int x = 0; x < w; ++x) {
+      eng::Color c;
+      const int col = x % 32;
+      if (row < 3) {
+        c = grey(0.3f);
+      } else if (row < 23) {
+        const bool mullion = col < 2 || col == 16;
+        const bool door = v % 2 == 0 && x >= 40 && x < 52;
+        c = mullion ? grey(0.22f) : door ? eng::Color{0.28f, 0.2f, 0.14f, 1.f} : eng::Color{0.2f, 0.28f, 0.36f, 1.f};
+        if (!mullion && !door && row > 15) c = {0.32f, 0.42f, 0.52f, 1.f};  // sky in the upper panes
+        if (!mullion && !door && row < 7 && col > 4 && col < 12) c = {0.85f, 0.78f, 0.55f, 1.f};  // goods on show
+      } else if (row < 28) {
+        c = fascias[v];
+        if (row == 25 && col > 6 && col < 26 && col % 3 != 0) c = grey(0.95f);  // the shop's name
+      } else {
+        c = grey(0.72f);
+      }
+      t->setPixel(x, y, c);
+    }
+  }
+  t->apply();
+  return t;
+}
+
 }  // namespace
+
+eng::MaterialPtr WorldLook::shops() const {
+  const std::string name = "world_shops";
+  return kit_.material(name, [&] {
+    auto m = std::make_shared<eng::Material>(name);
+    eng::TexturePtr t = kit_.assets().texture(name);
+    if (!t) t = kit_.assets().addTexture(shopTexture(name));
+    m->setMainTexture(t);
+    return m;
+  });
+}
 
 float WorldLook::facadeTile(int variant) {
   constexpr float kStorey = 3.5f;

@@ -17,6 +17,10 @@ class WorldLook {
   static constexpr float kPavingTile = 3.f;
   static constexpr float kVergeTile = 8.f;
   static constexpr float kRoadTint[2] = {0.55f, 0.4f};  ///< by Look: Snow, Forest
+  /// Ground-floor shop fronts: one storey of kShopHeight, kShopWidth per repeat.
+  static constexpr int kShopVariants = 4;
+  static constexpr float kShopHeight = 4.f;
+  static constexpr float kShopWidth = 8.f;
   /// Metres per repeat of facade `variant`: its texture holds 2 to 4 windows of a 3.5 m storey.
   static float facadeTile(int variant);
 
@@ -27,6 +31,8 @@ class WorldLook {
   eng::MaterialPtr pavement(Look look) const;
   eng::MaterialPtr sky(Look look) const;
   eng::MaterialPtr facade(int variant) const;
+  /// The shop fronts of every building; a face picks its variant by its uv band.
+  eng::MaterialPtr shops() const;
   eng::TexturePtr roadTexture(Look look) const;
   eng::TexturePtr roadSidesTexture(Look look) const;
 

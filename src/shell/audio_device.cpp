@@ -7,8 +7,13 @@
 namespace shell {
 
 AudioDevice::~AudioDevice() {
-  if (device_) SDL_CloseAudioDevice(device_);
+  close();
   if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioDevice::close() {
+  if (device_) SDL_CloseAudioDevice(device_);
+  device_ = 0;
 }
 
 bool AudioDevice::open(Source source, std::string& error) {

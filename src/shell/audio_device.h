@@ -19,6 +19,8 @@ class AudioDevice {
   /// Opens the default device at 48 kHz stereo float; false with `error` filled when there is none.
   bool open(Source source, std::string& error);
   bool isOpen() const { return device_ != 0; }
+  /// Stops the callback; safe to call twice.
+  void close();
   int sampleRate() const { return sampleRate_; }
   const std::string& driver() const { return driver_; }
 

@@ -67,115 +67,143 @@ std::string timestampedScreenshotName() {
 
 }  // namespace
 
-int runDesktop(eng::Engine& engine, const DesktopOptions& options) {
-  eng::Log& log = engine.log();
+struct DesktopSession::Parts {
   Window window;
-  std::string error;
-  if (!window.open(options.window, error)) {
-    log.error(error);
-    return 1;
-  }
   Gl gl;
-  const char* missing = nullptr;
-  if (!gl.load(&missing)) {
-    log.error(std::string("the OpenGL driver lacks ") + missing);
-    return 1;
-  }
-  log.info(std::string("OpenGL: ") + reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)) + ", " +
-           reinterpret_cast<const char*>(gl.GetString(GL_VERSION)));
-  SceneRenderer renderer(gl);
-  if (!renderer.init(false, error)) {
-    log.error(error);
-    return 1;
-  }
+  std::unique_ptr<SceneRenderer> renderer;
   UiPainter painter;
-  if (!painter.init(window.sdl(), window.context(), options.fontPath, error)) {
-    log.error(error);
-    return 1;
-  }
-
   AudioDevice audio;
-  if (auto* sound = engine.findService<eng::AudioSystem>()) {
-    eng::Mixer& mixer = sound->mixer();
-    if (audio.open([&mixer](float* out, int frames) { mixer.render(out, frames); }, error)) {
-      sound->setDeviceAttached(true);
-      log.info("Sound through the '" + audio.driver() + "' audio driver");
-    } else {
-      log.warning(error + "; the game runs silently");
-    }
-  }
-
-  InputMapper inputs(engine);
-  auto& app = engine.service<eng::Application>();
+  std::unique_ptr<InputMapper> inputs;
   FrameStats stats;
   bool showStats = false;
   int swapInterval = -2;
   int frame = 0;
-  auto last = Clock::now();
-  auto nextFrame = last;
+  Clock::time_point last;
+  Clock::time_point nextFrame;
+};
 
-  for (;;) {
-    int width = 0, height = 0;
-    window.drawableSize(width, height);
-    int winW = 0, winH = 0;
-    SDL_GetWindowSize(window.sdl(), &winW, &winH);
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) app.quit();
-      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) showStats = !showStats;
-      painter.handleEvent(&e);
-      inputs.handle(e, winW, winH);
-    }
-    inputs.endOfEvents();
-    if (app.quitRequested()) break;
-    if (auto* screen = engine.findService<eng::Screen>()) {
-      screen->width = width;
-      screen->height = height;
-    }
-    if (app.vSyncCount() != swapInterval) {
-      swapInterval = app.vSyncCount();
-      if (!window.setSwapInterval(std::clamp(swapInterval, 0, 1))) log.info("Vertical sync setting not supported here");
-    }
+DesktopSession::DesktopSession(eng::Engine& engine, DesktopOptions options)
+    : engine_(engine), options_(std::move(options)) {}
 
-    const auto now = Clock::now();
-    const double realSeconds = std::chrono::duration<double>(now - last).count();
-    last = now;
-    if (options.beforeFrame) options.beforeFrame(engine);
-    engine.tick(options.frames ? 1.0 / 60.0 : realSeconds);
+DesktopSession::~DesktopSession() {
+  // The audio thread pulls from the engine's mixer: stop it before anything else goes.
+  if (parts_) parts_->audio.close();
+  if (auto* sound = engine_.findService<eng::AudioSystem>()) sound->setDeviceAttached(false);
+}
 
-    renderer.render(engine.scene(), width, height);
-    painter.newFrame();
-    painter.paint(engine, renderer, width, height);
-    if (showStats) stats.draw();
-    painter.render();
-
-    ++frame;
-    auto* input = engine.findService<eng::Input>();
-    const bool shotKey = input && input->getKeyDown(eng::Key::F12);
-    const bool lastFrame = options.frames && frame >= *options.frames;
-    if (shotKey || (lastFrame && !options.screenshotFile.empty())) {
-      const std::string file = lastFrame && !options.screenshotFile.empty() ? options.screenshotFile : timestampedScreenshotName();
-      if (writePng(readFramebuffer(gl, width, height), file)) {
-        log.info("Screenshot written to " + file);
-      } else {
-        log.error("Cannot write the screenshot " + file);
-      }
+bool DesktopSession::open() {
+  eng::Log& log = engine_.log();
+  parts_ = std::make_unique<Parts>();
+  Parts& p = *parts_;
+  std::string error;
+  if (!p.window.open(options_.window, error)) {
+    log.error(error);
+    return false;
+  }
+  const char* missing = nullptr;
+  if (!p.gl.load(&missing)) {
+    log.error(std::string("the OpenGL driver lacks ") + missing);
+    return false;
+  }
+  log.info(std::string("OpenGL: ") + reinterpret_cast<const char*>(p.gl.GetString(GL_RENDERER)) + ", " +
+           reinterpret_cast<const char*>(p.gl.GetString(GL_VERSION)));
+  p.renderer = std::make_unique<SceneRenderer>(p.gl);
+  if (!p.renderer->init(false, error)) {
+    log.error(error);
+    return false;
+  }
+  if (!p.painter.init(p.window.sdl(), p.window.context(), options_.fontPath, error)) {
+    log.error(error);
+    return false;
+  }
+  if (auto* sound = engine_.findService<eng::AudioSystem>()) {
+    eng::Mixer& mixer = sound->mixer();
+    if (p.audio.open([&mixer](float* out, int frames) { mixer.render(out, frames); }, error)) {
+      sound->setDeviceAttached(true);
+      log.info("Sound through the '" + p.audio.driver() + "' audio driver");
+    } else {
+      log.warning(error + "; the game runs silently");
     }
-    window.swap();
-    stats.add(static_cast<float>(std::chrono::duration<double, std::milli>(Clock::now() - now).count()));
-    if (lastFrame) break;
+  }
+  p.inputs = std::make_unique<InputMapper>(engine_);
+  p.last = p.nextFrame = Clock::now();
+  return true;
+}
 
-    // Pace to the target frame rate unless measuring or the driver syncs for us.
-    const int target = app.targetFrameRate();
-    if (!options.uncapped && !options.frames && target > 0 && swapInterval == 0) {
-      nextFrame += std::chrono::microseconds(1'000'000 / target);
-      const auto t = Clock::now();
-      if (nextFrame > t) {
-        std::this_thread::sleep_until(nextFrame);
-      } else if (t - nextFrame > std::chrono::milliseconds(100)) {
-        nextFrame = t;  // far behind (a stall): start pacing afresh
-      }
+bool DesktopSession::frame() {
+  Parts& p = *parts_;
+  eng::Log& log = engine_.log();
+  auto& app = engine_.service<eng::Application>();
+  int width = 0, height = 0;
+  p.window.drawableSize(width, height);
+  int winW = 0, winH = 0;
+  SDL_GetWindowSize(p.window.sdl(), &winW, &winH);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) app.quit();
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) p.showStats = !p.showStats;
+    p.painter.handleEvent(&e);
+    p.inputs->handle(e, winW, winH);
+  }
+  p.inputs->endOfEvents();
+  if (app.quitRequested()) return false;
+  if (auto* screen = engine_.findService<eng::Screen>()) {
+    screen->width = width;
+    screen->height = height;
+  }
+  if (app.vSyncCount() != p.swapInterval) {
+    p.swapInterval = app.vSyncCount();
+    if (!p.window.setSwapInterval(std::clamp(p.swapInterval, 0, 1))) log.info("Vertical sync setting not supported here");
+  }
+
+  const auto now = Clock::now();
+  const double realSeconds = std::chrono::duration<double>(now - p.last).count();
+  p.last = now;
+  if (options_.beforeFrame) options_.beforeFrame(engine_);
+  // A fixed frame count (screenshots, tests) runs at a fixed frame time, so it is reproducible.
+  engine_.tick(options_.frames ? 1.0 / 60.0 : realSeconds);
+
+  p.renderer->render(engine_.scene(), width, height);
+  p.painter.newFrame();
+  p.painter.paint(engine_, *p.renderer, width, height);
+  if (p.showStats) p.stats.draw();
+  p.painter.render();
+
+  ++p.frame;
+  auto* input = engine_.findService<eng::Input>();
+  const bool shotKey = input && input->getKeyDown(eng::Key::F12);
+  const bool lastFrame = options_.frames && p.frame >= *options_.frames;
+  if (shotKey || (lastFrame && !options_.screenshotFile.empty())) {
+    const std::string file =
+        lastFrame && !options_.screenshotFile.empty() ? options_.screenshotFile : timestampedScreenshotName();
+    if (writePng(readFramebuffer(p.gl, width, height), file)) {
+      log.info("Screenshot written to " + file);
+    } else {
+      log.error("Cannot write the screenshot " + file);
     }
+  }
+  p.window.swap();
+  p.stats.add(static_cast<float>(std::chrono::duration<double, std::milli>(Clock::now() - now).count()));
+  if (lastFrame) return false;
+
+  // Pace to the target frame rate unless measuring or the driver syncs for us.
+  const int target = app.targetFrameRate();
+  if (!options_.uncapped && !options_.frames && target > 0 && p.swapInterval == 0) {
+    p.nextFrame += std::chrono::microseconds(1'000'000 / target);
+    const auto t = Clock::now();
+    if (p.nextFrame > t) {
+      std::this_thread::sleep_until(p.nextFrame);
+    } else if (t - p.nextFrame > std::chrono::milliseconds(100)) {
+      p.nextFrame = t;  // far behind (a stall): start pacing afresh
+    }
+  }
+  return true;
+}
+
+int runDesktop(eng::Engine& engine, const DesktopOptions& options) {
+  DesktopSession session(engine, options);
+  if (!session.open()) return 1;
+  while (session.frame()) {
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 // sound through an SDL audio device, and keyboard, mouse, touch and gamepad mapped onto the
 // engine's input. It runs the engine's frames and draws them; no game logic lives here.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,26 @@ struct DesktopOptions {
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   /// Called once per frame before the engine's tick (a self-driving player, say).
   std::function<void(eng::Engine&)> beforeFrame;
+};
+
+/// One window attached to an engine. open() once, then frame() until it returns false.
+class DesktopSession {
+ public:
+  DesktopSession(eng::Engine& engine, DesktopOptions options);
+  ~DesktopSession();
+  DesktopSession(const DesktopSession&) = delete;
+  DesktopSession& operator=(const DesktopSession&) = delete;
+
+  /// Opens the window, renderer, UI drawing and sound; false (logged) when there is no window.
+  bool open();
+  /// Reads input, runs one engine frame, draws it and paces; false once the game should stop.
+  bool frame();
+
+ private:
+  struct Parts;
+  eng::Engine& engine_;
+  DesktopOptions options_;
+  std::unique_ptr<Parts> parts_;
 };
 
 /// Runs the game in a window until the player quits (or `frames` have run). Returns the process

@@ -53,6 +53,8 @@ namespace shell {
   X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)            \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                              \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                          \
+  X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)        \
+  X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)            \
   X(PFNGLGENTEXTURESPROC, GenTextures)                            \
   X(PFNGLBINDTEXTUREPROC, BindTexture)                            \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                      \

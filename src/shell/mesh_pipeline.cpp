@@ -10,16 +10,16 @@ const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;
 uniform mat4 uViewProj;
 uniform vec3 uUvScale;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = mat3(uModel) * aNormal;
+  vNormal = mat3(aModel) * aNormal;
   vUv = aUv * uUvScale.xy;
   gl_Position = uViewProj * world;
 }
@@ -98,6 +98,7 @@ GLuint buildProgram(const Gl& gl, bool gles, const char* vertexBody, const char*
 }
 
 MeshPipeline::~MeshPipeline() {
+  if (instances_) gl_.DeleteBuffers(1, &instances_);
   if (program_) gl_.DeleteProgram(program_);
   if (white_) gl_.DeleteTextures(1, &white_);
 }
@@ -105,7 +106,6 @@ MeshPipeline::~MeshPipeline() {
 bool MeshPipeline::init(bool gles, std::string& error) {
   program_ = buildProgram(gl_, gles, kVertex, kFragment, error);
   if (!program_) return false;
-  uModel_ = gl_.GetUniformLocation(program_, "uModel");
   uViewProj_ = gl_.GetUniformLocation(program_, "uViewProj");
   uColour_ = gl_.GetUniformLocation(program_, "uColour");
   uTexture_ = gl_.GetUniformLocation(program_, "uTexture");
@@ -119,6 +119,7 @@ bool MeshPipeline::init(bool gles, std::string& error) {
   uUvScale_ = gl_.GetUniformLocation(program_, "uUvScale");
   const std::uint8_t white[4] = {255, 255, 255, 255};
   white_ = uploadTexture(1, 1, white);
+  gl_.GenBuffers(1, &instances_);
   return true;
 }
 
@@ -140,6 +141,14 @@ GpuMesh MeshPipeline::upload(const std::vector<Vertex>& vertices, const std::vec
   gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
   gl_.EnableVertexAttribArray(2);
   gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  // The model matrix arrives per instance, four columns in locations 3 to 6.
+  gl_.BindBuffer(GL_ARRAY_BUFFER, instances_);
+  for (GLuint column = 0; column < 4; ++column) {
+    gl_.EnableVertexAttribArray(3 + column);
+    gl_.VertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                            reinterpret_cast<void*>(sizeof(glm::vec4) * column));
+    gl_.VertexAttribDivisor(3 + column, 1);
+  }
   gl_.BindVertexArray(0);
   mesh.indexCount = static_cast<GLsizei>(indices.size());
   return mesh;
@@ -184,14 +193,23 @@ void MeshPipeline::begin(const glm::mat4& view, const glm::mat4& projection, glm
 
 void MeshPipeline::draw(const GpuMesh& mesh, const glm::mat4& model, GLuint texture, glm::vec4 colour, bool unlit,
                         glm::vec2 uvScale) {
+  drawInstances(mesh, std::vector<glm::mat4>{model}, texture, colour, unlit, uvScale);
+}
+
+void MeshPipeline::drawInstances(const GpuMesh& mesh, const std::vector<glm::mat4>& models, GLuint texture,
+                                 glm::vec4 colour, bool unlit, glm::vec2 uvScale) {
+  if (models.empty()) return;
   const glm::vec3 scale(uvScale, 0.f);
   gl_.Uniform3fv(uUvScale_, 1, glm::value_ptr(scale));
-  gl_.UniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
   gl_.Uniform4fv(uColour_, 1, glm::value_ptr(colour));
   gl_.Uniform1i(uUnlit_, unlit ? 1 : 0);
   gl_.BindTexture(GL_TEXTURE_2D, texture ? texture : white_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, instances_);
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(),
+                 GL_STREAM_DRAW);
   gl_.BindVertexArray(mesh.vao);
-  gl_.DrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+  gl_.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(models.size()));
 }
 
 }  // namespace shell

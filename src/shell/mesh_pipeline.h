@@ -53,13 +53,18 @@ class MeshPipeline {
   /// `unlit` draws the colour and texture as they are (sky, map icons).
   void draw(const GpuMesh& mesh, const glm::mat4& model, GLuint texture, glm::vec4 colour, bool unlit = false,
             glm::vec2 uvScale = glm::vec2(1.f));
+  /// One draw call for every copy of a mesh that shares a material (software renderers pay
+  /// mostly per call, not per triangle).
+  void drawInstances(const GpuMesh& mesh, const std::vector<glm::mat4>& models, GLuint texture, glm::vec4 colour,
+                     bool unlit = false, glm::vec2 uvScale = glm::vec2(1.f));
 
  private:
   const Gl& gl_;
   GLuint program_ = 0;
-  GLint uModel_ = -1, uViewProj_ = -1, uColour_ = -1, uTexture_ = -1, uSunDir_ = -1, uSunColour_ = -1,
+  GLint uViewProj_ = -1, uColour_ = -1, uTexture_ = -1, uSunDir_ = -1, uSunColour_ = -1,
         uAmbient_ = -1, uFogColour_ = -1, uFogRange_ = -1, uCamera_ = -1, uUnlit_ = -1, uUvScale_ = -1;
   GLuint white_ = 0;
+  GLuint instances_ = 0;  // per-instance model matrices, shared by every mesh
 };
 
 /// Compiles a vertex+fragment pair written without a #version line.

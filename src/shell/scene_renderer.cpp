@@ -188,6 +188,15 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
   const glm::mat4 projection = camera.projectionMatrix();
   meshes_.begin(view, projection, camera.transform().position(), light);
   std::vector<const eng::MeshRenderer*> transparent;
+  // Opaque renderers that share a mesh and a material go in one instanced call, in the order
+  // their first member appears (so frames are reproducible).
+  struct Batch {
+    const eng::Mesh* mesh;
+    const eng::Material* material;
+    std::vector<glm::mat4> models;
+  };
+  std::vector<Batch> batches;
+  std::unordered_map<const eng::Mesh*, std::vector<std::size_t>> byMesh;
   for (const eng::MeshRenderer* r : scene.findObjectsOfType<eng::MeshRenderer>()) {
     if (!r->visible()) continue;
     const eng::Material& m = *r->sharedMaterial();
@@ -196,9 +205,22 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
       transparent.push_back(r);
       continue;
     }
-    const GLuint tex = m.mainTexture() ? texture(*m.mainTexture()) : 0;
-    meshes_.draw(mesh(*r->mesh()), r->modelMatrix(), tex, toVec(m.color()), m.shader() == eng::ShaderKind::Unlit,
-                 m.textureScale());
+    auto& candidates = byMesh[r->mesh().get()];
+    Batch* batch = nullptr;
+    for (std::size_t i : candidates) {
+      if (batches[i].material == &m) batch = &batches[i];
+    }
+    if (!batch) {
+      candidates.push_back(batches.size());
+      batches.push_back({r->mesh().get(), &m, {}});
+      batch = &batches.back();
+    }
+    batch->models.push_back(r->modelMatrix());
+  }
+  for (const Batch& b : batches) {
+    const GLuint tex = b.material->mainTexture() ? texture(*b.material->mainTexture()) : 0;
+    meshes_.drawInstances(mesh(*b.mesh), b.models, tex, toVec(b.material->color()),
+                          b.material->shader() == eng::ShaderKind::Unlit, b.material->textureScale());
     ++drawCalls_;
   }
   if (!transparent.empty()) {

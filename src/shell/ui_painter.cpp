@@ -20,7 +20,7 @@ namespace shell {
 namespace {
 
 // The font is rasterised once, large, and scaled down per label.
-constexpr float kFontRasterSize = 40.f;
+constexpr float kFontRasterSize = 64.f;
 
 ImU32 toImColor(const eng::Color& c) {
   auto q = [](float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };

@@ -186,6 +186,8 @@ TEST(MidStop, EachOfTheRoutesMidStopsIsServedAndPaidOncePerTrip) {
   EXPECT_EQ(s.mid1.busStop->newWayPoints, s.midWayPoints);
   EXPECT_EQ(s.mid1.busStop->newPsg.size(), 3u);  // three passengers step out
 
+  // The trip flow's main canvas here is not the bus's HUD: the bus brings its HUD back itself.
+  s.gm->MainCanvus = s.engine.scene().createObject("otherCanvas").handle();
   s.gm->OnClickContinue();
   s.frames(2);
   EXPECT_TRUE(s.playerHasControls());

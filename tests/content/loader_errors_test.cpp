@@ -178,6 +178,9 @@ TEST(LoaderErrors, World) {
        "world.json: stops[0].layout: a \"Start\" stop needs its parking marker as child 1; layout 'end' differs"},
       {"final stop without its marker at child 0", [](json& d) { d["stops"][5]["layout"] = "start"; },
        "world.json: stops[5].layout: a \"Finish\" stop needs its parking marker as child 0; layout 'start' differs"},
+      {"mid stop without a walk out", [](json& d) { d["stopLayouts"]["end"].erase("wayPoints"); },
+       "world.json: stops[4].layout: a \"Mid\" stop needs at least 3 waypoints for the passengers leaving there; "
+       "layout 'end' has 0"},
       {"lane beyond the road", [](json& d) { d["stops"][4]["lane"] = 2; },
        "world.json: stops[4].lane: lane 2 but the road has 2 lanes each way"},
       {"stop in a junction", [](json& d) { d["stops"][4]["distance"] = 5; },

@@ -157,6 +157,20 @@ TEST_F(RealContent, BusesDifferAndTheirShowroomBarsFollowTheirHandling) {
   }
 }
 
+TEST_F(RealContent, PassengersLeavingAtAMidStopStepFromTheDoorOntoThePavement) {
+  for (const Stop& s : world().stops) {
+    if (s.tag != StopTag::Mid) continue;
+    const auto& points = world().layoutOf(s).wayPoints;
+    ASSERT_GE(points.size(), 3u) << s.id;
+    for (const BusSpec& bus : store().buses) {
+      // They appear at element 2: the doorway of the bus standing at the stop.
+      EXPECT_LT(glm::length(world().atStop(s, points[2]) - world().atStop(s, bus.layout.wayPoints[1])), 1.f) << s.id;
+    }
+    EXPECT_FALSE(world().onRoad(world().atStop(s, points[0]))) << s.id;
+    EXPECT_FALSE(world().onRoad(world().atStop(s, points[1]))) << s.id;
+  }
+}
+
 TEST_F(RealContent, TrafficFillsTheStreetsAndDrivesOnThem) {
   std::size_t vehicles = 0;
   for (const TrafficLoop& loop : world().traffic) {

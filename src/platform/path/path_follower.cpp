@@ -76,6 +76,7 @@ float PathFollower::length() const { return length_; }
 void PathFollower::setDistance(float metres) {
   if (!built_) rebuild();
   distance_ = length_ > 0.f ? std::fmod(std::fmod(metres, length_) + length_, length_) : 0.f;
+  placed_ = true;
 }
 
 void PathFollower::pose(float at, glm::vec3& position, glm::vec3& direction) const {
@@ -126,7 +127,7 @@ void PathFollower::resume() {
 
 void PathFollower::start() {
   if (!built_) rebuild();
-  if (length_ > 0.f) distance_ = nearestDistance(transform().position());
+  if (length_ > 0.f && !placed_) distance_ = nearestDistance(transform().position());
 }
 
 void PathFollower::fixedUpdate() {

@@ -29,6 +29,7 @@ class PathFollower : public ComponentOf<PathFollower> {
   float length() const;
   /// Metres travelled along the loop from its first point, 0..length().
   float distance() const { return distance_; }
+  /// Places the follower that far along the loop (it then starts there, not at the nearest point).
   void setDistance(float metres);
   /// Rebuilds the rounded loop after `points` or `cornerRadius` changed.
   void rebuild();
@@ -49,6 +50,7 @@ class PathFollower : public ComponentOf<PathFollower> {
   float length_ = 0.f;
   float distance_ = 0.f;
   bool built_ = false;
+  bool placed_ = false;  // setDistance was called
   bool paused_ = false;
   double resumeAt_ = -1.0;  // game time of a timed resume, < 0 for none
 };

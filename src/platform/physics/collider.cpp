@@ -53,7 +53,8 @@ void Collider::onDisable() {
   record_ = nullptr;
 }
 
-BoxCollider::BoxCollider(glm::vec3 size, glm::vec3 center, bool trigger) : size_(size), center_(center) {
+BoxCollider::BoxCollider(glm::vec3 size, glm::vec3 center, bool trigger) : center_(center) {
+  setSize(size);
   if (trigger) setTrigger(true);
 }
 

@@ -13,8 +13,13 @@ namespace eng::detail {
 
 namespace {
 
-// Closer than this (metres) counts as touching: resting contacts hover around zero.
+// Closer than this (metres) starts a contact: resting contacts hover around zero.
 constexpr float kTouchDistance = 0.01f;
+// A contact already under way lasts until the bodies are this far apart...
+constexpr float kKeepDistance = 0.05f;
+// ...or until it has been missing for this many steps: Bullet drops and remakes the contact of
+// a box scraping along a wall, which must not read as a string of new impacts.
+constexpr int kContactGraceSteps = 3;
 constexpr float kMinHalfExtent = 0.005f;
 
 BodyRecord* bodyOfObject(const btCollisionObject* o) {
@@ -618,7 +623,7 @@ void WorldImpl::gatherAndDeliver() {
         if (!overlaps(a->box, b->box)) continue;
         ColliderRecord* lo = a->order < b->order ? a : b;
         ColliderRecord* hi = lo == a ? b : a;
-        nowTriggers.try_emplace(keyOf(lo, hi), PairState{lo, hi, false, {}});
+        nowTriggers.try_emplace(keyOf(lo, hi), PairState{lo, hi, false, 0, {}});
       }
     }
   }
@@ -629,7 +634,7 @@ void WorldImpl::gatherAndDeliver() {
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     int best = -1;
-    btScalar bestDistance = kTouchDistance;
+    btScalar bestDistance = kKeepDistance;
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btScalar d = m->getContactPoint(j).getDistance();
       if (d < bestDistance) {
@@ -642,6 +647,8 @@ void WorldImpl::gatherAndDeliver() {
     ColliderRecord* a = colliderOf(m->getBody0(), pt.m_index0);
     ColliderRecord* b = colliderOf(m->getBody1(), pt.m_index1);
     if (!a || !b || !a->alive || !b->alive || a->trigger || b->trigger) continue;
+    const bool ongoing = contacts.count(a->order < b->order ? keyOf(a, b) : keyOf(b, a)) > 0;
+    if (bestDistance >= kTouchDistance && !ongoing) continue;
     ContactData d;
     d.point = toGlm(pt.getPositionWorldOnB());
     d.normalOnB = toGlm(pt.m_normalWorldOnB);
@@ -653,7 +660,7 @@ void WorldImpl::gatherAndDeliver() {
       std::swap(d.velocityOfA, d.velocityOfB);
       d.normalOnB = -d.normalOnB;
     }
-    auto [it, inserted] = nowContacts.try_emplace(keyOf(a, b), PairState{a, b, false, d});
+    auto [it, inserted] = nowContacts.try_emplace(keyOf(a, b), PairState{a, b, false, 0, d});
     if (!inserted && d.depth < it->second.contact.depth) it->second.contact = d;
   }
 
@@ -667,9 +674,18 @@ void WorldImpl::gatherAndDeliver() {
     ContactData contact;
   };
   std::vector<Event> events;
-  auto diff = [&](PairMap& kept, PairMap& now, Kind exitKind, Kind enterKind, Kind stayKind) {
+  // A contact that can no longer be one (a side turned trigger, or no simulated body left)
+  // ends without waiting.
+  auto couldTouch = [](const PairState& p) {
+    auto dynamic = [](const ColliderRecord* c) { return c->body && c->body->alive && !c->body->kinematic; };
+    return !p.a->trigger && !p.b->trigger && (dynamic(p.a) || dynamic(p.b));
+  };
+  auto diff = [&](PairMap& kept, PairMap& now, int graceSteps, Kind exitKind, Kind enterKind, Kind stayKind) {
     for (auto it = kept.begin(); it != kept.end();) {
-      if (!now.count(it->first)) {
+      if (now.count(it->first)) {
+        it->second.missing = 0;
+        ++it;
+      } else if (++it->second.missing > graceSteps || !couldTouch(it->second)) {
         if (it->second.delivered) events.push_back({exitKind, it->first, it->second.a, it->second.b, it->second.contact});
         it = kept.erase(it);
       } else {
@@ -684,10 +700,12 @@ void WorldImpl::gatherAndDeliver() {
         it->second.contact = state.contact;
       }
     }
-    for (auto& [key, state] : kept) events.push_back({stayKind, key, state.a, state.b, state.contact});
+    for (auto& [key, state] : kept) {
+      if (state.missing == 0) events.push_back({stayKind, key, state.a, state.b, state.contact});
+    }
   };
-  diff(triggers, nowTriggers, Kind::TriggerExit, Kind::TriggerEnter, Kind::TriggerStay);
-  diff(contacts, nowContacts, Kind::CollisionExit, Kind::CollisionEnter, Kind::CollisionStay);
+  diff(triggers, nowTriggers, 0, Kind::TriggerExit, Kind::TriggerEnter, Kind::TriggerStay);
+  diff(contacts, nowContacts, kContactGraceSteps, Kind::CollisionExit, Kind::CollisionEnter, Kind::CollisionStay);
 
   // Deliver. Callbacks may switch colliders off (their exits go out at once and the pair leaves
   // the maps) but records stay in memory until the next step, so the pointers here hold.

@@ -54,6 +54,11 @@ void Rigidbody::setVelocity(glm::vec3 v) {
 
 float Rigidbody::speed() const { return glm::length(velocity()); }
 
+glm::vec3 Rigidbody::preStepVelocity() const {
+  if (liveBody(record_) && record_->inWorld) return detail::toGlm(record_->stepLinear);
+  return velocity();
+}
+
 glm::vec3 Rigidbody::angularVelocity() const {
   if (btRigidBody* b = liveBody(record_)) return detail::toGlm(b->getAngularVelocity());
   return angularVelocity_;

@@ -35,6 +35,9 @@ class Rigidbody : public ComponentOf<Rigidbody> {
   void setVelocity(glm::vec3 metresPerSecond);
   /// Length of the velocity, m/s.
   float speed() const;
+  /// The velocity as the last physics step began, m/s. In a contact callback this is how fast
+  /// the body went into the hit; velocity() is already what the impact left of it.
+  glm::vec3 preStepVelocity() const;
   /// Radians per second about world axes.
   glm::vec3 angularVelocity() const;
   void setAngularVelocity(glm::vec3 radiansPerSecond);

@@ -90,6 +90,7 @@ struct PairState {
   ColliderRecord* a = nullptr;  // lower order
   ColliderRecord* b = nullptr;
   bool delivered = false;       // its enter has been told
+  int missing = 0;              // steps in a row the contact was not seen
   ContactData contact;
 };
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;

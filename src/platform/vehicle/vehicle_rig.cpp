@@ -56,7 +56,7 @@ void VehicleRig::bodyAdded(btRigidBody& body, btDynamicsWorld&) {
 }
 
 void VehicleRig::bodyRemoved() {
-  if (record_ && record_->alive && record_->body) {
+  if (record_ && record_->alive && record_->body && record_->handle.get()) {
     record_->gravityByAction = false;
     world_.applyBodySettings(*record_);
   }
@@ -67,6 +67,9 @@ void VehicleRig::bodyRemoved() {
 
 void VehicleRig::build(btRigidBody& body) {
   const VehicleSettings& s = owner_.settings;
+  ENG_CHECK(s.wheelRadius > 0.f && s.suspensionRestLength > 0.f, "vehicle wheels need a radius and a suspension");
+  ENG_CHECK(s.maxRpm > s.idleRpm && s.idleRpm > 0.f, "the engine's limiter must lie above its idle speed");
+  ENG_CHECK(s.topSpeedKmh > 0.f && s.peakTorque > 0.f, "a vehicle needs a top speed and some torque");
   raycaster_.chassis = &body;
   btRaycastVehicle::btVehicleTuning tuning;
   vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &body, &raycaster_);
@@ -83,7 +86,7 @@ void VehicleRig::build(btRigidBody& body) {
     w.m_rollInfluence = s.rollInfluence;
     w.m_maxSuspensionTravelCm = s.suspensionTravel * 100.f;
     // Well above the static load of a heavy vehicle (the default of 6 kN cannot hold a bus).
-    const float mass = body.getInvMass() > 0 ? 1.f / body.getInvMass() : owner_.object().getComponent<Rigidbody>()->mass();
+    const float mass = body.getInvMass() > 0 ? 1.f / body.getInvMass() : record_->component->mass();
     w.m_maxSuspensionForce = mass * kGravity * 2.5f;
   }
   vehicle_->resetSuspension();

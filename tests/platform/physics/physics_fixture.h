@@ -22,6 +22,8 @@ class Recorder : public eng::ComponentOf<Recorder> {
   };
   std::vector<Entry> log;
   std::vector<eng::Collision> hits;
+  std::vector<float> hitSpeeds;  // own speed going into each hit, and what was left after it
+  std::vector<float> speedsAfter;
 
   int count(const std::string& what) const {
     int n = 0;
@@ -38,6 +40,10 @@ class Recorder : public eng::ComponentOf<Recorder> {
   void onTriggerExit(eng::Collider& c) override { add("exit:", c.object().name()); }
   void onCollisionEnter(const eng::Collision& c) override {
     hits.push_back(c);
+    if (auto* rb = object().getComponent<eng::Rigidbody>()) {
+      hitSpeeds.push_back(glm::length(rb->preStepVelocity()));
+      speedsAfter.push_back(rb->speed());
+    }
     add("hit:", c.other->name());
   }
   void onCollisionStay(const eng::Collision& c) override { add("touch:", c.other->name()); }

@@ -202,6 +202,9 @@ TEST(Collisions, ImpactAtSpeedReportsRelativeVelocity) {
   EXPECT_GT(wallRec.hits[0].normal.x, 0.9f);
   EXPECT_NEAR(crateRec.hits[0].point.x, 9.5f, 0.1f);
   EXPECT_EQ(crateRec.hits[0].otherCollider.get(), wall.getComponent<eng::BoxCollider>());
+  // Its own speed into the hit, and the little the impact left of it.
+  EXPECT_NEAR(crateRec.hitSpeeds[0], 8.f, 0.1f);
+  EXPECT_LT(crateRec.speedsAfter[0], 1.f);
 }
 
 TEST(Collisions, RestingBodyHearsOneEnterThenStaysAndIdleBodiesHearNothing) {
@@ -355,6 +358,31 @@ TEST(World, RaycastHitsSolidsAndSkipsTriggersUnlessAsked) {
   ASSERT_TRUE(withTriggers.has_value());
   EXPECT_NEAR(withTriggers->distance, 4.f, 1e-3f);
   EXPECT_FALSE(s.physics.raycast({0, 0, 0}, {0, 0, -1}, 50.f).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// Leans on its body with a steady sideways force.
+class Lean : public eng::ComponentOf<Lean> {
+ public:
+  glm::vec3 force{0.f};
+  void fixedUpdate() override { object().getComponent<eng::Rigidbody>()->addForce(force); }
+};
+
+TEST(Collisions, ScrapingAlongAWallIsOneContact) {
+  PhysicsScene s;
+  s.box("floor", {0, -0.5f, 50}, {10, 1, 120});
+  auto& wall = s.box("wall", {2.5f, 1.5f, 50}, {1, 3, 120});
+  auto& crate = s.box("crate", {1.4f, 0.5f, 0}, {1, 1, 1}, Body::Dynamic);
+  crate.getComponent<eng::Rigidbody>()->setFreezeRotation(true);
+  crate.getComponent<eng::Rigidbody>()->setVelocity({0.5f, 0, 12});
+  crate.addComponent<Lean>().force = {3.f, 0.f, 0.f};
+  s.steps(300);
+  EXPECT_GT(crate.transform().position().z, 20.f) << "slid along";
+  EXPECT_EQ(PhysicsScene::rec(crate).count("hit:wall"), 1);
+  EXPECT_EQ(PhysicsScene::rec(wall).count("hit:crate"), 1);
 }
 
 }  // namespace
