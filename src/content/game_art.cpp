@@ -230,23 +230,6 @@ eng::TexturePtr mapStop() {
   return p.done();
 }
 
-eng::TexturePtr flakes() {
-  Picture p(128, 128, kSnowFlakes);
-  std::uint32_t seed = 12345u;
-  auto next = [&] {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<float>(seed >> 8) / 16777216.f;
-  };
-  for (int i = 0; i < 90; ++i) {
-    const vec2 c{next(), next()};
-    const float r = 0.006f + 0.01f * next();
-    p.draw(circle(c, r), Color{1.f, 1.f, 1.f, 0.6f + 0.4f * next()});
-  }
-  eng::TexturePtr t = p.done();
-  t->setWrap(eng::WrapMode::Repeat);
-  return t;
-}
-
 /// A skyline at dusk or under snow, one look per city.
 eng::TexturePtr city(int number) {
   struct Look {
@@ -306,7 +289,6 @@ void install(eng::RenderAssets& assets) {
   assets.addTexture(coin());
   assets.addTexture(mapBus());
   assets.addTexture(mapStop());
-  assets.addTexture(flakes());
   for (int c = 1; c <= 4; ++c) assets.addTexture(city(c));
   assets.addRenderTarget(std::make_shared<eng::RenderTarget>(256, 256, kMiniMap));
 }

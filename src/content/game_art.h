@@ -27,8 +27,6 @@ inline constexpr const char* kCoin = "ui_coin";
 /// Map icons: the bus (an arrow), a stop.
 inline constexpr const char* kMapBus = "map_bus";
 inline constexpr const char* kMapStop = "map_stop";
-/// Snowflakes on a clear ground, tiling (the snowfall's panes).
-inline constexpr const char* kSnowFlakes = "fx_snow_flakes";
 /// The mini-map's render target.
 inline constexpr const char* kMiniMap = "minimap";
 

@@ -8,7 +8,6 @@
 #include "bus/front_trigger.h"
 #include "bus/player_controller.h"
 #include "bus/wheel_rotation.h"
-#include "content/effects.h"
 #include "content/game_art.h"
 #include "content/hud_builder.h"
 #include "content/models.h"
@@ -274,10 +273,6 @@ void buildWaitingPassengers(Parts& p) {
 
 void buildStops(Parts& p) {
   eng::Scene& scene = p.scene;
-  // The bus the player chose; its boarding walk is also where mid-stop passengers step out.
-  const int chosen = scene.engine().store().read(game::keys::SelectedPlayer);
-  const BusModel* bus = chosen >= 0 && static_cast<std::size_t>(chosen) < p.buses.size() ? &p.buses[static_cast<std::size_t>(chosen)]
-                                                                                        : nullptr;
   int variant = 3;
   for (const StopObjects& s : p.world.stops) {
     auto& stop = s.root->addComponent<game::BusStop>();
@@ -300,9 +295,7 @@ void buildStops(Parts& p) {
         body->setUseGravity(false);
         local.getComponent<eng::BoxCollider>()->setTrigger(true);
         stop.PessengerArr = {local.handle()};
-        if (bus) {
-          for (eng::SceneObject* w : bus->wayPoints) stop.newWayPoints.emplace_back(w);
-        }
+        for (eng::SceneObject* w : s.wayPoints) stop.newWayPoints.emplace_back(w);
         break;
       }
       case StopTag::Finish:
@@ -419,7 +412,6 @@ void buildLooks(Parts& p) {
   const LookParts& snow = p.world.look(Look::Snow);
   const LookParts& forest = p.world.look(Look::Forest);
 
-  eng::SceneObject& snowFall = buildSnowfall(scene, world);
   eng::SceneObject& looks = scene.createObject("Environment");
   for (const Look l : {Look::Snow, Look::Forest}) {
     auto& theme = scene.createObject(l == Look::Snow ? "SnowLook" : "ForestLook", &looks).addComponent<game::um_EnvirementManager>();
@@ -435,7 +427,7 @@ void buildLooks(Parts& p) {
     theme.ForestSideTexture = forest.roadSidesTexture;
     if (l == Look::Snow) {
       theme.SnowEnvirementEelemets = snow.elements;
-      theme.SnowFall = snowFall;
+      theme.SnowFall = snow.snowFall;
     } else {
       theme.ForestEnvirementElements = forest.elements;
     }

@@ -10,6 +10,7 @@
 #include "platform/ui/ui_builder.h"
 #include "platform/vehicle/dashboard.h"
 #include "platform/vehicle/driving_controls.h"
+#include "platform/vehicle/driving_input.h"
 #include "trip/game_manager.h"
 
 namespace content {
@@ -106,18 +107,22 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   help.getComponent<eng::Panel>()->setRaycastTarget(false);
   st::label(help, "Text", RectLayout::stretch(6.f), kKeyHelp, st::kSmallSize, st::kPaper);
   parts.keyHelp = &help;
-  hud.addComponent<KeyHelp>().help = help;
 
   buildMap(hud, parts);
   buildDashboard(hud);
 
   // Bottom right: pedals and the gear lever.
   auto& controls = hud.addComponent<eng::DrivingControls>();
-  auto& input = hud.addComponent<DrivingInput>();
+  auto& pedals = hud.addComponent<eng::DrivingInput>();
+  pedals.controls = controls;
+  auto& keyHelp = hud.addComponent<KeyHelp>();
+  keyHelp.help = help;
+  keyHelp.input = pedals;
+  auto& input = hud.addComponent<CabinInput>();
   input.controls = controls;
   input.flow = flow;
-  input.throttleButton = pedal(hud, "Throttle", {-24.f, 24.f}, {120.f, 200.f}, "GAS", st::kGo);
-  input.brakeButton = pedal(hud, "Brake", {-160.f, 24.f}, {120.f, 150.f}, "BRAKE", st::kDanger);
+  pedals.throttleButton = pedal(hud, "Throttle", {-24.f, 24.f}, {120.f, 200.f}, "GAS", st::kGo);
+  pedals.brakeButton = pedal(hud, "Brake", {-160.f, 24.f}, {120.f, 150.f}, "BRAKE", st::kDanger);
   auto& lever = hud.addComponent<game::GearSelector>();
   eng::SceneObject& gearArea = eng::ui::group(hud, "GearLever", RectLayout::box(kBottomRight, {-300.f, 24.f}, {80.f, 160.f}));
   lever.GearUpwards = eng::ui::image(gearArea, "GearUpwards", RectLayout::stretch(), art::kGearForward).object();
@@ -135,8 +140,8 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   // Bottom left: steering by buttons or by the wheel, the horn, the scheme switch.
   eng::SceneObject& steer = eng::ui::group(hud, "SteerButtons", RectLayout::box(kBottomLeft, {24.f, 24.f}, {300.f, 140.f}));
   input.steerButtons = steer;
-  input.leftButton = st::button(steer, "SteerLeft", RectLayout::box({0.f, 0.f}, {0.f, 0.f}, {140.f, 140.f}), "<", st::kSecondary, 64.f);
-  input.rightButton = st::button(steer, "SteerRight", RectLayout::box({1.f, 0.f}, {0.f, 0.f}, {140.f, 140.f}), ">", st::kSecondary, 64.f);
+  pedals.leftButton = st::button(steer, "SteerLeft", RectLayout::box({0.f, 0.f}, {0.f, 0.f}, {140.f, 140.f}), "<", st::kSecondary, 64.f);
+  pedals.rightButton = st::button(steer, "SteerRight", RectLayout::box({1.f, 0.f}, {0.f, 0.f}, {140.f, 140.f}), ">", st::kSecondary, 64.f);
   eng::Button& wheel = st::iconButton(hud, "SteeringWheel", RectLayout::box(kBottomLeft, {24.f, 24.f}, {240.f, 240.f}), art::kSteeringWheel);
   wheel.object().setActive(false);
   input.wheelButton = wheel;

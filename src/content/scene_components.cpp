@@ -22,6 +22,7 @@
 #include "platform/ui/text.h"
 #include "platform/vehicle/dashboard.h"
 #include "platform/vehicle/driving_controls.h"
+#include "platform/vehicle/driving_input.h"
 #include "platform/vehicle/player_tag.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/save_keys.h"
@@ -33,7 +34,6 @@ namespace {
 
 eng::SceneObject* shownBus(const eng::Scene& scene) { return scene.findWithTag(eng::kPlayerTag); }
 
-bool held(const eng::Handle<eng::Button>& b) { return b && b->isActiveAndEnabled() && b->isPressed(); }
 
 // Faces of the steering-scheme buttons: the one in use and the others.
 constexpr eng::Color kLit{0.96f, 0.71f, 0.05f, 1.f};
@@ -78,26 +78,18 @@ void DashboardReadout::update() {
   if (revs) revs->setFillAmount(d->rpmFraction());
 }
 
-// --- DrivingInput ----------------------------------------------------------------------------
+// --- CabinInput ------------------------------------------------------------------------------
 
-void DrivingInput::onDisable() {
+void CabinInput::onDisable() {
   grabbing_ = false;
   wheelAngle_ = 0.f;
 }
 
-void DrivingInput::update() {
+void CabinInput::update() {
   eng::DrivingControls* c = controls.get();
   const auto* input = engine().findService<eng::Input>();
   if (!c || !input) return;
   using eng::Key;
-  const bool up = input->getKey(Key::UpArrow) || input->getKey(Key::W);
-  const bool down = input->getKey(Key::DownArrow) || input->getKey(Key::S);
-  const bool space = input->getKey(Key::Space);
-  const bool left = input->getKey(Key::LeftArrow) || input->getKey(Key::A) || held(leftButton);
-  const bool right = input->getKey(Key::RightArrow) || input->getKey(Key::D) || held(rightButton);
-  c->setThrottle(up || held(throttleButton) ? 1.f : 0.f);
-  c->setBrake(down || space || held(brakeButton) ? 1.f : 0.f);
-
   const eng::SteeringScheme scheme = eng::DrivingControls::scheme();
   for (std::size_t i = 0; i < schemeButtons.size(); ++i) {
     eng::Button* b = schemeButtons[i].get();
@@ -106,38 +98,31 @@ void DrivingInput::update() {
   }
   if (steerButtons) steerButtons->setActive(scheme == eng::SteeringScheme::Buttons);
   if (wheelButton) wheelButton->object().setActive(scheme == eng::SteeringScheme::Wheel);
+  const bool left = input->getKey(Key::LeftArrow) || input->getKey(Key::A);
+  const bool right = input->getKey(Key::RightArrow) || input->getKey(Key::D);
   const float keySteer = (right ? 1.f : 0.f) - (left ? 1.f : 0.f);
-  switch (scheme) {
-    case eng::SteeringScheme::Buttons:
-      c->setSteerButtons(left, right);
-      break;
-    case eng::SteeringScheme::Tilt:
-      // The keys stand in for tilting the device on a desktop.
-      c->setTilt(keySteer != 0.f ? keySteer * c->tiltFullLock : input->acceleration().x);
-      break;
-    case eng::SteeringScheme::Wheel: {
-      const float dt = time().deltaTime();
-      if (wheelButton && wheelButton->isPressed()) {
-        const float x = input->pointerPosition().x;
-        if (!grabbing_) {
-          grabbing_ = true;
-          grabX_ = x;
-          grabAngle_ = wheelAngle_;
-        }
-        wheelAngle_ = grabAngle_ + (x - grabX_) * 2.f;  // two degrees per reference pixel dragged
-      } else {
-        grabbing_ = false;
-        const float back = c->wheelFullLock * 2.f * dt;  // a let-go wheel centres in half a second
-        if (keySteer != 0.f) {
-          wheelAngle_ += keySteer * keyWheelRate * dt;
-        } else {
-          wheelAngle_ = wheelAngle_ > 0.f ? std::max(0.f, wheelAngle_ - back) : std::min(0.f, wheelAngle_ + back);
-        }
+  if (scheme == eng::SteeringScheme::Tilt && keySteer != 0.f) c->setTilt(keySteer * c->tiltFullLock);
+  if (scheme == eng::SteeringScheme::Wheel) {
+    const float dt = time().deltaTime();
+    if (wheelButton && wheelButton->isPressed()) {
+      const float x = input->pointerPosition().x;
+      if (!grabbing_) {
+        grabbing_ = true;
+        grabX_ = x;
+        grabAngle_ = wheelAngle_;
       }
-      wheelAngle_ = std::clamp(wheelAngle_, -c->wheelFullLock, c->wheelFullLock);
-      c->setWheelAngle(wheelAngle_);
-      break;
+      wheelAngle_ = grabAngle_ + (x - grabX_) * 2.f;  // two degrees per reference pixel dragged
+    } else {
+      grabbing_ = false;
+      if (keySteer != 0.f) {
+        wheelAngle_ += keySteer * keyWheelRate * dt;
+      } else {
+        const float back = c->wheelFullLock * 2.f * dt;  // a let-go wheel centres in half a second
+        wheelAngle_ = wheelAngle_ > 0.f ? std::max(0.f, wheelAngle_ - back) : std::min(0.f, wheelAngle_ + back);
+      }
     }
+    wheelAngle_ = std::clamp(wheelAngle_, -c->wheelFullLock, c->wheelFullLock);
+    c->setWheelAngle(wheelAngle_);
   }
   if (input->getKeyDown(Key::G)) {
     if (game::GearSelector* g = gearLever.get()) g->GearChange();
@@ -164,15 +149,8 @@ void PauseKey::update() {
 // --- KeyHelp ---------------------------------------------------------------------------------
 
 void KeyHelp::update() {
-  if (dismissed_) return;
-  const eng::SceneObject* bus = shownBus(scene());
-  const eng::VehicleController* v = bus ? bus->getComponent<eng::VehicleController>() : nullptr;
-  if (!v || !v->isActiveAndEnabled()) return;
-  const eng::VehicleControls& c = v->controls();
-  if (c.throttle > 0.f || c.brake > 0.f || c.steer != 0.f) {
-    dismissed_ = true;
-    if (help) help->setActive(false);
-  }
+  const eng::DrivingInput* in = input.get();
+  if (help && in && in->hasDriven() && help->activeSelf()) help->setActive(false);
 }
 
 // --- CashLabel -------------------------------------------------------------------------------
@@ -243,24 +221,6 @@ void EngineSound::update() {
   const float revs = v->isActiveAndEnabled() ? std::max(v->engineRpm(), idle) : idle;
   s->pitch = std::clamp(0.7f + 0.6f * (revs - idle) / std::max(1.f, v->settings.maxRpm - idle), 0.7f, 1.4f);
   s->volume = v->isActiveAndEnabled() ? 0.55f : 0.3f;
-}
-
-// --- SnowDrift -------------------------------------------------------------------------------
-
-void SnowDrift::lateUpdate() {
-  const auto cameras = eng::camerasInDrawOrder(scene());
-  const eng::Camera* view = nullptr;
-  for (const eng::Camera* c : cameras) {
-    if (!c->targetTexture()) view = c;  // the last screen camera is the one on top
-  }
-  if (!view) return;
-  fallen_ = std::fmod(fallen_ + fallSpeed * time().deltaTime(), column);
-  const glm::vec3 eye = view->transform().position();
-  transform().setPosition(eye + glm::vec3(0.f, column * 0.5f - fallen_, 0.f));
-  const bool snowing = std::any_of(areas.begin(), areas.end(), [&](const glm::vec4& a) {
-    return eye.x >= a.x && eye.z >= a.y && eye.x <= a.z && eye.z <= a.w;
-  });
-  if (flakes && flakes->activeSelf() != snowing) flakes->setActive(snowing);
 }
 
 // --- IntroCaption ----------------------------------------------------------------------------

@@ -18,6 +18,7 @@ class Button;
 class Camera;
 class Dashboard;
 class DrivingControls;
+class DrivingInput;
 class Image;
 class Text;
 }  // namespace eng
@@ -46,8 +47,8 @@ class FadeVeil : public eng::ComponentOf<FadeVeil> {
 /// door. Offsets are in the bus's own space (x right, y up, z ahead), metres.
 class CutSceneCamera : public eng::ComponentOf<CutSceneCamera> {
  public:
-  glm::vec3 offset{4.f, 4.2f, 17.f};
-  glm::vec3 lookAt{1.8f, 0.9f, 2.5f};
+  glm::vec3 offset{11.f, 3.4f, -1.f};
+  glm::vec3 lookAt{1.2f, 1.3f, 3.f};
   void onEnable() override { lateUpdate(); }
   void lateUpdate() override;
 };
@@ -62,17 +63,15 @@ class DashboardReadout : public eng::ComponentOf<DashboardReadout> {
   void update() override;
 };
 
-/// Feeds the on-screen driving controls from the keyboard (arrows or WASD drive, Space brakes,
-/// G works the gear lever, H sounds the horn), the HUD's pedal and steering buttons, the device
-/// tilt and the on-screen wheel. Sits on the HUD, so it rests while the HUD is hidden.
-class DrivingInput : public eng::ComponentOf<DrivingInput> {
+/// The cabin's other hands on the driving screen, beside the kit's pedal and steering input:
+/// the on-screen wheel (dragged across, or turned by the arrow keys), the arrow keys standing
+/// in for tilting the device, G for the gear lever, H for the horn; it shows the steering
+/// buttons or the wheel as the scheme in use says and lights that scheme's button. Sits on the
+/// HUD, so it rests while the HUD is hidden.
+class CabinInput : public eng::ComponentOf<CabinInput> {
  public:
   eng::Handle<eng::DrivingControls> controls;
-  eng::Handle<eng::Button> throttleButton;
-  eng::Handle<eng::Button> brakeButton;
-  eng::Handle<eng::Button> leftButton;
-  eng::Handle<eng::Button> rightButton;
-  /// The on-screen wheel (shown for the wheel scheme); dragging across it turns it.
+  /// The on-screen wheel (shown for the wheel scheme).
   eng::Handle<eng::Button> wheelButton;
   /// The steering buttons' group (shown for the button scheme).
   eng::Handle<eng::SceneObject> steerButtons;
@@ -80,9 +79,11 @@ class DrivingInput : public eng::ComponentOf<DrivingInput> {
   eng::Handle<game::GameManager> flow;
   /// The steering-scheme buttons (buttons, tilt, wheel): the one in use is lit.
   std::array<eng::Handle<eng::Button>, 3> schemeButtons;
-  /// Degrees the keyboard turns the on-screen wheel per second.
+  /// Degrees the arrow keys turn the on-screen wheel per second.
   float keyWheelRate = 360.f;
 
+  /// After the kit's input, so the keys' stand-ins win over what it read.
+  int executionOrder() const override { return -4; }
   void onDisable() override;
   void update() override;
 
@@ -104,11 +105,9 @@ class PauseKey : public eng::ComponentOf<PauseKey> {
 class KeyHelp : public eng::ComponentOf<KeyHelp> {
  public:
   eng::Handle<eng::SceneObject> help;
+  /// The kit's input, which knows when the player first drove.
+  eng::Handle<eng::DrivingInput> input;
   void update() override;
-  bool dismissed() const { return dismissed_; }
-
- private:
-  bool dismissed_ = false;
 };
 
 /// Shows the saved cash as "$ 1,234" in a label, every frame.
@@ -171,22 +170,6 @@ class EngineSound : public eng::ComponentOf<EngineSound> {
  public:
   eng::Handle<eng::AudioSource> source;
   void update() override;
-};
-
-/// Keeps the snowfall round whichever camera draws the scene, falling, and only where it snows.
-class SnowDrift : public eng::ComponentOf<SnowDrift> {
- public:
-  /// Metres per second the flakes fall.
-  float fallSpeed = 1.6f;
-  /// Height of the flakes' column; they wrap round inside it.
-  float column = 12.f;
-  /// Ground areas where it snows (min x, min z, max x, max z); elsewhere the flakes hide.
-  std::vector<glm::vec4> areas;
-  eng::Handle<eng::SceneObject> flakes;
-  void lateUpdate() override;
-
- private:
-  float fallen_ = 0.f;
 };
 
 /// A caption over the intro (the city's name while the driver walks to the bus): shown while

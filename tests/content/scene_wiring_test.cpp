@@ -17,6 +17,7 @@
 #include "bus/wheel_rotation.h"
 #include "content/menu_scene.h"
 #include "content/scene_components.h"
+#include "platform/vehicle/driving_input.h"
 #include "frontend/level_selection.h"
 #include "frontend/menu_manager.h"
 #include "frontend/store_manager.h"
@@ -340,12 +341,15 @@ TEST(Buttons, EveryButtonOfBothScenesDoesSomething) {
     rig.load(name);
     // Pedals, steering buttons and the wheel act while held: the driving input reads them.
     std::set<const eng::Button*> held;
-    for (auto* in : all<DrivingInput>(rig)) {
-      for (const auto* b : {in->throttleButton.get(), in->brakeButton.get(), in->leftButton.get(), in->rightButton.get(),
-                            in->wheelButton.get()}) {
+    for (auto* in : all<eng::DrivingInput>(rig)) {
+      for (const auto* b : {in->throttleButton.get(), in->brakeButton.get(), in->leftButton.get(), in->rightButton.get()}) {
         EXPECT_NE(b, nullptr);
         held.insert(b);
       }
+    }
+    for (auto* in : all<CabinInput>(rig)) {
+      EXPECT_NE(in->wheelButton.get(), nullptr);
+      held.insert(in->wheelButton.get());
     }
     const auto buttons = all<eng::Button>(rig);
     EXPECT_GT(buttons.size(), 20u) << name;
