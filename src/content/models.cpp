@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "content/model_kit.h"
+#include "content/scatter_hash.h"
 #include "content/model_mesh.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
@@ -43,15 +44,6 @@ constexpr Color kStopBlue{0.1f, 0.35f, 0.7f, 1.f};
 constexpr Color kStopYellow{1.f, 0.82f, 0.1f, 1.f};
 constexpr Color kParkingRim{0.2f, 1.f, 0.3f, 1.f};
 constexpr Color kLampLight{1.f, 0.93f, 0.7f, 1.f};
-
-std::uint32_t mix(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
 
 std::string colourKey(const Color& c) {
   const eng::Color32 q = eng::Color32::from(c);
@@ -536,7 +528,7 @@ FigureStyle passengerStyle(int variant) {
   static const Color trousers[] = {{0.15f, 0.2f, 0.35f, 1.f}, {0.2f, 0.2f, 0.22f, 1.f}, {0.45f, 0.35f, 0.25f, 1.f},
                                    {0.3f, 0.4f, 0.6f, 1.f},   {0.55f, 0.55f, 0.5f, 1.f}, {0.35f, 0.15f, 0.15f, 1.f}};
   static const Color shoes[] = {{0.1f, 0.1f, 0.1f, 1.f}, {0.4f, 0.25f, 0.15f, 1.f}, {0.9f, 0.9f, 0.9f, 1.f}};
-  const auto h = mix(static_cast<std::uint32_t>(variant) * 2654435761u + 12345u);
+  const auto h = scatterHash(static_cast<std::uint32_t>(variant) * 2654435761u + 12345u);
   auto pick = [h](const auto& list, int shift) {
     return list[(h >> shift) % std::size(list)];
   };
@@ -705,7 +697,7 @@ void paintShelter(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame, float s
 }
 
 void paintTree(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame, std::string_view kind, float height, unsigned seed) {
-  const auto h = mix(seed * 747796405u + 2891336453u);
+  const auto h = scatterHash(seed * 747796405u + 2891336453u);
   const float turn = static_cast<float>(h % 360u);
   m.setFrame(frame * MeshBuilder::placement(vec3(0.f), turn));
   const vec2 bark = kit.paint(kBark);

@@ -1,4 +1,5 @@
 #include "content/world_builder_layout.h"
+#include "content/scatter_hash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,15 +52,6 @@ Axes axesOf(const Rect& r) {
 }
 
 bool raised(const Box& k) { return k.center.y + k.size.y * 0.5f > kRaisedTop; }
-
-std::uint32_t hash(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
 
 }  // namespace
 
@@ -147,7 +139,7 @@ std::vector<Tree> streetTrees(const World& world, const std::vector<SlabEdges>& 
         const vec2 g = r.center + normal * (halfNormal - inset) + tangent * t;
         const vec3 p(g.x, top, g.y);
         if (!clear(p)) continue;
-        const std::uint32_t h = hash(static_cast<std::uint32_t>(out.size()) * 2654435761u + static_cast<std::uint32_t>(i));
+        const std::uint32_t h = scatterHash(static_cast<std::uint32_t>(out.size()) * 2654435761u + static_cast<std::uint32_t>(i));
         Tree tree;
         tree.position = p;
         tree.kind = snow ? "snowpine" : (h % 4u == 0u ? "pine" : "broadleaf");
