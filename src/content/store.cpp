@@ -1,8 +1,11 @@
 #include "content/store.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "content/json_reader.h"
+#include "passengers/passenger_controller.h"
+#include "platform/anim/clips.h"
 
 namespace content {
 namespace {
@@ -52,6 +55,18 @@ BusLayout readLayout(const Value& v) {
     wayPoints[0].fail("must stand outside the bus on its right (kerb) side, where the passengers wait");
   }
   l.wayPointSize = v["wayPointSize"].size3(5);
+  // A walker counts a waypoint only half a second after the one before; closer volumes are
+  // skipped and the passenger stands in the doorway. Waypoints 1 and 3 are walked to fast.
+  const float walkSpeed = eng::PassengerClip::Settings{}.metresPerSecondPerUnit;
+  for (std::size_t i = 1; i < l.wayPoints.size(); ++i) {
+    const float pace = (i == 1 || i == 3) ? game::PassengerController::kAnimWalkFast : game::PassengerController::kAnimWalk;
+    const float needed = walkSpeed * pace * game::PassengerController::kDebounceReady;
+    if (glm::distance(l.wayPoints[i - 1], l.wayPoints[i]) < needed) {
+      char why[120];
+      std::snprintf(why, sizeof why, "stands closer than %.2f m to the waypoint before it; the walker would skip it", needed);
+      wayPoints[i].fail(why);
+    }
+  }
   const auto seats = v["seats"].items(kMinSeats, 100, "seats");
   for (const Value& p : seats) {
     l.seats.push_back(p.vec3(kReach));

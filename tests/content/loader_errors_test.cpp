@@ -121,6 +121,9 @@ TEST(LoaderErrors, Store) {
        "order"},
       {"six boarding waypoints", [](json& d) { d["buses"][0]["layout"]["wayPoints"].push_back({0, 0.6, -1}); },
        "assets/store.json: buses[0].layout.wayPoints: 6 waypoints, exactly 5 needed"},
+      {"boarding waypoints too close for the walker to count", [](json& d) { d["buses"][0]["layout"]["wayPoints"][1] = {2.6, 0.15, 3.8}; },
+       "assets/store.json: buses[0].layout.wayPoints[1]: stands closer than 1.20 m to the waypoint before it; the walker "
+       "would skip it"},
       {"four seats",
        [](json& d) {
          auto& s = d["buses"][2]["layout"]["seats"];
