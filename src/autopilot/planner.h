@@ -24,6 +24,7 @@ class Planner {
   static Path straightLine(glm::vec3 from, glm::vec3 to);
 
   const content::World& world() const { return world_; }
+  void setTurnRadius(float metres) { turnRadius_ = metres; }
   /// Radius to plan turns with for a bus: comfortably wider than its tightest circle, and
   /// never tighter than the map's junctions are made for.
   static float turnRadiusFor(const BusGeometry& bus);

@@ -46,7 +46,7 @@ TEST(Driving, ParksSquareOnTheStopAheadAndAfterTurns) {
   } cases[] = {
       {"straight ahead", smallWorld().cities[0].busStartSpwan, "madrid_start"},
       {"left at the junction", stopNamed("madrid_start").place, "mid_a"},
-      {"right, then left", stopNamed("mid_a").place, "mid_b"},
+      {"straight over the junction", stopNamed("mid_a").place, "mid_b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

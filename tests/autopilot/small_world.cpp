@@ -53,9 +53,14 @@ std::string smallWorldJson() {
       stop("berlin_start", "Start", "start", "ne", "n", 150),
       stop("vienna_start", "Start", "start", "se", "e", 150),
       stop("rome_start", "Start", "start", "nw", "w", 150),
+      // Madrid's trip: north from s through c, to Berlin's gate.
       stop("mid_a", "Mid", "end", "s", "c", 80),
-      stop("london_end", "Finish", "end", "s", "c", 200),
-      stop("mid_b", "Mid", "end", "c", "e", 150),
+      stop("mid_b", "Mid", "end", "c", "n", 80),
+      stop("berlin_end", "Finish", "end", "c", "n", 200),
+      // Berlin's trip: south from n, to Madrid's gate.
+      stop("mid_c", "Mid", "end", "n", "c", 80),
+      stop("mid_d", "Mid", "end", "n", "c", 160),
+      stop("madrid_end", "Finish", "end", "n", "c", 240),
   });
   w["passengerGroup"] = {{"waitingPlaces", {place({-1.5f, 0, 0}, 0), place({0, 0, 0}, 0), place({1.5f, 0, 0}, 0)}}};
   struct Start {

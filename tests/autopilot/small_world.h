@@ -1,7 +1,9 @@
 #pragma once
 // A small city for the autopilot's tests: nine junctions 300 m apart in a square grid, two
-// lanes each way, the four cities' first stops and start places, two mid stops and a final
-// stop, and one traffic loop. It passes the same checks as the shipped map.
+// lanes each way, the four cities' first stops and start places, one traffic loop, and the
+// stops of two trips: Madrid's north through the middle to a final stop before Berlin, and
+// Berlin's back south to one before Madrid (two mid stops each). It passes the same checks as
+// the shipped map.
 #include <string>
 
 #include "content/world.h"
