@@ -4,6 +4,7 @@
 
 #include "content/assets_dir.h"
 #include "content/world.h"
+#include "passengers/passenger_random.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 
@@ -32,6 +33,8 @@ bool RunResult::allCompleted(int wanted) const {
 }
 
 RunResult runAutopilot(eng::Engine& engine, const content::World& map, const RunOptions& options, std::ostream* out) {
+  // The stops' passengers pick their looks and places at random: the same seed, the same run.
+  game::seedPassengerRandom(options.autopilot.seed);
   Autopilot player(map, options.autopilot);
   if (out) player.onTripEnd = [out](const TripReport& t) { printTrip(*out, t); };
   RunResult result;
@@ -81,13 +84,21 @@ std::function<void(eng::Engine&)> attractMode(content::World map, AutopilotOptio
   struct State {
     content::World map;
     std::unique_ptr<Autopilot> player;
+    bool summarised = false;
   };
+  game::seedPassengerRandom(options.seed);
   auto state = std::make_shared<State>();
   state->map = std::move(map);
-  options.trips = std::numeric_limits<int>::max();
   state->player = std::make_unique<Autopilot>(state->map, std::move(options));
   state->player->onTripEnd = [&out](const TripReport& t) { printTrip(out, t); };
-  return [state](eng::Engine& engine) {
+  return [state, &out](eng::Engine& engine) {
+    if (state->player->finished()) {
+      if (!state->summarised) {
+        state->summarised = true;
+        out << formatSummary(state->player->trips()) << "\n" << std::flush;
+      }
+      return;
+    }
     // The coming frame's length is not known yet; the last one is a good guess.
     const float last = engine.time().unscaledDeltaTime();
     state->player->step(engine, last > 0.f ? last : 1.f / 60.f);

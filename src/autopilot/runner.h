@@ -53,8 +53,9 @@ RunResult runAutopilot(eng::Engine& engine, const content::World& map, const Run
 /// completed.
 int playHeadless(eng::Engine& engine, const content::World& map, const RunOptions& options, std::ostream& out);
 
-/// The window's attract mode: a per-frame hook that plays on and on, printing each trip's line.
-/// The autopilot and its map live in the returned function.
+/// The window's attract mode: a per-frame hook that plays `options.trips` trips as the headless
+/// demo does, printing the same lines, then leaves the game to the person at the window. The
+/// autopilot and its map live in the returned function.
 std::function<void(eng::Engine&)> attractMode(content::World map, AutopilotOptions options, std::ostream& out);
 
 }  // namespace autopilot
