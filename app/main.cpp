@@ -50,7 +50,10 @@ int main(int argc, char** argv) {
   const auto configDir = eng::userDir(eng::UserDir::Config);
   app::loadUserSettings(settings, configDir.empty() ? configDir : configDir / "settings.json", engine.log());
   content::installServices(engine);
-  content::registerScenes(engine);
+  if (auto problem = content::registerScenes(engine)) {
+    std::cerr << "citybus: " << *problem << "\n";
+    return 1;
+  }
   engine.loadScene(content::kStartupScene);
 
   std::optional<content::World> map;

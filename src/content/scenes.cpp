@@ -1,11 +1,15 @@
 #include "content/scenes.h"
 
+#include "content/assets_dir.h"
+#include "content/gameplay_scene.h"
+#include "content/menu_scene.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/app/application.h"
 #include "platform/app/settings.h"
 #include "platform/audio/audio_system.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/ui/ui_services.h"
 #include "trip/load_menu.h"
@@ -24,6 +28,10 @@ void installServices(eng::Engine& engine) {
       std::make_unique<eng::LocalAdNetwork>(eng::LocalAdSettings::from(settings)));
 }
 
+void installPhysics(eng::Engine& engine) {
+  if (!engine.findService<eng::PhysicsWorld>()) engine.emplaceService<eng::PhysicsWorld>(engine);
+}
+
 void buildStartupScene(eng::Scene& scene) {
   eng::SceneObject& loader = scene.createObject("Loader");
   loader.addComponent<game::LoadMenu>();
@@ -40,12 +48,28 @@ void buildStartupScene(eng::Scene& scene) {
   loading.setColor(eng::Color::white());
 }
 
-void registerScenes(eng::Engine& engine) {
+std::optional<std::string> registerScenes(eng::Engine& engine) {
+  const auto dir = findAssetsDir();
+  if (!dir) {
+    return std::string("the game's data (") + kCatalogueFile + ", " + kStoreFile + ", " + kWorldFile +
+           ") was not found; it is looked for next to the game and in its source tree";
+  }
+  return registerScenes(engine, *dir);
+}
+
+std::optional<std::string> registerScenes(eng::Engine& engine, const std::filesystem::path& assetsDir) {
+  auto loaded = loadContent(assetsDir);
+  if (!loaded) return loaded.error();
+  engine.log().info("Game data read from " + assetsDir.string());
+  registerScenes(engine, std::make_shared<const Content>(std::move(loaded).value()));
+  return std::nullopt;
+}
+
+void registerScenes(eng::Engine& engine, std::shared_ptr<const Content> data) {
+  installPhysics(engine);
   engine.registerScene(kStartupScene, buildStartupScene);
-  // The menu is assembled by the front end; until then the scene is empty.
-  engine.registerScene(game::kMainMenuScene, [](eng::Scene& scene) {
-    scene.engine().log().info("MainMenu: the menu scene has no content yet");
-  });
+  engine.registerScene(game::kMainMenuScene, [data](eng::Scene& scene) { buildMainMenuScene(scene, *data); });
+  engine.registerScene(game::kGamePlayScene, [data](eng::Scene& scene) { buildGamePlayScene(scene, *data); });
 }
 
 }  // namespace content

@@ -1,5 +1,11 @@
 #pragma once
 // Registers the game's scenes with the engine and sets up the services they use.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "content/content_set.h"
 #include "platform/scene/engine.h"
 
 namespace content {
@@ -9,8 +15,17 @@ inline constexpr const char* kStartupScene = "Startup";
 /// Adds the services every scene expects to a fresh engine: application and settings (kept if
 /// already there), input, audio, UI and rendering, adverts.
 void installServices(eng::Engine& engine);
-/// Registers the start-up scene, "MainMenu" and "GamePlay".
-void registerScenes(eng::Engine& engine);
+/// Adds the physics world the gameplay scene drives in (kept if already there).
+void installPhysics(eng::Engine& engine);
+
+/// Finds the assets folder, loads and checks the game's data, installs the physics world and
+/// registers the start-up scene, "MainMenu" and "GamePlay". When the data cannot be used
+/// nothing is registered and the message names the file, the entry and the fault.
+[[nodiscard]] std::optional<std::string> registerScenes(eng::Engine& engine);
+/// The same with the data read from `assetsDir`.
+[[nodiscard]] std::optional<std::string> registerScenes(eng::Engine& engine, const std::filesystem::path& assetsDir);
+/// The same with data already loaded (tests, tools).
+void registerScenes(eng::Engine& engine, std::shared_ptr<const Content> data);
 
 void buildStartupScene(eng::Scene& scene);
 

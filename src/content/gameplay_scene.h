@@ -1,0 +1,26 @@
+#pragma once
+// The gameplay scene ("GamePlay"): the city, the level controller with the route catalogue and
+// the cities' start places, the store's buses (the chosen one shown), the driver, the stops and
+// their passengers, traffic, the HUD and the trip's panels, cameras, the fade, sound and the
+// environment looks.
+#include "content/content_set.h"
+#include "platform/scene/engine.h"
+
+namespace content {
+
+/// Object names the scene is looked up by (tests, the autopilot).
+namespace gameplay {
+inline constexpr const char* kLevelController = "LevelController";
+inline constexpr const char* kUiRoot = "GamePlayCanvus";
+inline constexpr const char* kFollowCamera = "FollowCamera";
+inline constexpr const char* kCutSceneCamera = "CutSceneCamera";
+inline constexpr const char* kMapCamera = "MapCamera";
+inline constexpr const char* kFadeOverlay = "FadeOverlay";
+inline constexpr const char* kDriver = "Driver";
+inline constexpr const char* kWaitingPassengers = "WaitingPassengers";
+inline constexpr const char* kAudio = "AudioRules";
+}  // namespace gameplay
+
+void buildGamePlayScene(eng::Scene& scene, const Content& data);
+
+}  // namespace content

@@ -1,0 +1,175 @@
+#include "content/hud_builder.h"
+
+#include "bus/comfort_bar.h"
+#include "bus/gear_selector.h"
+#include "bus/mobile_control.h"
+#include "content/game_art.h"
+#include "content/scene_components.h"
+#include "content/ui_style.h"
+#include "hud/mini_map_controller.h"
+#include "platform/ui/ui_builder.h"
+#include "platform/vehicle/dashboard.h"
+#include "platform/vehicle/driving_controls.h"
+#include "trip/game_manager.h"
+
+namespace content {
+
+using eng::RectLayout;
+using eng::TextAlignment;
+namespace st = style;
+
+namespace {
+
+constexpr const char* kKeyHelp = "Arrows/WASD drive, Space brake, G gear, H horn, Esc pause";
+
+// Corners of the reference screen.
+constexpr glm::vec2 kTopLeft{0.f, 1.f}, kTopRight{1.f, 1.f}, kBottomLeft{0.f, 0.f}, kBottomRight{1.f, 0.f};
+constexpr glm::vec2 kTop{0.5f, 1.f}, kBottom{0.5f, 0.f};
+
+eng::Button& pedal(eng::SceneObject& parent, const char* name, glm::vec2 offset, glm::vec2 size, const char* word,
+                   const eng::Color& face) {
+  eng::Button& b = st::button(parent, name, RectLayout::box(kBottomRight, offset, size), word, face, 24.f);
+  b.setPressedLook({{0.7f, 0.7f, 0.7f, 1.f}, {}});
+  return b;
+}
+
+void buildCountdown(eng::SceneObject& hud, HudParts& parts) {
+  eng::SceneObject& box = eng::ui::panel(hud, "Countdown", RectLayout::box(kTopLeft, {100.f, -20.f}, {210.f, 64.f}), st::kBand).object();
+  st::label(box, "Caption", RectLayout{{0.f, 0.f}, {0.36f, 1.f}}, "TIME", st::kSmallSize, st::kMuted);
+  parts.mins = &st::label(box, "mins", RectLayout{{0.34f, 0.f}, {0.62f, 1.f}}, "00", st::kHeadingSize, st::kPaper,
+                          TextAlignment::MiddleRight);
+  st::label(box, "Colon", RectLayout{{0.62f, 0.f}, {0.7f, 1.f}}, ":", st::kHeadingSize, st::kPaper);
+  parts.secs = &st::label(box, "secs", RectLayout{{0.7f, 0.f}, {0.98f, 1.f}}, "00", st::kHeadingSize, st::kPaper,
+                          TextAlignment::MiddleLeft);
+}
+
+void buildDashboard(eng::SceneObject& hud) {
+  eng::SceneObject& dash =
+      eng::ui::panel(hud, "Dashboard", RectLayout::box(kBottom, {0.f, 16.f}, {420.f, 120.f}), st::kBand).object();
+  dash.addComponent<eng::Dashboard>();
+  auto& readout = dash.addComponent<DashboardReadout>();
+  readout.dashboard = dash.getComponent<eng::Dashboard>();
+  readout.speed = &st::label(dash, "Speed", RectLayout::box({0.f, 1.f}, {14.f, -6.f}, {130.f, 64.f}), "0", 52.f, st::kPaper,
+                             TextAlignment::MiddleRight);
+  st::label(dash, "SpeedUnit", RectLayout::box({0.f, 1.f}, {148.f, -18.f}, {70.f, 40.f}), "km/h", st::kSmallSize, st::kMuted,
+            TextAlignment::MiddleLeft);
+  eng::SceneObject& gearBox =
+      eng::ui::panel(dash, "GearBox", RectLayout::box({1.f, 1.f}, {-14.f, -10.f}, {70.f, 56.f}), {0.2f, 0.23f, 0.3f, 1.f}).object();
+  readout.gear = &st::label(gearBox, "Gear", RectLayout::stretch(), "-", st::kHeadingSize, st::kPrimary);
+  st::label(dash, "GearCaption", RectLayout::box({1.f, 1.f}, {-90.f, -18.f}, {80.f, 40.f}), "GEAR", st::kSmallSize, st::kMuted,
+            TextAlignment::MiddleRight);
+  readout.revs = &st::bar(dash, "Revs", RectLayout::box({0.f, 0.f}, {14.f, 44.f}, {392.f, 24.f}), "RPM", st::kPrimary);
+  auto& comfort = dash.addComponent<game::ComfortBar>();
+  comfort.passengerMode = &st::bar(dash, "Comfort", RectLayout::box({0.f, 0.f}, {14.f, 12.f}, {392.f, 28.f}), "COMFORT");
+}
+
+void buildMap(eng::SceneObject& hud, HudParts& parts) {
+  eng::SceneObject& frame =
+      eng::ui::panel(hud, "MapFrame", RectLayout::box(kTopRight, {-16.f, -16.f}, {256.f, 296.f}), st::kBand).object();
+  eng::SceneObject& map = eng::ui::image(frame, "MapPanel", RectLayout::box(kTop, {0.f, -8.f}, {240.f, 240.f}), art::kMiniMap).object();
+  parts.map = &map.addComponent<game::MiniMapController>();
+  parts.mapPanel = &map;
+  // The icon templates double as the map's legend.
+  eng::SceneObject& legend = eng::ui::group(frame, "Legend", RectLayout::box(kBottom, {0.f, 4.f}, {240.f, 36.f}));
+  struct Entry {
+    const char* name;
+    const char* sprite;
+    const char* word;
+    eng::Image** slot;
+  };
+  const Entry entries[] = {{"BusIcon", art::kMapBus, "Bus", &parts.busIcon},
+                           {"StopIcon", art::kMapStop, "Stop", &parts.stopIcon},
+                           {"CarIcon", art::kMapCar, "Traffic", &parts.carIcon}};
+  float x = 0.f;
+  for (const Entry& e : entries) {
+    eng::Image& icon = eng::ui::image(legend, e.name, RectLayout::box({0.f, 0.5f}, {x + 4.f, 0.f}, {24.f, 24.f}), e.sprite);
+    icon.setRaycastTarget(false);
+    *e.slot = &icon;
+    st::label(legend, std::string(e.name) + "Word", RectLayout::box({0.f, 0.5f}, {x + 32.f, 0.f}, {52.f, 30.f}), e.word, 17.f,
+              st::kMuted, TextAlignment::MiddleLeft);
+    x += 80.f;
+  }
+  parts.stopIcon->setColor({1.f, 0.8f, 0.1f, 1.f});
+  parts.carIcon->setColor({0.85f, 0.85f, 0.88f, 1.f});
+}
+
+}  // namespace
+
+HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
+  HudParts parts;
+  eng::SceneObject& hud = eng::ui::group(uiRoot, "DrivingHud", RectLayout::stretch());
+  parts.hud = &hud;
+
+  // Top: pause, countdown, key help.
+  parts.pause = &st::iconButton(hud, "Pause", RectLayout::box(kTopLeft, {20.f, -20.f}, {64.f, 64.f}), art::kPause);
+  st::onClick(*parts.pause, flow, &game::GameManager::OnClickPause);
+  buildCountdown(hud, parts);
+  eng::SceneObject& help = eng::ui::panel(hud, "KeyHelp", RectLayout::box(kTop, {20.f, -24.f}, {620.f, 44.f}), st::kBand).object();
+  help.getComponent<eng::Panel>()->setRaycastTarget(false);
+  st::label(help, "Text", RectLayout::stretch(6.f), kKeyHelp, st::kSmallSize, st::kPaper);
+  parts.keyHelp = &help;
+  hud.addComponent<KeyHelp>().help = help;
+
+  buildMap(hud, parts);
+  buildDashboard(hud);
+
+  // Bottom right: pedals and the gear lever.
+  auto& controls = hud.addComponent<eng::DrivingControls>();
+  auto& input = hud.addComponent<DrivingInput>();
+  input.controls = controls;
+  input.flow = flow;
+  input.throttleButton = pedal(hud, "Throttle", {-24.f, 24.f}, {120.f, 200.f}, "GAS", st::kGo);
+  input.brakeButton = pedal(hud, "Brake", {-160.f, 24.f}, {120.f, 150.f}, "BRAKE", st::kDanger);
+  auto& lever = hud.addComponent<game::GearSelector>();
+  eng::SceneObject& gearArea = eng::ui::group(hud, "GearLever", RectLayout::box(kBottomRight, {-300.f, 24.f}, {80.f, 160.f}));
+  lever.GearUpwards = eng::ui::image(gearArea, "GearUpwards", RectLayout::stretch(), art::kGearForward).object();
+  lever.GearDownwards = eng::ui::image(gearArea, "GearDownwards", RectLayout::stretch(), art::kGearReverse).object();
+  st::label(*lever.GearUpwards, "Word", RectLayout::box({0.5f, 1.f}, {0.f, 26.f}, {80.f, 30.f}), "DRIVE", st::kSmallSize, st::kGo);
+  st::label(*lever.GearDownwards, "Word", RectLayout::box({0.5f, 1.f}, {0.f, 26.f}, {80.f, 30.f}), "REVERSE", st::kSmallSize,
+            st::kDanger);
+  lever.GearDownwards->setActive(false);
+  // A see-through button over the lever pictures takes the taps.
+  eng::Button& leverButton = eng::ui::button(gearArea, "GearChange", RectLayout::stretch());
+  leverButton.image()->setColor(eng::Color::clear());
+  leverButton.addListener(eng::Handle<eng::Component>(&lever), "GearChange");
+  input.gearLever = lever;
+
+  // Bottom left: steering by buttons or by the wheel, the horn, the scheme switch.
+  eng::SceneObject& steer = eng::ui::group(hud, "SteerButtons", RectLayout::box(kBottomLeft, {24.f, 24.f}, {300.f, 140.f}));
+  input.steerButtons = steer;
+  input.leftButton = st::button(steer, "SteerLeft", RectLayout::box({0.f, 0.f}, {0.f, 0.f}, {140.f, 140.f}), "<", st::kSecondary, 64.f);
+  input.rightButton = st::button(steer, "SteerRight", RectLayout::box({1.f, 0.f}, {0.f, 0.f}, {140.f, 140.f}), ">", st::kSecondary, 64.f);
+  eng::Button& wheel = st::iconButton(hud, "SteeringWheel", RectLayout::box(kBottomLeft, {24.f, 24.f}, {240.f, 240.f}), art::kSteeringWheel);
+  wheel.object().setActive(false);
+  input.wheelButton = wheel;
+
+  auto& scheme = hud.addComponent<game::MobileControl>();
+  parts.horn = &st::iconButton(hud, "Horn", RectLayout::box(kBottomLeft, {110.f, 184.f}, {96.f, 96.f}), art::kHorn);
+  parts.horn->addListener(eng::Handle<eng::Component>(&flow), "OnClickHorn");
+  scheme.hornButton = parts.horn->object();
+  eng::SceneObject& schemes = eng::ui::panel(hud, "SteeringScheme", RectLayout::box(kTopLeft, {20.f, -100.f}, {210.f, 132.f}), st::kBand).object();
+  st::label(schemes, "Caption", RectLayout::box(kTop, {0.f, -2.f}, {200.f, 28.f}), "STEERING", 17.f, st::kMuted);
+  const char* words[] = {"BUTTONS", "TILT", "WHEEL"};
+  for (int i = 0; i < 3; ++i) {
+    eng::Button& b = st::button(schemes, std::string("Scheme") + words[i],
+                                RectLayout::box(kTop, {0.f, -30.f - 33.f * static_cast<float>(i)}, {190.f, 30.f}), words[i],
+                                st::kSecondary, 18.f);
+    st::onClick(b, scheme, &game::MobileControl::ChangeController, static_cast<std::int32_t>(i));
+    // The on-screen controls take a new scheme when they are next enabled: do that now.
+    b.addListener([c = eng::Handle<eng::DrivingControls>(&controls)] {
+      if (eng::DrivingControls* d = c.get(); d && d->enabled()) {
+        d->setEnabled(false);
+        d->setEnabled(true);
+      }
+    });
+  }
+
+  // The bus's messages, over the middle of the road ahead.
+  parts.dialoguePanel = &st::messagePanel(uiRoot, "BusDialogue",
+                                          RectLayout::box(kTop, {0.f, -96.f}, {900.f, 120.f}));
+  uiRoot.addComponent<MapIconVisibility>().mapPanel = *parts.mapPanel;
+  hud.setActive(false);
+  return parts;
+}
+
+}  // namespace content

@@ -1,0 +1,44 @@
+#pragma once
+// The driving screen: countdown, dashboard with speed, gear and the comfort bar, the gear
+// lever, pedals and steering (buttons or wheel, as the steering scheme says), the horn, pause,
+// the steering-scheme switch, the mini-map panel with its icon templates, the bus's message
+// panel and a one-line key help.
+#include "platform/scene/engine.h"
+
+namespace eng {
+class Button;
+class Image;
+class Text;
+}  // namespace eng
+
+namespace game {
+class GameManager;
+class MiniMapController;
+}  // namespace game
+
+namespace content {
+
+struct HudParts {
+  /// The HUD itself: the bus's gamePlayCanvas and the trip flow's MainCanvus. Built hidden; the
+  /// bus shows it when it hands the controls over.
+  eng::SceneObject* hud = nullptr;
+  eng::Text* mins = nullptr;
+  eng::Text* secs = nullptr;
+  /// The bus's dialogue panel (hidden), with its label.
+  eng::SceneObject* dialoguePanel = nullptr;
+  eng::SceneObject* keyHelp = nullptr;
+  game::MiniMapController* map = nullptr;
+  eng::SceneObject* mapPanel = nullptr;
+  /// Templates of the map icons (kept on the map's legend).
+  eng::Image* busIcon = nullptr;
+  eng::Image* stopIcon = nullptr;
+  eng::Image* carIcon = nullptr;
+  eng::Button* horn = nullptr;
+  eng::Button* pause = nullptr;
+};
+
+/// Builds the HUD under `uiRoot` and binds its buttons to `flow` and to the HUD's own
+/// components.
+HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow);
+
+}  // namespace content

@@ -1,0 +1,271 @@
+#include "content/scene_components.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bus/gear_selector.h"
+#include "bus/player_controller.h"
+#include "frontend/level_selection.h"
+#include "frontend/store_manager.h"
+#include "hud/mini_map_controller.h"
+#include "platform/anim/animation_controller.h"
+#include "platform/anim/clips.h"
+#include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/number_format.h"
+#include "platform/ui/overlay.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/vehicle/dashboard.h"
+#include "platform/vehicle/driving_controls.h"
+#include "platform/vehicle/player_tag.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "state/save_keys.h"
+#include "trip/game_manager.h"
+
+namespace content {
+
+namespace {
+
+eng::SceneObject* shownBus(const eng::Scene& scene) { return scene.findWithTag(eng::kPlayerTag); }
+
+bool held(const eng::Handle<eng::Button>& b) { return b && b->isActiveAndEnabled() && b->isPressed(); }
+
+}  // namespace
+
+// --- FadeVeil --------------------------------------------------------------------------------
+
+float FadeVeil::alpha() const {
+  const eng::AnimationController* c = fade.get();
+  const eng::ScreenFadeClip* clip = c ? c->clip<eng::ScreenFadeClip>() : nullptr;
+  return clip ? std::clamp(clip->alpha(), 0.f, 1.f) : 0.f;
+}
+
+void FadeVeil::onGUI() {
+  const float a = alpha();
+  if (a <= 0.f) return;
+  auto* overlay = engine().findService<eng::Overlay>();
+  if (!overlay) return;
+  const eng::Screen s = eng::screenOf(engine());
+  overlay->drawRect({0.f, 0.f, static_cast<float>(s.width), static_cast<float>(s.height)}, eng::Color{0.f, 0.f, 0.f, a});
+}
+
+// --- CutSceneCamera --------------------------------------------------------------------------
+
+void CutSceneCamera::lateUpdate() {
+  const eng::SceneObject* bus = shownBus(scene());
+  if (!bus) return;
+  const eng::Transform& t = bus->transform();
+  transform().setPosition(t.transformPoint(offset));
+  transform().lookAt(t.transformPoint(lookAt));
+}
+
+// --- DashboardReadout ------------------------------------------------------------------------
+
+void DashboardReadout::update() {
+  const eng::Dashboard* d = dashboard.get();
+  if (!d) return;
+  if (speed) speed->setText(std::to_string(static_cast<int>(std::lround(d->speedKmh()))));
+  if (gear) gear->setText(d->gearText());
+  if (revs) revs->setFillAmount(d->rpmFraction());
+}
+
+// --- DrivingInput ----------------------------------------------------------------------------
+
+void DrivingInput::onDisable() {
+  grabbing_ = false;
+  wheelAngle_ = 0.f;
+}
+
+void DrivingInput::update() {
+  eng::DrivingControls* c = controls.get();
+  const auto* input = engine().findService<eng::Input>();
+  if (!c || !input) return;
+  using eng::Key;
+  const bool up = input->getKey(Key::UpArrow) || input->getKey(Key::W);
+  const bool down = input->getKey(Key::DownArrow) || input->getKey(Key::S);
+  const bool space = input->getKey(Key::Space);
+  const bool left = input->getKey(Key::LeftArrow) || input->getKey(Key::A) || held(leftButton);
+  const bool right = input->getKey(Key::RightArrow) || input->getKey(Key::D) || held(rightButton);
+  c->setThrottle(up || held(throttleButton) ? 1.f : 0.f);
+  c->setBrake(down || space || held(brakeButton) ? 1.f : 0.f);
+
+  const eng::SteeringScheme scheme = eng::DrivingControls::scheme();
+  if (steerButtons) steerButtons->setActive(scheme == eng::SteeringScheme::Buttons);
+  if (wheelButton) wheelButton->object().setActive(scheme == eng::SteeringScheme::Wheel);
+  const float keySteer = (right ? 1.f : 0.f) - (left ? 1.f : 0.f);
+  switch (scheme) {
+    case eng::SteeringScheme::Buttons:
+      c->setSteerButtons(left, right);
+      break;
+    case eng::SteeringScheme::Tilt:
+      // The keys stand in for tilting the device on a desktop.
+      c->setTilt(keySteer != 0.f ? keySteer * c->tiltFullLock : input->acceleration().x);
+      break;
+    case eng::SteeringScheme::Wheel: {
+      const float dt = time().deltaTime();
+      if (wheelButton && wheelButton->isPressed()) {
+        const float x = input->pointerPosition().x;
+        if (!grabbing_) {
+          grabbing_ = true;
+          grabX_ = x;
+          grabAngle_ = wheelAngle_;
+        }
+        wheelAngle_ = grabAngle_ + (x - grabX_) * 2.f;  // two degrees per reference pixel dragged
+      } else {
+        grabbing_ = false;
+        const float back = c->wheelFullLock * 2.f * dt;  // a let-go wheel centres in half a second
+        if (keySteer != 0.f) {
+          wheelAngle_ += keySteer * keyWheelRate * dt;
+        } else {
+          wheelAngle_ = wheelAngle_ > 0.f ? std::max(0.f, wheelAngle_ - back) : std::min(0.f, wheelAngle_ + back);
+        }
+      }
+      wheelAngle_ = std::clamp(wheelAngle_, -c->wheelFullLock, c->wheelFullLock);
+      c->setWheelAngle(wheelAngle_);
+      break;
+    }
+  }
+  if (input->getKeyDown(Key::G)) {
+    if (game::GearSelector* g = gearLever.get()) g->GearChange();
+  }
+  if (input->getKeyDown(Key::H)) {
+    if (game::GameManager* f = flow.get()) f->OnClickHorn();
+  }
+}
+
+// --- PauseKey --------------------------------------------------------------------------------
+
+void PauseKey::update() {
+  const auto* input = engine().findService<eng::Input>();
+  game::GameManager* f = flow.get();
+  if (!input || !f || !input->backPressed()) return;
+  if (f->PausePanel && f->PausePanel->activeSelf()) {
+    f->OnClickResume();
+    return;
+  }
+  // Only from the driving screen: the result panels and the route list have their own buttons.
+  if (f->MainCanvus && f->MainCanvus->activeInHierarchy()) f->OnClickPause();
+}
+
+// --- KeyHelp ---------------------------------------------------------------------------------
+
+void KeyHelp::update() {
+  if (dismissed_) return;
+  const eng::SceneObject* bus = shownBus(scene());
+  const eng::VehicleController* v = bus ? bus->getComponent<eng::VehicleController>() : nullptr;
+  if (!v || !v->isActiveAndEnabled()) return;
+  const eng::VehicleControls& c = v->controls();
+  if (c.throttle > 0.f || c.brake > 0.f || c.steer != 0.f) {
+    dismissed_ = true;
+    if (help) help->setActive(false);
+  }
+}
+
+// --- CashLabel -------------------------------------------------------------------------------
+
+void CashLabel::update() {
+  if (label) label->setText("$ " + eng::formatN0(static_cast<double>(store().read(game::keys::TotalCash))));
+}
+
+// --- ShowroomLabels --------------------------------------------------------------------------
+
+void ShowroomLabels::update() {
+  const game::StoreManager* s = store.get();
+  if (!s || s->StoreElements.empty()) return;
+  const int i = std::clamp(s->shownIndex(), 0, static_cast<int>(s->StoreElements.size()) - 1);
+  if (name) name->setText(s->StoreElements[static_cast<std::size_t>(i)]._Name);
+  if (action) action->setText(s->shownIsLocked() ? "BUY" : "SELECT");
+  if (priceRow) priceRow->setActive(s->shownIsLocked());
+  if (ownedRow) ownedRow->setActive(!s->shownIsLocked());
+}
+
+// --- RouteButtonLabels -----------------------------------------------------------------------
+
+void RouteButtonLabels::update() {
+  const game::LevelSelection* l = list.get();
+  if (!l) return;
+  for (std::size_t i = 0; i < labels.size() && i < l->routeDetail.size(); ++i) {
+    if (!labels[i]) continue;
+    const int position = static_cast<int>(i);
+    labels[i]->setText(l->isLocked(position) ? "UNLOCK  $ " + eng::formatN0(l->routeDetail[i].price) : "DRIVE");
+  }
+}
+
+// --- MapIconVisibility -----------------------------------------------------------------------
+
+void MapIconVisibility::lateUpdate() {
+  const eng::SceneObject* panel = mapPanel.get();
+  for (const game::MapObject& m : game::MiniMapController::mapObjects()) {
+    eng::Image* icon = m.icon.get();
+    const eng::SceneObject* owner = m.owner.get();
+    if (!icon || !owner) continue;
+    const eng::Transform* parent = icon->object().transform().parent();
+    const bool placed = panel && parent == &panel->transform();
+    const bool inPlay = placed && owner->activeInHierarchy();
+    if (icon->object().activeSelf() != inPlay) icon->object().setActive(inPlay);
+  }
+}
+
+// --- Turntable -------------------------------------------------------------------------------
+
+void Turntable::update() {
+  transform().rotate({0.f, degreesPerSecond * time().deltaTime(), 0.f});
+}
+
+// --- EngineSound -----------------------------------------------------------------------------
+
+void EngineSound::update() {
+  eng::AudioSource* s = source.get();
+  const auto* v = object().getComponent<eng::VehicleController>();
+  if (!s || !v) return;
+  const float idle = std::max(1.f, v->settings.idleRpm);
+  const float revs = v->isActiveAndEnabled() ? std::max(v->engineRpm(), idle) : idle;
+  s->pitch = std::clamp(0.7f + 0.6f * (revs - idle) / std::max(1.f, v->settings.maxRpm - idle), 0.7f, 1.4f);
+  s->volume = v->isActiveAndEnabled() ? 0.55f : 0.3f;
+}
+
+// --- SnowDrift -------------------------------------------------------------------------------
+
+void SnowDrift::lateUpdate() {
+  const auto cameras = eng::camerasInDrawOrder(scene());
+  const eng::Camera* view = nullptr;
+  for (const eng::Camera* c : cameras) {
+    if (!c->targetTexture()) view = c;  // the last screen camera is the one on top
+  }
+  if (!view) return;
+  fallen_ = std::fmod(fallen_ + fallSpeed * time().deltaTime(), column);
+  const glm::vec3 eye = view->transform().position();
+  transform().setPosition(eye + glm::vec3(0.f, column * 0.5f - fallen_, 0.f));
+  const bool snowing = std::any_of(areas.begin(), areas.end(), [&](const glm::vec4& a) {
+    return eye.x >= a.x && eye.z >= a.y && eye.x <= a.z && eye.z <= a.w;
+  });
+  if (flakes && flakes->activeSelf() != snowing) flakes->setActive(snowing);
+}
+
+// --- IntroCaption ----------------------------------------------------------------------------
+
+void IntroCaption::lateUpdate() {
+  const eng::SceneObject* bus = shownBus(scene());
+  const auto* pc = bus ? bus->getComponent<game::PlayerController>() : nullptr;
+  const bool intro = pc && pc->introDriver() && pc->iSCutScene;
+  if (caption && caption->activeSelf() != intro) caption->setActive(intro);
+}
+
+// --- InstructionCue --------------------------------------------------------------------------
+
+void InstructionCue::update() {
+  if (shown_) return;
+  eng::SceneObject* bus = shownBus(scene());
+  auto* pc = bus ? bus->getComponent<game::PlayerController>() : nullptr;
+  if (!pc || pc->iSCutScene || pc->allPessengerList.empty() || pc->introDriver()) return;
+  const auto& table = pc->callTable();
+  if (auto it = table.find("Instruction"); it != table.end()) it->second(*pc);
+  shown_ = true;
+}
+
+}  // namespace content

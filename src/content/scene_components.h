@@ -1,0 +1,194 @@
+#pragma once
+// Small components that the game's scenes are wired with: they show what the game's own
+// components keep (the fade, the dashboard, cash, the showroom's and route list's button
+// words), carry the keyboard and the on-screen pedals to the vehicle kit, and keep the
+// cameras and effects where they belong. None of them makes a rule of the game.
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/engine.h"
+
+namespace eng {
+class AnimationController;
+class AudioSource;
+class Button;
+class Dashboard;
+class DrivingControls;
+class Image;
+class Text;
+}  // namespace eng
+
+namespace game {
+class GameManager;
+class GearSelector;
+class LevelSelection;
+class PlayerController;
+class StoreManager;
+}  // namespace game
+
+namespace content {
+
+/// Draws the screen fade of a fade controller (its ScreenFadeClip) as a black veil over
+/// everything.
+class FadeVeil : public eng::ComponentOf<FadeVeil> {
+ public:
+  eng::Handle<eng::AnimationController> fade;
+  void onGUI() override;
+  /// The veil's opacity now, 0..1.
+  float alpha() const;
+};
+
+/// The cut-scene camera: keeps beside the shown bus (found by its "Player" tag), looking at its
+/// door. Offsets are in the bus's own space (x right, y up, z ahead), metres.
+class CutSceneCamera : public eng::ComponentOf<CutSceneCamera> {
+ public:
+  glm::vec3 offset{4.f, 4.2f, 17.f};
+  glm::vec3 lookAt{1.8f, 0.9f, 2.5f};
+  void onEnable() override { lateUpdate(); }
+  void lateUpdate() override;
+};
+
+/// Writes the dashboard's speed, gear and revolutions into the HUD's labels and bar.
+class DashboardReadout : public eng::ComponentOf<DashboardReadout> {
+ public:
+  eng::Handle<eng::Dashboard> dashboard;
+  eng::Handle<eng::Text> speed;
+  eng::Handle<eng::Text> gear;
+  eng::Handle<eng::Image> revs;
+  void update() override;
+};
+
+/// Feeds the on-screen driving controls from the keyboard (arrows or WASD drive, Space brakes,
+/// G works the gear lever, H sounds the horn), the HUD's pedal and steering buttons, the device
+/// tilt and the on-screen wheel. Sits on the HUD, so it rests while the HUD is hidden.
+class DrivingInput : public eng::ComponentOf<DrivingInput> {
+ public:
+  eng::Handle<eng::DrivingControls> controls;
+  eng::Handle<eng::Button> throttleButton;
+  eng::Handle<eng::Button> brakeButton;
+  eng::Handle<eng::Button> leftButton;
+  eng::Handle<eng::Button> rightButton;
+  /// The on-screen wheel (shown for the wheel scheme); dragging across it turns it.
+  eng::Handle<eng::Button> wheelButton;
+  /// The steering buttons' group (shown for the button scheme).
+  eng::Handle<eng::SceneObject> steerButtons;
+  eng::Handle<game::GearSelector> gearLever;
+  eng::Handle<game::GameManager> flow;
+  /// Degrees the keyboard turns the on-screen wheel per second.
+  float keyWheelRate = 360.f;
+
+  void onDisable() override;
+  void update() override;
+
+ private:
+  float wheelAngle_ = 0.f;
+  float grabX_ = 0.f;
+  float grabAngle_ = 0.f;
+  bool grabbing_ = false;
+};
+
+/// The back key on the driving screen: pauses the trip, and on the pause panel resumes it.
+class PauseKey : public eng::ComponentOf<PauseKey> {
+ public:
+  eng::Handle<game::GameManager> flow;
+  void update() override;
+};
+
+/// A one-line help that stays until the player first drives the bus.
+class KeyHelp : public eng::ComponentOf<KeyHelp> {
+ public:
+  eng::Handle<eng::SceneObject> help;
+  void update() override;
+  bool dismissed() const { return dismissed_; }
+
+ private:
+  bool dismissed_ = false;
+};
+
+/// Shows the saved cash as "$ 1,234" in a label, every frame.
+class CashLabel : public eng::ComponentOf<CashLabel> {
+ public:
+  eng::Handle<eng::Text> label;
+  void update() override;
+};
+
+/// The showroom's words: the shown bus's name and what its button does ("BUY" or "SELECT").
+class ShowroomLabels : public eng::ComponentOf<ShowroomLabels> {
+ public:
+  eng::Handle<game::StoreManager> store;
+  eng::Handle<eng::Text> name;
+  eng::Handle<eng::Text> action;
+  /// Shown only while the bus is for sale, and only once it is owned.
+  eng::Handle<eng::SceneObject> priceRow;
+  eng::Handle<eng::SceneObject> ownedRow;
+  void update() override;
+};
+
+/// The route list's button words: "DRIVE" for an open route, "UNLOCK $ 500" for a locked one.
+class RouteButtonLabels : public eng::ComponentOf<RouteButtonLabels> {
+ public:
+  eng::Handle<game::LevelSelection> list;
+  std::vector<eng::Handle<eng::Text>> labels;
+  void update() override;
+};
+
+/// Shows a map icon only once the map has placed it on its panel and only while its object is
+/// in play (a route's stops hide with the route). Sits outside the HUD, so it also keeps icons
+/// registered while the HUD is hidden off the screen.
+class MapIconVisibility : public eng::ComponentOf<MapIconVisibility> {
+ public:
+  eng::Handle<eng::SceneObject> mapPanel;
+  void lateUpdate() override;
+};
+
+/// Turns its object slowly about the vertical axis (the showroom's turntable).
+class Turntable : public eng::ComponentOf<Turntable> {
+ public:
+  float degreesPerSecond = 12.f;
+  void update() override;
+};
+
+/// The bus's engine note: pitch follows the revolutions while the engine runs.
+class EngineSound : public eng::ComponentOf<EngineSound> {
+ public:
+  eng::Handle<eng::AudioSource> source;
+  void update() override;
+};
+
+/// Keeps the snowfall round whichever camera draws the scene, falling, and only where it snows.
+class SnowDrift : public eng::ComponentOf<SnowDrift> {
+ public:
+  /// Metres per second the flakes fall.
+  float fallSpeed = 1.6f;
+  /// Height of the flakes' column; they wrap round inside it.
+  float column = 12.f;
+  /// Ground areas where it snows (min x, min z, max x, max z); elsewhere the flakes hide.
+  std::vector<glm::vec4> areas;
+  eng::Handle<eng::SceneObject> flakes;
+  void lateUpdate() override;
+
+ private:
+  float fallen_ = 0.f;
+};
+
+/// A caption over the intro (the city's name while the driver walks to the bus): shown while
+/// the shown bus still waits for its driver.
+class IntroCaption : public eng::ComponentOf<IntroCaption> {
+ public:
+  eng::Handle<eng::SceneObject> caption;
+  void lateUpdate() override;
+};
+
+/// Shows the bus's one-time instruction the first time the player drives off with passengers.
+class InstructionCue : public eng::ComponentOf<InstructionCue> {
+ public:
+  void update() override;
+
+ private:
+  bool shown_ = false;
+};
+
+}  // namespace content

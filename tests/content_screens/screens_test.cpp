@@ -1,0 +1,132 @@
+// Each screen of the game through the real window pipeline (Mesa's software renderer behind
+// SDL's offscreen driver), reached by tapping through the game as a player would. A picture
+// that is one flat colour, or nearly, means something failed to draw.
+//
+// With CITYBUS_SHOTS set to a folder, the pictures are also written there (the README's).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "content/trip_steps.h"
+#include "shell/desktop_app.h"
+#include "shell/screenshot.h"
+#include "trip/load_menu.h"
+
+namespace content::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Screens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+
+  /// Draws a few frames of what `rig` shows and reads the picture back.
+  shell::Image shoot(GameRig& rig, const std::string& name) {
+    const fs::path file = fs::path(CITYBUS_BINARY_DIR) / ("screen-" + name + ".png");
+    fs::remove(file);
+    shell::DesktopOptions options;
+    options.frames = 3;
+    options.screenshotFile = file.string();
+    EXPECT_EQ(shell::runDesktop(rig.engine, options), 0);
+    shell::Image image;
+    EXPECT_TRUE(shell::readPng(file.string(), image)) << file;
+    if (const char* dir = std::getenv("CITYBUS_SHOTS")) {
+      fs::create_directories(dir);
+      fs::copy_file(file, fs::path(dir) / (name + ".png"), fs::copy_options::overwrite_existing);
+    }
+    return image;
+  }
+
+  /// Coarse colours (4 bits a channel) over a grid of the picture.
+  static std::size_t colours(const shell::Image& image) {
+    std::set<int> seen;
+    for (int y = 0; y < image.height; y += 8) {
+      for (int x = 0; x < image.width; x += 8) {
+        const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 4;
+        seen.insert((image.rgba[i] >> 4) << 8 | (image.rgba[i + 1] >> 4) << 4 | (image.rgba[i + 2] >> 4));
+      }
+    }
+    return seen.size();
+  }
+
+  static void expectPicture(const shell::Image& image) {
+    ASSERT_EQ(image.width, 1280);
+    ASSERT_EQ(image.height, 720);
+    EXPECT_GT(colours(image), 40u) << "the picture is nearly one colour";
+  }
+};
+
+TEST_F(Screens, MainMenu) {
+  GameRig rig;
+  rig.load(game::kMainMenuScene);
+  rig.frames(5);
+  expectPicture(shoot(rig, "menu"));
+}
+
+TEST_F(Screens, BusStore) {
+  GameRig rig;
+  rig.load(game::kMainMenuScene);
+  ASSERT_EQ(rig.press("Play"), eng::PressResult::Pressed);
+  rig.frames(5);
+  expectPicture(shoot(rig, "store"));
+}
+
+TEST_F(Screens, CitySelection) {
+  GameRig rig({{"CurrentLevel", 2}});
+  rig.load(game::kMainMenuScene);
+  ASSERT_EQ(rig.press("Play"), eng::PressResult::Pressed);
+  ASSERT_EQ(rig.press("BuyArea/Buy"), eng::PressResult::Pressed);
+  rig.frames(5);
+  expectPicture(shoot(rig, "cities"));
+}
+
+class TripScreens : public Screens {
+ protected:
+  TripScreens() : rig({{"CurrentLevel", 1}, {"SelectedPlayer", 0}}) {}
+  void SetUp() override {
+    Screens::SetUp();
+    rig.load(game::kGamePlayScene);
+  }
+  GameRig rig;
+};
+
+TEST_F(TripScreens, IntroAndRouteList) {
+  rig.seconds(3.0);
+  expectPicture(shoot(rig, "intro"));
+  ASSERT_TRUE(waitForControls(rig));
+  rig.seconds(1.0);
+  expectPicture(shoot(rig, "driving"));
+  standAt(rig, *firstStop(rig));
+  ASSERT_TRUE(rig.runUntil([&] { return rig.shown("RouteSelectionPanel"); }, 5.0));
+  expectPicture(shoot(rig, "routes"));
+}
+
+TEST_F(TripScreens, BoardingMidStopAndCompletion) {
+  ASSERT_TRUE(waitForControls(rig));
+  standAt(rig, *firstStop(rig));
+  ASSERT_TRUE(rig.runUntil([&] { return rig.shown("RouteSelectionPanel"); }, 5.0));
+  ASSERT_EQ(rig.press(routeButton(1)), eng::PressResult::Pressed);
+  rig.seconds(7.0);
+  expectPicture(shoot(rig, "boarding"));
+  ASSERT_TRUE(waitForControls(rig, 30.0));
+  standAt(rig, *route(rig, 1)->midStop1);
+  ASSERT_TRUE(rig.runUntil([&] { return rig.shown("MidStopPanel"); }, 5.0));
+  rig.seconds(1.0);
+  expectPicture(shoot(rig, "midstop"));
+  ASSERT_EQ(rig.press("MidStopPanel/Card/OnClickContinue"), eng::PressResult::Pressed);
+  ASSERT_TRUE(waitForControls(rig, 10.0));
+  standAt(rig, *route(rig, 1)->pessengerDropPoint);
+  ASSERT_TRUE(rig.runUntil([&] { return rig.shown("LevelCompletePanel"); }, 10.0));
+  rig.seconds(5.0);  // the drop-off's fade lifts
+  expectPicture(shoot(rig, "complete"));
+}
+
+}  // namespace
+}  // namespace content::test
