@@ -26,7 +26,32 @@ constexpr float kArrivalPatience = 6.f;
 // Ram mischief: reverse for this long after each hit.
 constexpr float kBackSeconds = 3.f;
 
+// Room kept beside and ahead of the bus for people on foot before pulling away, metres.
+constexpr float kBesideSide = 0.2f;
+constexpr float kBesideAhead = 1.5f;
+// Slower than this, a bus with someone beside it stops for them.
+constexpr float kBesideSpeed = 4.f;
+// At the mid and final stops the bus comes to rest this far short of the reference point: in
+// the green box, but outside the circle where the stop takes a still-rolling bus. Standing in
+// its bay the bus is reported three seconds sooner at the final stop, and does not roll on
+// into the passengers stepping off at a mid stop.
+constexpr float kStandShort = 2.5f;
+
 enum Panel { kMid = 0, kComplete = 1, kFailed = 2, kRouteList = 3 };
+
+bool anyoneBeside(const BusState& bus, const BusGeometry& g, const std::vector<Obstacle>& people) {
+  const glm::vec3 fwd = content::headingVector(bus.heading);
+  const glm::vec3 right = content::rightOf(fwd);
+  for (const Obstacle& p : people) {
+    const glm::vec3 d = p.position - bus.position;
+    const float along = glm::dot(d, fwd);
+    if (std::fabs(glm::dot(d, right)) < g.halfWidth + p.halfSize.x + kBesideSide && along > -g.halfLength &&
+        along < g.halfLength + kBesideAhead) {
+      return true;
+    }
+  }
+  return false;
+}
 
 float clockSeconds(const Screen& screen, const TripWords& w) {
   const SeenText* m = screen.text(w.minutes);
@@ -125,13 +150,10 @@ bool Autopilot::tap(const Screen& screen, const Names& names, const Names& withi
 bool Autopilot::closeFullScreenAd(eng::Engine& engine) {
   auto* ads = engine.findService<eng::AdSystem>();
   auto* local = ads ? ads->backend<eng::LocalAdNetwork>() : nullptr;
-  if (!local || !local->showing()) return false;
-  // An advert covers the screen: a person taps it away.
-  if (cooldown_ == 0) {
-    local->tap();
-    cooldown_ = options_.framesBetweenTaps;
-    doing_ = "closed an advert";
-  }
+  if (!local || !local->showing() || cooldown_ > 0) return false;
+  local->tap();
+  cooldown_ = options_.framesBetweenTaps;
+  doing_ = "closed an advert";
   return true;
 }
 
@@ -162,10 +184,8 @@ void Autopilot::step(eng::Engine& engine, float frameSeconds) {
     for (bool& seen : panelSeen_) seen = false;
     if (where_ == Where::GamePlay) openTrip(engine);
   }
-  if (closeFullScreenAd(engine)) {
-    holdBus(engine);
-    return;
-  }
+  // An advert over the screen takes a tap to close; the foot stays where it was meanwhile.
+  closeFullScreenAd(engine);
   auto* ui = engine.findService<eng::UiSystem>();
   if (!ui) return;
   const Screen screen = Screen::capture(*ui);
@@ -535,12 +555,23 @@ void Autopilot::driveStep(eng::Engine& engine, eng::SceneObject& bus, float dt) 
   const bool newTarget = !(target_ == next->object.get());
   if (newTarget || jumped || !driver_.hasPath() || driver_.offPath() > kLostMetres || arrivedFor_ > kArrivalPatience) {
     target_ = next->object;
-    auto path = planner_.plan({state.position, state.heading}, next->place);
-    driver_.setPath(path ? std::move(*path) : Planner::straightLine(state.position, next->place.position));
+    content::Place at = next->place;
+    if (next->kind != StopKind::Start) at.position -= content::headingVector(at.heading) * kStandShort;
+    auto path = planner_.plan({state.position, state.heading}, at);
+    driver_.setPath(path ? std::move(*path) : Planner::straightLine(state.position, at.position));
     arrivedFor_ = 0.f;
   }
-  const std::vector<Obstacle> traffic = seeTraffic(engine.scene());
-  setControls(bus, driver_.step(state, traffic, dt));
+  std::vector<Obstacle> around = seeTraffic(engine.scene());
+  const std::vector<Obstacle> people = seePeople(engine.scene(), &bus);
+  // Nobody drives off while someone is stepping off right beside the bus (it may still be rolling
+  // from before the stop took it); after a few seconds the bus edges past at walking pace.
+  if (state.speed < kBesideSpeed && anyoneBeside(state, driver_.geometry(), people)) {
+    setControls(bus, driver_.hold());
+    doing_ = "waiting for passengers to step clear";
+    return;
+  }
+  around.insert(around.end(), people.begin(), people.end());
+  setControls(bus, driver_.step(state, around, dt));
   arrivedFor_ = driver_.arrived() ? arrivedFor_ + dt : 0.f;
   doing_ = next->kind == StopKind::Start ? "driving to the first stop"
            : next->kind == StopKind::Mid ? "driving to a mid stop"

@@ -18,6 +18,11 @@ constexpr float kStill = 0.3f;
 // Vehicles turning across the lane only count once they are really in it.
 constexpr float kCrossingMargin = 0.2f;
 constexpr float kCrossingCos = 0.7f;
+// How far ahead in time moving traffic is looked for in the bus's way, and the slack either side
+// of the moment the bus would get there; slower than this counts as standing.
+constexpr float kForesightSeconds = 4.f;
+constexpr float kForesightSlack = 1.f;
+constexpr float kMovingSpeed = 1.f;
 // How long a nudge past a standing queue lasts, and how fast.
 constexpr float kNudgeSeconds = 3.f;
 constexpr float kNudgeSpeed = 2.f;
@@ -96,6 +101,7 @@ eng::VehicleControls DriveController::step(const BusState& bus, std::span<const 
   }
   released_ = false;
 
+  busSpeed_ = bus.speed;
   const float target = targetSpeed(bus, traffic, dt);
   arrived_ = remaining() <= tuning_.arriveDistance + 0.05f && bus.speed < kStill;
   out.steer = steerFor(bus);
@@ -109,6 +115,8 @@ eng::VehicleControls DriveController::step(const BusState& bus, std::span<const 
   if (error > -0.3f) {
     integral_ = std::clamp(integral_ + error * dt, 0.f, 10.f);
     out.throttle = std::clamp(tuning_.throttleGain * error + tuning_.throttleIntegral * integral_, 0.f, 1.f);
+    // Moving off takes a firm press: a feather on the pedal does not overcome the tyres.
+    if (v < 1.f && error > 0.1f) out.throttle = std::max(out.throttle, tuning_.pullAway);
   } else {
     integral_ = std::max(0.f, integral_ - 2.f * dt);
     out.brake = std::clamp(tuning_.brakeGain * -error, 0.f, 1.f);
@@ -171,29 +179,40 @@ float DriveController::steerFor(const BusState& bus) const {
 float DriveController::laneGap(std::span<const Obstacle> traffic, float range) const {
   const float front = progress_ + geometry_.halfLength - 1.f;
   const glm::vec3 here = path_.pointAt(progress_);
-  // Only what could be in the lane within range.
+  // Only what could be in the lane within range, now or by the time the bus gets there.
   std::vector<const Obstacle*> near;
   for (const Obstacle& o : traffic) {
-    const float reach = range + geometry_.halfLength + std::max(o.halfSize.x, o.halfSize.y) + 2.f;
+    const float travel = o.speed * kForesightSeconds;
+    const float reach = range + geometry_.halfLength + std::max(o.halfSize.x, o.halfSize.y) + travel + 2.f;
     const glm::vec3 d = o.position - here;
     if (d.x * d.x + d.z * d.z <= reach * reach) near.push_back(&o);
   }
   if (near.empty()) return 1e9f;
+  const float speed = std::max(busSpeed_, 1.f);
   const float end = std::min(front + range, path_.length() + geometry_.halfLength);
   for (float s = front; s <= end; s += 1.f) {
     const glm::vec3 p = path_.pointAt(s);
     const glm::vec3 dir = path_.directionAt(s);
+    // When the bus's front would get here at its present speed.
+    const float arrive = (s - front) / speed;
     for (const Obstacle* o : near) {
       const glm::vec3 of = forwardOf(o->heading);
+      const bool crossing = std::fabs(glm::dot(of, dir)) < kCrossingCos;
+      const float margin = crossing ? kCrossingMargin : tuning_.laneMargin;
+      // Where it stands now and, for a moving vehicle, anywhere it will be about the time the bus
+      // gets here: a car coming across a junction is in the way before it is in the lane.
       const glm::vec3 d = p - o->position;
       const float along = d.x * of.x + d.z * of.z;
       const float across = d.x * of.z - d.z * of.x;
-      const bool crossing = std::fabs(glm::dot(of, dir)) < kCrossingCos;
-      const float margin = crossing ? kCrossingMargin : tuning_.laneMargin;
-      if (std::fabs(across) < o->halfSize.x + geometry_.halfWidth + margin &&
-          std::fabs(along) < o->halfSize.y + margin) {
-        return std::max(0.f, s - front - 1.f);
+      if (std::fabs(across) >= o->halfSize.x + geometry_.halfWidth + margin) continue;
+      const float reachAlong = o->halfSize.y + margin;
+      bool inTheWay = std::fabs(along) < reachAlong;
+      if (!inTheWay && o->speed > kMovingSpeed && arrive < kForesightSeconds) {
+        // Over the window `along` runs from along - v t0 down to along - v t1.
+        const float t0 = std::max(0.f, arrive - kForesightSlack), t1 = arrive + kForesightSlack;
+        inTheWay = along - o->speed * t0 > -reachAlong && along - o->speed * t1 < reachAlong;
       }
+      if (inTheWay) return std::max(0.f, s - front - 1.f);
     }
   }
   return 1e9f;

@@ -54,7 +54,7 @@ struct DriveTuning {
   float lookaheadMin = 6.f;     ///< metres ahead of the rear axle for the pursuit point
   float lookaheadMax = 22.f;
   float lookaheadPerSpeed = 0.9f;  ///< extra metres per m/s
-  float stopDecel = 1.4f;       ///< m/s^2 planned for the last approach to the end
+  float stopDecel = 2.f;        ///< m/s^2 planned for the last approach to the end
   float creepSpeed = 1.2f;      ///< m/s for the last metre or two
   float arriveDistance = 0.25f; ///< metres short of the end that count as there
   float followGap = 3.5f;       ///< metres kept to the vehicle ahead at a standstill
@@ -62,7 +62,8 @@ struct DriveTuning {
   float lookRange = 60.f;       ///< metres of lane checked ahead, plus the stopping distance
   float throttleGain = 0.35f;   ///< per m/s of speed short
   float throttleIntegral = 0.08f;
-  float brakeGain = 0.3f;       ///< per m/s of speed over
+  float brakeGain = 0.8f;       ///< per m/s of speed over
+  float pullAway = 0.25f;       ///< least throttle while slower than wanted below 1 m/s
   /// After waiting this long behind a vehicle that does not move, creep past it for a moment:
   /// a queue that never moves is a deadlock, and a nudge undoes it.
   float stuckSeconds = 25.f;
@@ -112,6 +113,7 @@ class DriveController {
   float progress_ = 0.f;
   float rearProgress_ = 0.f;
   float offPath_ = 0.f;
+  float busSpeed_ = 0.f;
   float integral_ = 0.f;
   float gap_ = 1e9f;
   float blocked_ = 0.f;

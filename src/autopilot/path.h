@@ -9,10 +9,10 @@ namespace autopilot {
 
 /// How fast a bus may take a drive.
 struct SpeedLimits {
-  float cruise = 14.f;        ///< m/s on a straight (about 50 km/h)
-  float lateralAccel = 1.6f;  ///< m/s^2 in a curve: v = sqrt(a / curvature)
+  float cruise = 16.5f;      ///< m/s on a straight (about 60 km/h)
+  float lateralAccel = 1.8f;  ///< m/s^2 in a curve: v = sqrt(a / curvature)
   float slowest = 3.f;        ///< m/s: no curve limits the bus below this
-  float decel = 1.8f;         ///< m/s^2 used to slow down ahead of a curve or the end
+  float decel = 2.4f;         ///< m/s^2 used to slow down ahead of a curve or the end
 };
 
 class Path {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "passengers/passenger_controller.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene.h"
@@ -83,6 +84,22 @@ std::vector<Obstacle> seeTraffic(const eng::Scene& scene) {
     ob.heading = o->transform().eulerAngles().y;
     ob.halfSize = {body.size.x / 2.f, body.size.z / 2.f};
     if (const auto* body = o->getComponent<eng::Rigidbody>()) ob.speed = body->speed();
+    out.push_back(ob);
+  }
+  return out;
+}
+
+std::vector<Obstacle> seePeople(const eng::Scene& scene, const eng::SceneObject* bus) {
+  std::vector<Obstacle> out;
+  for (const game::PassengerController* walker : scene.findObjectsOfType<game::PassengerController>()) {
+    const eng::SceneObject& o = walker->object();
+    if (bus && o.transform().isChildOf(bus->transform())) continue;
+    const Body body = bodyOf(o, {0.5f, 1.7f, 0.35f});
+    Obstacle ob;
+    ob.position = body.centre;
+    ob.heading = o.transform().eulerAngles().y;
+    ob.halfSize = {body.size.x / 2.f, body.size.z / 2.f};
+    if (const auto* b = o.getComponent<eng::Rigidbody>()) ob.speed = b->speed();
     out.push_back(ob);
   }
   return out;

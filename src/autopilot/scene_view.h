@@ -40,5 +40,8 @@ BusGeometry readGeometry(const eng::SceneObject& bus);
 std::vector<SeenStop> seeStops(const eng::Scene& scene);
 /// Every traffic vehicle shown (tag "Traffic").
 std::vector<Obstacle> seeTraffic(const eng::Scene& scene);
+/// Everybody on foot: the passengers walking to and from the buses and waiting at the stops;
+/// not those riding in `bus`.
+std::vector<Obstacle> seePeople(const eng::Scene& scene, const eng::SceneObject* bus = nullptr);
 
 }  // namespace autopilot

@@ -59,7 +59,9 @@ TEST(MiniGame, PlaysTripAfterTripFromTheMenuOnAndIsPaidWhatThePanelsShow) {
     EXPECT_GT(t.timeLeft, 0.f);
     EXPECT_EQ(t.timeBonus, static_cast<std::int64_t>(t.timeLeft * 2.f));
     expectPaidAsShown(t);
-    if (i > 0) EXPECT_EQ(t.cashBefore, r.trips[i - 1].cashAfter);
+    if (i > 0) {
+      EXPECT_EQ(t.cashBefore, r.trips[i - 1].cashAfter);
+    }
   }
   EXPECT_EQ(r.trips.front().cashBefore, 100) << "a fresh install starts with 100";
   EXPECT_EQ(game.cash(), r.trips.back().cashAfter);
