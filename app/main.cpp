@@ -1,6 +1,7 @@
 // The game's entry point: parse the command line, set the engine up, run frames.
 #include <iostream>
 
+#include "autopilot/runner.h"
 #include "content/scenes.h"
 #include "options.h"
 #include "platform/app/settings.h"
@@ -40,7 +41,11 @@ int main(int argc, char** argv) {
   eng::Engine engine;
   if (!options->quiet) engine.log().addSink(eng::Log::stderrSink());
   eng::RunLogFile runLog(engine.log(), eng::userDir(eng::UserDir::State) / "logs");
-  engine.setStore(eng::openSaveStore(saveFileFor(*options), engine.log()));
+  // The autopilot plays on a fresh store unless told which file to use: a demo run never spends a
+  // player's cash.
+  if (!options->autoplay || !options->saveFile.empty()) {
+    engine.setStore(eng::openSaveStore(saveFileFor(*options), engine.log()));
+  }
   auto& settings = engine.emplaceService<eng::Settings>();
   const auto configDir = eng::userDir(eng::UserDir::Config);
   app::loadUserSettings(settings, configDir.empty() ? configDir : configDir / "settings.json", engine.log());
@@ -51,6 +56,14 @@ int main(int argc, char** argv) {
   }
   engine.loadScene(content::kStartupScene);
 
+  std::optional<content::World> map;
+  autopilot::AutopilotOptions play;
+  if (options->autoplay) {
+    map = autopilot::loadMap(engine.log());
+    if (!map) return 1;
+    play = app::autopilotOptions(*options, settings.getBool("autoplay.unlockRoutes", false));
+  }
+
 #ifdef CITYBUS_WITH_SHELL
   if (!options->headless) {
     shell::DesktopOptions desktop;
@@ -60,11 +73,17 @@ int main(int argc, char** argv) {
     desktop.uncapped = options->uncapped;
     desktop.frames = options->frames;
     desktop.screenshotFile = options->screenshot;
+    if (map) desktop.beforeFrame = autopilot::attractMode(std::move(*map), play, std::cout);
     return shell::runDesktop(engine, desktop);
   }
 #else
   if (!options->headless) engine.log().info("Built without a window: running headless");
 #endif
+  if (map) {
+    autopilot::RunOptions run;
+    run.autopilot = play;
+    return autopilot::playHeadless(engine, *map, run, std::cout);
+  }
   if (options->frames) {
     engine.run(*options->frames, options->frameSeconds);
   } else {

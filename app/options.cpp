@@ -6,6 +6,17 @@
 
 namespace app {
 
+autopilot::AutopilotOptions autopilotOptions(const Options& options, bool unlockSetting) {
+  autopilot::AutopilotOptions a;
+  a.trips = options.autoplay.value_or(1);
+  a.seed = options.seed;
+  a.city = options.city;
+  a.route = options.route;
+  a.bus = options.bus;
+  a.unlockRoutes = options.unlockRoutes.value_or(unlockSetting);
+  return a;
+}
+
 std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   Options o;
   CLI::App cli{"City bus driving game"};
@@ -21,6 +32,15 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
   cli.add_flag("--uncapped", o.uncapped, "Draw frames as fast as possible (for measurements)");
   cli.add_option("--screenshot", o.screenshot, "After --frames frames (default 60), write the picture to this PNG and exit");
+  cli.add_option("--autoplay", o.autoplay, "Let the autopilot play this many trips (with --headless: print a line per trip)")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--seed", o.seed, "The autopilot's choices follow this number (default 1)");
+  cli.add_option("--city", o.city, "City the autopilot starts from, 1-4")->check(CLI::Range(1, 4));
+  cli.add_option("--route", o.route, "Route the autopilot takes at every first stop, 1-4")->check(CLI::Range(1, 4));
+  cli.add_option("--bus", o.bus, "Store position of the bus the autopilot drives (bought if cash allows)")
+      ->check(CLI::NonNegativeNumber);
+  bool unlock = false;
+  cli.add_flag("--unlock-routes", unlock, "Let the autopilot unlock a locked route when cash allows");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -49,6 +69,12 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     o.height = h;
   }
   if (!o.screenshot.empty() && !o.frames) o.frames = 60;
+  if (unlock) o.unlockRoutes = true;
+  if (!o.autoplay && (o.city || o.route || o.bus >= 0 || unlock)) {
+    std::cerr << argv[0] << ": --city, --route, --bus and --unlock-routes go with --autoplay\n";
+    exitCode = 2;
+    return std::nullopt;
+  }
   return o;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The command line of the game.
+#include <cstdint>
 #include <optional>
 #include <string>
+
+#include "autopilot/autopilot.h"
 
 namespace app {
 
@@ -19,7 +22,17 @@ struct Options {
   bool fullscreen = false;
   bool uncapped = false;           ///< ignore the frame-rate target
   std::string screenshot;          ///< write the window's picture after --frames, then exit
+  // The autopilot: plays this many trips (headless: prints a line each, exits 0 if all completed).
+  std::optional<int> autoplay;
+  std::uint32_t seed = 1;
+  int city = 0;                     ///< 1-4; 0: the seed picks
+  int route = 0;                    ///< 1-4; 0: the seed picks among the open routes
+  int bus = -1;                     ///< store position; -1: the bus the store opens on
+  std::optional<bool> unlockRoutes; ///< unset: the "autoplay.unlockRoutes" setting decides
 };
+
+/// The autopilot's options from the command line; `unlockSetting` is the settings file's say.
+autopilot::AutopilotOptions autopilotOptions(const Options& options, bool unlockSetting);
 
 /// Parses argv. On --help prints usage and returns exit code 0 in `exitCode`; on a bad option
 /// prints one line and sets 2. Returns nullopt when the program should exit.

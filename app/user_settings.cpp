@@ -23,6 +23,7 @@ eng::Settings::Values defaultSettings() {
       {"window.width", "1280"},
       {"window.height", "720"},
       {"window.fullscreen", "false"},
+      {"autoplay.unlockRoutes", "false"},
   };
 }
 

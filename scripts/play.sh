@@ -9,5 +9,5 @@ cmake --build build -j"$(nproc)" --target citybus
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/app/citybus "$@"
 else
-  exec build/app/citybus --headless "$@"
+  exec build/app/citybus --headless --autoplay 1 "$@"
 fi

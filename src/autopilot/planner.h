@@ -1,0 +1,38 @@
+#pragma once
+// Plans drives on the city's road map: the shortest way along the lane centres from wherever
+// the bus stands to a stop, arriving the way the stop faces.
+#include <optional>
+
+#include "autopilot/driving.h"
+#include "autopilot/path.h"
+#include "content/geometry.h"
+#include "content/road_graph.h"
+#include "content/world.h"
+
+namespace autopilot {
+
+class Planner {
+ public:
+  /// Keeps a reference: the world must outlive the planner.
+  explicit Planner(const content::World& world, float turnRadius = 12.f);
+
+  /// The drive from `from` (the bus's place and heading) to `to` (a stop's reference point and
+  /// heading). It ends exactly at `to`. Empty when the map has no way there; then the caller
+  /// may fall back on straightLine().
+  std::optional<Path> plan(const content::Place& from, const content::Place& to) const;
+  /// A drive straight at `to`, for when the map knows no road there.
+  static Path straightLine(glm::vec3 from, glm::vec3 to);
+
+  const content::World& world() const { return world_; }
+  void setTurnRadius(float metres) { turnRadius_ = metres; }
+  /// Radius to plan turns with for a bus: comfortably wider than its tightest circle, and
+  /// never tighter than the map's junctions are made for.
+  static float turnRadiusFor(const BusGeometry& bus);
+
+ private:
+  const content::World& world_;
+  content::RoadGraph graph_;
+  float turnRadius_;
+};
+
+}  // namespace autopilot

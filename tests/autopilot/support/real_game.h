@@ -1,0 +1,35 @@
+#pragma once
+// The game as main() sets it up, headless, on an in-memory save store and the shipped data:
+// what the whole-game scenarios, the soak run and the benchmarks let the autopilot play.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/content_set.h"
+#include "platform/scene/engine.h"
+
+namespace autopilot_test {
+
+/// The shipped data, loaded once per process.
+std::shared_ptr<const content::Content> shippedContent();
+
+class RealGame {
+ public:
+  /// `saved`: keys in the store before the game starts (an earlier session's progress).
+  explicit RealGame(std::vector<std::pair<std::string, int>> saved = {});
+  ~RealGame();
+  RealGame(const RealGame&) = delete;
+  RealGame& operator=(const RealGame&) = delete;
+
+  const content::World& map() const { return data_->world; }
+  const content::Content& data() const { return *data_; }
+  int cash() { return engine.store().read("TotalCash"); }
+
+  eng::Engine engine;
+
+ private:
+  std::shared_ptr<const content::Content> data_;
+};
+
+}  // namespace autopilot_test
