@@ -43,7 +43,10 @@ std::string smallWorldJson() {
   }
   w["stopLayouts"] = {
       {"start", {{"trigger", trigger}, {"children", {drop("Side", 7, -3), marker, drop("Drop1", 5, 2), drop("Drop2", 5, 6)}}}},
-      {"end", {{"trigger", trigger}, {"children", {marker, drop("Drop1", 4.5, -4), drop("Drop2", 5, 0), drop("Drop3", 4.5, 4)}}}},
+      {"end", {{"trigger", trigger},
+               {"children", {marker, drop("Drop1", 4.5, -4), drop("Drop2", 5, 0), drop("Drop3", 4.5, 4)}},
+               // The walk of passengers leaving at a mid stop.
+               {"wayPoints", {{4, 0.15, 2}, {2.7, 0.15, 3.8}, {1.6, 0.3, 3.8}}}}},
   };
   const auto stop = [](const char* id, const char* tag, const char* layout, const char* a, const char* b, float at) {
     return json{{"id", id}, {"tag", tag}, {"layout", layout}, {"road", {a, b}}, {"distance", at}, {"lane", 0}};
