@@ -55,22 +55,22 @@ constexpr float kFigureMass = 70.f;
 constexpr float kMapHalfView = 110.f;
 
 /// The driving behaviour of a bus of the store, in the vehicle kit's terms.
-eng::VehicleSettings vehicleSettings(const BusSpec& spec, const BusModel& model) {
+eng::VehicleSettings vehicleSettings(const BusSpec& busSpec, const BusModel& model) {
   eng::VehicleSettings s;
   s.wheelRadius = model.wheelPlaces.radius;
   s.halfTrack = model.wheelPlaces.halfTrack;
   s.frontAxleZ = model.wheelPlaces.frontAxleZ;
   s.rearAxleZ = model.wheelPlaces.rearAxleZ;
-  s.topSpeedKmh = spec.vehicle.topSpeedKmh;
-  s.maxSteerAngle = spec.vehicle.steeringAngleDeg;
-  const float mass = std::max(1000.f, spec.vehicle.massKg);
-  s.brakeDeceleration = spec.vehicle.brakeForceN / mass;
+  s.topSpeedKmh = busSpec.vehicle.topSpeedKmh;
+  s.maxSteerAngle = busSpec.vehicle.steeringAngleDeg;
+  const float mass = std::max(1000.f, busSpec.vehicle.massKg);
+  s.brakeDeceleration = busSpec.vehicle.brakeForceN / mass;
   // The engine torque that gives the bus its drive force at the wheels in first gear (the kit
   // sets its final drive so that the rev limiter meets the top speed in top gear).
   const float firstGear = s.forwardRatios.empty() ? 1.f : s.forwardRatios.front();
   const float topGear = s.forwardRatios.empty() ? 1.f : s.forwardRatios.back();
   const float finalDrive = s.maxRpm / 60.f * 2.f * 3.14159265f * s.wheelRadius / (topGear * std::max(1.f, s.topSpeedKmh) / 3.6f);
-  s.peakTorque = spec.vehicle.engineForceN * s.wheelRadius / std::max(1e-3f, firstGear * finalDrive * s.drivetrainEfficiency);
+  s.peakTorque = busSpec.vehicle.engineForceN * s.wheelRadius / std::max(1e-3f, firstGear * finalDrive * s.drivetrainEfficiency);
   return s;
 }
 
@@ -200,17 +200,17 @@ void buildCameras(Parts& p) {
 void buildBuses(Parts& p) {
   eng::Scene& scene = p.scene;
   eng::SceneObject& group = scene.createObject("Buses");
-  const auto& specs = p.data.store.buses;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const BusSpec& spec = specs[i];
-    BusModel model = buildBus(scene, spec, static_cast<int>(i), &group);
+  const auto& busSpecs = p.data.store.buses;
+  for (std::size_t i = 0; i < busSpecs.size(); ++i) {
+    const BusSpec& busSpec = busSpecs[i];
+    BusModel model = buildBus(scene, busSpec, static_cast<int>(i), &group);
     eng::SceneObject& bus = *model.root;
     bus.setTag(std::string(eng::kPlayerTag));
     eng::CityBusBody body;
-    body.mass = spec.vehicle.massKg;
+    body.mass = busSpec.vehicle.massKg;
     body.size = model.bodySize;
     body.floorHeight = model.floorHeight;
-    eng::VehicleController& vehicle = eng::equipCityBus(bus, vehicleSettings(spec, model), body);
+    eng::VehicleController& vehicle = eng::equipCityBus(bus, vehicleSettings(busSpec, model), body);
     for (eng::SceneObject* w : model.wheels) vehicle.wheelObjects.emplace_back(w);
 
     auto& door = model.door->addComponent<eng::AnimationController>();
@@ -226,7 +226,7 @@ void buildBuses(Parts& p) {
     pc.fadeCam = *p.cutSceneCam;
     pc.gamePlayCanvus = *p.uiRoot;
     pc._DialoguePanel = *p.hud.dialoguePanel;
-    pc.limit = spec.limit;
+    pc.limit = busSpec.limit;
 
     auto& engineNote = addSound(scene, "EngineSound", eng::BuiltinClip::EngineLoop, true, true, 0.4f, &bus);
     bus.addComponent<EngineSound>().source = engineNote;

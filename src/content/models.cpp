@@ -302,10 +302,10 @@ BusParts busMeshes(ModelKit& kit, const BusLayout& layout, const BusWheels& whee
 
 }  // namespace
 
-BusModel buildBus(eng::Scene& scene, const BusSpec& spec, int index, eng::SceneObject* parent,
+BusModel buildBus(eng::Scene& scene, const BusSpec& busSpec, int index, eng::SceneObject* parent,
                   const BusModelOptions& options) {
   ModelKit& kit = modelKit(scene.engine());
-  const BusLayout& layout = spec.layout;
+  const BusLayout& layout = busSpec.layout;
   const BusLivery livery = busLivery(index);
   BusModel bus;
   bus.wheelPlaces = busWheels(layout);
@@ -314,7 +314,7 @@ BusModel buildBus(eng::Scene& scene, const BusSpec& spec, int index, eng::SceneO
   bus.bodyCenter = {0, kBusClearance + bus.bodySize.y * 0.5f, 0};
 
   char key[160];
-  std::snprintf(key, sizeof key, "bus/%s/%d/%.2f/%.2f/%.2f/%.2f", spec.name.c_str(), index, layout.size.x, layout.size.y,
+  std::snprintf(key, sizeof key, "bus/%s/%d/%.2f/%.2f/%.2f/%.2f", busSpec.name.c_str(), index, layout.size.x, layout.size.y,
                 layout.size.z, layout.door.z);
   const auto& meshes = kit.meshSet(key, [&] {
     const BusParts p = busMeshes(kit, layout, bus.wheelPlaces, livery);
@@ -322,7 +322,7 @@ BusModel buildBus(eng::Scene& scene, const BusSpec& spec, int index, eng::SceneO
   });
   const BusParts parts{meshes[0], meshes[1], meshes[2], meshes[3]};
 
-  eng::SceneObject& root = scene.createObject(spec.name, parent);
+  eng::SceneObject& root = scene.createObject(busSpec.name, parent);
   bus.root = &root;
   addMeshObject(scene, "Body", parts.body, kit.paintMaterial(), &root);
   addMeshObject(scene, "Glass", parts.glass, kit.glassMaterial(), &root);

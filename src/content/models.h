@@ -83,9 +83,9 @@ struct BusModel {
   BusWheels wheelPlaces;
 };
 
-/// A bus of `spec`'s size and places in the livery of store bus `index`, origin on the ground
-/// under the middle of the body, facing +Z. Named `spec.name`.
-BusModel buildBus(eng::Scene& scene, const BusSpec& spec, int index, eng::SceneObject* parent = nullptr,
+/// A bus of `busSpec`'s size and places in the livery of store bus `index`, origin on the ground
+/// under the middle of the body, facing +Z. Named `busSpec.name`.
+BusModel buildBus(eng::Scene& scene, const BusSpec& busSpec, int index, eng::SceneObject* parent = nullptr,
                   const BusModelOptions& options = {});
 
 // --- traffic --------------------------------------------------------------------------------

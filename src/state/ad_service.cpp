@@ -35,7 +35,7 @@ AdService::AdService(const AdService& other)
 void AdService::awake() {
   if (!instance) {
     instance = this;
-    scene().dontDestroyOnLoad(object());
+    scene().keepAcrossLoads(object());
   } else if (instance.get() != this) {
     scene().destroy(object());
   }

@@ -60,11 +60,11 @@ class Models : public ::testing::Test {
 
 TEST_F(Models, BusCarriesTheBoardingWalkSeatsAndDriverPointOfItsLayout) {
   for (std::size_t i = 0; i < store.buses.size(); ++i) {
-    const BusSpec& spec = store.buses[i];
-    const BusLayout& layout = spec.layout;
-    BusModel bus = buildBus(scene(), spec, static_cast<int>(i));
+    const BusSpec& busSpec = store.buses[i];
+    const BusLayout& layout = busSpec.layout;
+    BusModel bus = buildBus(scene(), busSpec, static_cast<int>(i));
     ASSERT_NE(bus.root, nullptr);
-    EXPECT_EQ(bus.root->name(), spec.name);
+    EXPECT_EQ(bus.root->name(), busSpec.name);
 
     ASSERT_EQ(bus.wayPoints.size(), layout.wayPoints.size());
     for (std::size_t k = 0; k < bus.wayPoints.size(); ++k) {
@@ -101,13 +101,13 @@ TEST_F(Models, BusCarriesTheBoardingWalkSeatsAndDriverPointOfItsLayout) {
 }
 
 TEST_F(Models, BusWheelsClearTheDoorAndTurnAboutTheirAxles) {
-  for (const BusSpec& spec : store.buses) {
-    const BusWheels w = busWheels(spec.layout);
-    const float doorRear = spec.layout.door.z - 0.6f;
-    EXPECT_LT(w.frontAxleZ + w.radius, doorRear) << spec.name << ": the door opening clears the front wheel";
+  for (const BusSpec& busSpec : store.buses) {
+    const BusWheels w = busWheels(busSpec.layout);
+    const float doorRear = busSpec.layout.door.z - 0.6f;
+    EXPECT_LT(w.frontAxleZ + w.radius, doorRear) << busSpec.name << ": the door opening clears the front wheel";
     EXPECT_LT(w.rearAxleZ - w.radius, w.frontAxleZ - w.radius);
-    EXPECT_GT(w.rearAxleZ - w.radius, -spec.layout.size.z * 0.5f) << spec.name;
-    EXPECT_GT(w.frontAxleZ - w.rearAxleZ, 4.f) << spec.name << ": a bus-like wheelbase";
+    EXPECT_GT(w.rearAxleZ - w.radius, -busSpec.layout.size.z * 0.5f) << busSpec.name;
+    EXPECT_GT(w.frontAxleZ - w.rearAxleZ, 4.f) << busSpec.name << ": a bus-like wheelbase";
   }
   BusModel bus = buildBus(scene(), store.buses[0], 0);
   eng::VehicleSettings settings;

@@ -156,7 +156,7 @@ void Scene::destroy(Component& component) {
   componentDestroyQueue_.push_back(Handle<Component>(&component));
 }
 
-void Scene::dontDestroyOnLoad(SceneObject& object) { rootOf(object).persistent_ = true; }
+void Scene::keepAcrossLoads(SceneObject& object) { rootOf(object).persistent_ = true; }
 
 SceneObject* Scene::findWithTag(std::string_view tag) const {
   for (const auto& o : objects_) {

@@ -38,7 +38,7 @@ class Scene {
   /// Destroys one component at the end of the frame.
   void destroy(Component& component);
   /// Keeps `object` (a root object) alive across scene loads.
-  void dontDestroyOnLoad(SceneObject& object);
+  void keepAcrossLoads(SceneObject& object);
 
   /// First active object with `tag`, in creation order.
   SceneObject* findWithTag(std::string_view tag) const;

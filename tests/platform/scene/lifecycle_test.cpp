@@ -205,7 +205,7 @@ TEST_F(LifecycleTest, SceneLoadReplacesSceneButKeepsSurvivor) {
   engine.registerScene("first", [&](eng::Scene& s) {
     auto& k = s.createObject("keeper");
     k.addComponent<Recorder>(&journal, "k");
-    s.dontDestroyOnLoad(k);
+    s.keepAcrossLoads(k);
     keeper = k;
     plain = s.createObject("plain");
     plain->addComponent<Recorder>(&journal, "p");
