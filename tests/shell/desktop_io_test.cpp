@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 
 #include "content/scenes.h"
@@ -121,6 +122,26 @@ TEST(DesktopXvfb, StartupSceneScreenshotShowsTheTitleBand) {
   const auto sky = pixel(100, 80);  // blue above it
   EXPECT_GT(sky[2], 150);
   EXPECT_LT(sky[0], 100);
+}
+
+// The menu scene in the same real window: 260 frames at 1/60 s pass the start-up scene's 3 s.
+TEST(DesktopXvfb, MainMenuScreenshotIsNotBlank) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path shot = scratch("menu-xvfb.png");
+  const fs::path save = scratch("menu-xvfb.db");
+  const std::string command = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + shot.parent_path().string() +
+                              " XDG_STATE_HOME=" + shot.parent_path().string() +
+                              " xvfb-run -a -s '-screen 0 1280x720x24' " CITYBUS_EXE " --quiet --frames 260 --screenshot " +
+                              shot.string() + " --save-file " + save.string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  shell::Image image;
+  ASSERT_TRUE(shell::readPng(shot.string(), image));
+  // Not one flat colour, and not the start-up card any more: many distinct colours.
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4 * 37) {
+    colours.insert(static_cast<std::uint32_t>(image.rgba[i]) << 16 | image.rgba[i + 1] << 8 | image.rgba[i + 2]);
+  }
+  EXPECT_GT(colours.size(), 200u);
 }
 
 }  // namespace
