@@ -102,6 +102,7 @@ Screen Screen::capture(const eng::UiSystem& ui) {
   Screen screen;
   ui.forEachInDrawOrder([&](eng::SceneObject& o, const eng::Rect&) { screen.shown_.push_back(o.name()); });
   std::vector<const eng::Button*> seen;
+  const std::vector<eng::TapTarget> targets = ui.tapTargets();
   for (const eng::UiDrawItem& item : ui.drawList()) {
     if (!item.object) continue;
     const eng::SceneObject& o = *item.object;
@@ -118,7 +119,7 @@ Screen Screen::capture(const eng::UiSystem& ui) {
       const eng::SceneObject& bo = b->object();
       const eng::Rect r = eng::rectOf(bo);
       // A person can tap only what is on top at the button's middle.
-      if (ui.buttonAt(r.center()) != b) continue;
+      if (eng::UiSystem::buttonAt(targets, r.center()) != b) continue;
       seen.push_back(b);
       SeenButton sb;
       sb.button = eng::Handle<eng::Button>(const_cast<eng::Button*>(b));

@@ -57,6 +57,8 @@ void MiniMapController::DrawIcons() {
     eng::Image* icon = list[i].icon.get();
     eng::SceneObject* owner = list[i].owner.get();
     if (!icon || !owner) continue;  // gone with its scene
+    // A hidden object (a stop of an earlier trip) is not on the map either.
+    icon->object().setActive(owner->activeInHierarchy());
     const glm::vec3 v = camera->worldToViewportPoint(owner->transform().position());
     eng::SceneObject& iconObject = icon->object();
     if (auto* rt = iconObject.getComponent<eng::RectTransform>()) {

@@ -278,12 +278,15 @@ void BusStop::resetPassengers() {
     if (auto* rb = passenger->getComponent<eng::Rigidbody>()) {
       rb->setKinematic(false);
       rb->setUseGravity(true);
+      // Put down at the waiting place at rest, not with the pace of a walk it was taken from.
+      rb->setVelocity(glm::vec3(0.f));
+      rb->setAngularVelocity(glm::vec3(0.f));
     }
     if (auto* box = passenger->getComponent<eng::BoxCollider>()) {
       box->setTrigger(false);
       box->setEnabled(true);
     }
-    if (auto* w = passenger->getComponent<PassengerController>()) w->currentWaypoint = 0;
+    if (auto* w = passenger->getComponent<PassengerController>()) w->standAtWaitingPlace();
     passenger->setActive(true);
   }
   for (std::size_t i = kStandingPassengers; i < psg.size(); ++i) {

@@ -68,6 +68,13 @@ void PassengerController::start() {
   setAnimSpeed(kAnimIdle);
 }
 
+void PassengerController::standAtWaitingPlace() {
+  inSideBus = false;
+  outsideBus = false;
+  currentWaypoint = 0;
+  setAnimSpeed(kAnimIdle);
+}
+
 void PassengerController::update() {
   if (inSideBus) walkIn();
   if (outsideBus && currentWaypoint >= kPickDropPlace) walkOut();

@@ -96,6 +96,9 @@ class PassengerController : public eng::ComponentOf<PassengerController> {
                                        const std::vector<eng::Handle<eng::SceneObject>>& points);
   /// Delayed-call target: "aniSpeed" back to 0.
   void IdleAnimation();
+  /// A stop's reset: standing at the waiting place, index 0, neither walking in nor out. A walk
+  /// left running would carry the figure from its waiting place back to the bus.
+  void standAtWaitingPlace();
 
   // Engine callbacks.
   void onEnable() override;

@@ -107,6 +107,20 @@ TEST_F(MiniMapTest, IconsFollowTheirObjectsTwiceASecondClampedInsideThePanel) {
   EXPECT_NEAR(iconAt(3).y, 120 + 0.25f * 200, 1e-3f);
 }
 
+TEST_F(MiniMapTest, HiddenObjectsLeaveTheMapUntilShownAgain) {
+  eng::SceneObject& stop = map.tracked(engine.scene(), "Stop", {10 + 5000, 0, 20});
+  engine.run(4, kFrame);
+  const eng::SceneObject& icon = MiniMapController::mapObjects().at(1).icon->object();
+  EXPECT_TRUE(icon.activeInHierarchy());
+  stop.setActive(false);
+  engine.run(4, kFrame);
+  EXPECT_FALSE(icon.activeSelf());
+  EXPECT_TRUE(MiniMapController::mapObjects().at(0).icon->object().activeInHierarchy());  // the bus's stays
+  stop.setActive(true);
+  engine.run(4, kFrame);
+  EXPECT_TRUE(icon.activeInHierarchy());
+}
+
 TEST_F(MiniMapTest, RegisteringTwiceGivesTwoIconsAndRemovingDropsBoth) {
   eng::SceneObject& stop = engine.scene().createObject("Stop");
   eng::SceneObject& other = engine.scene().createObject("Other");

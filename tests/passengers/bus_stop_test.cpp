@@ -399,6 +399,49 @@ INSTANTIATE_TEST_SUITE_P(FlagsAndOrder, CompletedTripReset,
                          ::testing::Combine(::testing::Values(game::keys::Restart, game::keys::NewPlay),
                                             ::testing::Bool()));
 
+// A reset pressed while the passengers are still walking (Restart during boarding, Next before
+// everybody has stepped off) leaves them standing: a walk left running would carry them from
+// their waiting places back to the bus, across the city.
+class ResetMidWalk : public TripWorld, public ::testing::WithParamInterface<std::tuple<std::string_view, bool>> {};
+
+TEST_P(ResetMidWalk, PassengersStayAtTheirWaitingPlaces) {
+  const auto [flag, walkingOut] = GetParam();
+  board();
+  if (walkingOut) {
+    walkedIn();
+    pc().sitPessenger = true;
+    frames(1);
+    seconds(3.1);
+    pc().allPessengerList = pick().psg;
+    pc().sitPessenger = false;
+    finalStop().DropPessenger(pc().allPessengerList);
+    frames(2);
+  } else {
+    seconds(1.0);
+  }
+  const Objects walkers = pick().psg;
+  ASSERT_EQ(walkers.size(), 6u);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(walkingOut ? walker(walkers[i]).outsideBus : walker(walkers[i]).inSideBus);
+
+  store().write(game::keys::CurrentLevel, 1);
+  store().write(flag, 1);
+  frames(1);
+  seconds(3.0);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const PassengerController& w = walker(walkers[i]);
+    EXPECT_FALSE(w.inSideBus);
+    EXPECT_FALSE(w.outsideBus);
+    EXPECT_EQ(w.currentWaypoint, 0);
+    const glm::vec3 at = walkers[i]->transform().position(), want = group.parent->child(i)->transform().position();
+    EXPECT_LT(glm::length(at - want), 0.3f) << at.x << "," << at.y << "," << at.z << " want " << want.x << "," << want.y << "," << want.z;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FlagsAndWalks, ResetMidWalk,
+                         ::testing::Combine(::testing::Values(game::keys::Restart, game::keys::NewPlay),
+                                            ::testing::Bool()));
+
 // Next hides what the saved "OldCity" and "OldPath" name, checked against the lists.
 struct HideCase {
   int oldCity, oldPath, currentLevel;

@@ -89,18 +89,29 @@ void UiSystem::forEachInDrawOrder(const std::function<void(SceneObject&, const R
   for (auto& [order, root] : roots) visit(*root, fn);
 }
 
-SceneObject* UiSystem::raycast(glm::vec2 point) const {
-  SceneObject* top = nullptr;
+std::vector<TapTarget> UiSystem::tapTargets() const {
+  std::vector<TapTarget> out;
   forEachInDrawOrder([&](SceneObject& o, const Rect& r) {
-    if (r.contains(point) && catchesTaps(o)) top = &o;
+    if (catchesTaps(o)) out.push_back({&o, r});
   });
-  return top;
+  return out;
 }
 
-Button* UiSystem::buttonAt(glm::vec2 point) const {
-  SceneObject* hit = raycast(point);
+SceneObject* UiSystem::raycast(const std::vector<TapTarget>& targets, glm::vec2 point) {
+  for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+    if (it->rect.contains(point)) return it->object;
+  }
+  return nullptr;
+}
+
+Button* UiSystem::buttonAt(const std::vector<TapTarget>& targets, glm::vec2 point) {
+  SceneObject* hit = raycast(targets, point);
   return hit ? enabledButtonOnOrAbove(*hit) : nullptr;
 }
+
+SceneObject* UiSystem::raycast(glm::vec2 point) const { return raycast(tapTargets(), point); }
+
+Button* UiSystem::buttonAt(glm::vec2 point) const { return buttonAt(tapTargets(), point); }
 
 void UiSystem::pointerDown(glm::vec2 point, int pointerId) {
   Held& h = held_[pointerId];

@@ -56,6 +56,12 @@ struct UiDrawItem {
   bool wrap = true;
 };
 
+/// An object that catches taps, with its rectangle on the reference screen.
+struct TapTarget {
+  SceneObject* object = nullptr;
+  Rect rect;
+};
+
 class UiSystem {
  public:
   explicit UiSystem(Engine& engine) : engine_(engine) {}
@@ -64,6 +70,12 @@ class UiSystem {
   SceneObject* raycast(glm::vec2 point) const;
   /// The button a tap at `point` would reach (interactable or not), or null.
   Button* buttonAt(glm::vec2 point) const;
+
+  /// Everything that catches taps, in drawing order (the last one under a point is on top). One
+  /// scan of the scene for callers that ask about many points in the same frame.
+  std::vector<TapTarget> tapTargets() const;
+  static SceneObject* raycast(const std::vector<TapTarget>& targets, glm::vec2 point);
+  static Button* buttonAt(const std::vector<TapTarget>& targets, glm::vec2 point);
 
   void pointerDown(glm::vec2 point, int pointerId = 0);
   void pointerMove(glm::vec2 point, int pointerId = 0);
