@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "autopilot/runner.h"
+#include "trip_checks.h"
 #include "mini_game.h"
 
 namespace autopilot_test {
@@ -26,15 +27,6 @@ RunOptions options(int trips, int city = 1) {
   o.autopilot.seed = 11;
   o.tripLimitSeconds = 900.0;
   return o;
-}
-
-std::int64_t sum(const std::vector<std::int64_t>& v) { return std::accumulate(v.begin(), v.end(), std::int64_t{0}); }
-
-// What the panels showed adds up, and the saved cash moved by exactly that.
-void expectPaidAsShown(const TripReport& t) {
-  SCOPED_TRACE("trip " + std::to_string(t.number));
-  EXPECT_EQ(t.totalPaid, sum(t.jobFees) + t.comfortBonus + t.timeBonus);
-  EXPECT_EQ(t.cashAfter, t.cashBefore + t.totalPaid);
 }
 
 TEST(MiniGame, PlaysTripAfterTripFromTheMenuOnAndIsPaidWhatThePanelsShow) {
@@ -168,19 +160,6 @@ TEST(MiniGame, ARestartAndAReturnToTheMenuMidTripBothLeadToAPlayableTrip) {
     }
   }
 }
-
-// Counts the frames in which a panel appears.
-struct PanelWatch {
-  const char* panel;
-  bool was = false;
-  int openings = 0;
-  void look(eng::Engine& e) {
-    eng::SceneObject* p = e.scene().find(panel);
-    const bool now = p && p->activeInHierarchy();
-    if (now && !was) ++openings;
-    was = now;
-  }
-};
 
 TEST(MiniGame, RunningOutOfTimeOrComfortOpensTheFailurePanelOnce) {
   struct Case {

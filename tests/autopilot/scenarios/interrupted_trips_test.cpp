@@ -6,6 +6,7 @@
 #include <string>
 
 #include "autopilot/runner.h"
+#include "trip_checks.h"
 #include "real_game.h"
 
 namespace autopilot_test {
@@ -26,12 +27,6 @@ RunOptions options(int trips) {
   o.autopilot.route = 1;
   o.autopilot.seed = 3;
   return o;
-}
-
-void expectPaidAsShown(const TripReport& t) {
-  SCOPED_TRACE("trip " + std::to_string(t.number));
-  EXPECT_EQ(t.totalPaid, std::accumulate(t.jobFees.begin(), t.jobFees.end(), std::int64_t{0}) + t.comfortBonus + t.timeBonus);
-  EXPECT_EQ(t.cashAfter, t.cashBefore + t.totalPaid);
 }
 
 class LeftHalfWay : public ::testing::TestWithParam<Interruption::Action> {};
@@ -65,19 +60,6 @@ TEST_P(LeftHalfWay, TheNextTripIsPlayable) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, LeftHalfWay, ::testing::Values(Interruption::Action::Restart, Interruption::Action::Home),
                          [](const auto& info) { return info.param == Interruption::Action::Restart ? "Restart" : "Home"; });
-
-// Counts the frames in which a panel appears.
-struct PanelWatch {
-  const char* panel;
-  bool was = false;
-  int openings = 0;
-  void look(eng::Engine& e) {
-    eng::SceneObject* p = e.scene().find(panel);
-    const bool now = p && p->activeInHierarchy();
-    if (now && !was) ++openings;
-    was = now;
-  }
-};
 
 struct FailureCase {
   Mischief mischief;
