@@ -307,6 +307,10 @@ void WorldImpl::endPairsOf(const ColliderRecord& r) {
 }
 
 void WorldImpl::placeStandalone(ColliderRecord& r, bool force) {
+  // Most colliders are the city's and never move: skip the pose maths while nothing changed.
+  const std::uint64_t stamp = r.component->transform().poseStamp();
+  if (!force && r.placed && stamp == r.lastStamp) return;
+  r.lastStamp = stamp;
   const WorldPose p = poseOf(r.component->transform());
   if (!force && r.placed && p.position == r.lastPosition && p.rotation == r.lastRotation && p.scale == r.lastScale) {
     return;

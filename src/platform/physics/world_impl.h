@@ -48,6 +48,7 @@ struct ColliderRecord {
   glm::vec3 lastPosition{0.f};
   glm::quat lastRotation{1.f, 0.f, 0.f, 0.f};
   glm::vec3 lastScale{1.f};
+  std::uint64_t lastStamp = 0;  // the transform's pose stamp when last placed
   bool placed = false;
 };
 

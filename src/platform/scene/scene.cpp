@@ -113,6 +113,7 @@ SceneObject& Scene::cloneTree(const SceneObject& original, SceneObject* parent, 
   copy.transform().localPosition_ = original.transform().localPosition_;
   copy.transform().localRotation_ = original.transform().localRotation_;
   copy.transform().localScale_ = original.transform().localScale_;
+  copy.transform().touch();
   for (const auto& c : original.components_) {
     if (!c->alive()) continue;
     std::unique_ptr<Component> clone = c->clone();

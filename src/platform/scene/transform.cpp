@@ -49,6 +49,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::setPosition(glm::vec3 p) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  touch();
 }
 
 glm::quat Transform::rotation() const {
@@ -58,6 +59,13 @@ glm::quat Transform::rotation() const {
 void Transform::setRotation(glm::quat q) {
   q = glm::normalize(q);
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  touch();
+}
+
+std::uint64_t Transform::poseStamp() const {
+  std::uint64_t newest = stamp_;
+  for (const Transform* t = parent_; t; t = t->parent_) newest = std::max(newest, t->stamp_);
+  return newest;
 }
 
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
@@ -91,6 +99,7 @@ void Transform::detachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  touch();
 }
 
 void Transform::setParent(Transform* newParent, bool keepWorld) {
@@ -102,12 +111,14 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
   const glm::vec3 worldScale = lossyScale();
   detachFromParent();
   parent_ = newParent;
+  touch();
   if (parent_) parent_->children_.push_back(this);
   if (keepWorld) {
     setPosition(worldPos);
     setRotation(worldRot);
     const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.f);
     localScale_ = worldScale / glm::max(ps, glm::vec3(1e-6f));
+    touch();
   }
   owner_.hierarchyActivityChanged(wasActive);
 }

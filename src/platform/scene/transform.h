@@ -2,6 +2,7 @@
 // Position, rotation and scale of a scene object, and its place in the hierarchy.
 // Axes: +X right, +Y up, +Z forward. Euler angles are degrees in [0, 360), applied Z, then X,
 // then Y, so eulerAngles().y is the heading: 0 faces +Z, 90 faces +X.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -21,13 +22,22 @@ class Transform {
 
   // Local space (relative to the parent).
   glm::vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  void setLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    touch();
+  }
   glm::quat localRotation() const { return localRotation_; }
-  void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+  void setLocalRotation(glm::quat q) {
+    localRotation_ = glm::normalize(q);
+    touch();
+  }
   glm::vec3 localScale() const { return localScale_; }
-  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+  void setLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    touch();
+  }
   glm::vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-  void setLocalEulerAngles(glm::vec3 degrees) { localRotation_ = quatFromEuler(degrees); }
+  void setLocalEulerAngles(glm::vec3 degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
   // World space.
   glm::vec3 position() const;
@@ -49,7 +59,7 @@ class Transform {
   /// Turns so that forward points at `target` (up stays world up where possible).
   void lookAt(glm::vec3 target);
   /// Rotates by Euler degrees about the object's own axes.
-  void rotate(glm::vec3 eulerDegrees) { localRotation_ = glm::normalize(localRotation_ * quatFromEuler(eulerDegrees)); }
+  void rotate(glm::vec3 eulerDegrees) { setLocalRotation(localRotation_ * quatFromEuler(eulerDegrees)); }
 
   // Hierarchy.
   Transform* parent() const { return parent_; }
@@ -63,6 +73,10 @@ class Transform {
   /// Depth-first search of the descendants by object name.
   Transform* find(const std::string& name) const;
 
+  /// Rises whenever this transform or one above it changes (values, parent): while it stays
+  /// the same, so does the world pose. Lets systems skip the maths for what did not move.
+  std::uint64_t poseStamp() const;
+
   static glm::quat quatFromEuler(glm::vec3 degrees);
   /// Euler degrees, each in [0, 360).
   static glm::vec3 eulerFromQuat(glm::quat q);
@@ -71,6 +85,12 @@ class Transform {
   friend class SceneObject;
   friend class Scene;
   void detachFromParent();
+  void touch() { stamp_ = nextStamp(); }
+  // Main thread only, like the rest of the scene.
+  static std::uint64_t nextStamp() {
+    static std::uint64_t counter = 0;
+    return ++counter;
+  }
 
   SceneObject& owner_;
   glm::vec3 localPosition_{0.f};
@@ -78,6 +98,7 @@ class Transform {
   glm::vec3 localScale_{1.f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  std::uint64_t stamp_ = nextStamp();
 };
 
 }  // namespace eng

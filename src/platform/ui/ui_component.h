@@ -5,6 +5,9 @@
 
 namespace eng {
 
-class UiComponent : public Component {};
+class UiComponent : public Component {
+ public:
+  bool isUiElement() const final { return true; }
+};
 
 }  // namespace eng

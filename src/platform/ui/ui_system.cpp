@@ -25,7 +25,7 @@ namespace {
 
 bool isUiObject(const SceneObject& o) {
   for (const auto& c : o.components()) {
-    if (c->alive() && dynamic_cast<const UiComponent*>(c.get())) return true;
+    if (c->alive() && c->isUiElement()) return true;
   }
   return false;
 }

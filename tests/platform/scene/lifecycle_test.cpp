@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "test_components.h"
 
@@ -250,6 +251,48 @@ TEST(Transform, HeadingsAndReparentingKeepWorldPose) {
   EXPECT_NEAR(parent.transform().eulerAngles().y, 180.f, 1e-3f);
   EXPECT_EQ(parent.transform().child(1), nullptr);
   EXPECT_EQ(parent.transform().child(-1), nullptr);
+}
+
+// Every way a pose can change, on the object itself or above it, raises its pose stamp; reading
+// does not. Systems that skip unmoved objects rely on this.
+TEST(Transform, PoseStampRisesWithEveryChangeAboveOrOnTheObject) {
+  eng::Engine engine;
+  auto& s = engine.scene();
+  auto& grand = s.createObject("grand");
+  auto& parent = s.createObject("parent");
+  auto& other = s.createObject("other");
+  auto& self = s.createObject("self");
+  parent.transform().setParent(&grand.transform());
+  self.transform().setParent(&parent.transform());
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"local position", [&] { self.transform().setLocalPosition({1, 2, 3}); }},
+      {"local rotation", [&] { self.transform().setLocalRotation(glm::quat(glm::vec3(0.f, 1.f, 0.f))); }},
+      {"local scale", [&] { self.transform().setLocalScale({2, 2, 2}); }},
+      {"local euler", [&] { self.transform().setLocalEulerAngles({0, 45, 0}); }},
+      {"rotate", [&] { self.transform().rotate({0, 10, 0}); }},
+      {"world position", [&] { self.transform().setPosition({4, 0, 0}); }},
+      {"world rotation", [&] { self.transform().setEulerAngles({0, 30, 0}); }},
+      {"look at", [&] { self.transform().lookAt({0, 0, 50}); }},
+      {"translate", [&] { self.transform().translate({0, 1, 0}); }},
+      {"parent moved", [&] { parent.transform().setLocalPosition({0, 0, 9}); }},
+      {"grandparent turned", [&] { grand.transform().setEulerAngles({0, 90, 0}); }},
+      {"new parent", [&] { self.transform().setParent(&other.transform()); }},
+      {"back, local values kept", [&] { self.transform().setParent(&parent.transform(), false); }},
+      {"no parent", [&] { self.transform().setParent(nullptr); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    const std::uint64_t before = self.transform().poseStamp();
+    (void)self.transform().position();
+    (void)self.transform().rotation();
+    EXPECT_EQ(self.transform().poseStamp(), before);
+    change();
+    EXPECT_GT(self.transform().poseStamp(), before);
+  }
+  // A sibling's change is not this object's.
+  const std::uint64_t before = self.transform().poseStamp();
+  other.transform().setPosition({7, 7, 7});
+  EXPECT_EQ(self.transform().poseStamp(), before);
 }
 
 }  // namespace
