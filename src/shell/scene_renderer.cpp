@@ -67,7 +67,7 @@ bool SceneRenderer::init(bool gles, std::string& error) {
   return true;
 }
 
-const GpuMesh& SceneRenderer::mesh(const eng::Mesh& m) {
+const SceneRenderer::CachedMesh& SceneRenderer::cachedMesh(const eng::Mesh& m) {
   CachedMesh& cached = meshCache_[m.id()];
   if (cached.version != m.version()) {
     meshes_.release(cached.gpu);
@@ -75,10 +75,13 @@ const GpuMesh& SceneRenderer::mesh(const eng::Mesh& m) {
     vertices.reserve(m.vertices().size());
     for (const eng::Vertex& v : m.vertices()) vertices.push_back({v.position, v.normal, v.uv});
     cached.gpu = meshes_.upload(vertices, m.indices());
+    cached.bounds = eng::BoundingSphere::of(m);
     cached.version = m.version();
   }
-  return cached.gpu;
+  return cached;
 }
+
+const GpuMesh& SceneRenderer::mesh(const eng::Mesh& m) { return cachedMesh(m).gpu; }
 
 GLuint SceneRenderer::texture(const eng::Texture& t) {
   CachedTexture& cached = textureCache_[t.id()];
@@ -126,6 +129,7 @@ GLuint SceneRenderer::spriteTexture(const eng::RenderAssets& assets, const std::
 
 void SceneRenderer::render(eng::Scene& scene, int width, int height) {
   drawCalls_ = 0;
+  culled_ = 0;
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(0, 0, width, height);
   gl_.ClearColor(0.f, 0.f, 0.f, 1.f);
@@ -197,10 +201,16 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
   };
   std::vector<Batch> batches;
   std::unordered_map<const eng::Mesh*, std::vector<std::size_t>> byMesh;
+  // What lies wholly outside the camera's view is not sent to GL at all.
+  const eng::Frustum frustum(projection * view);
   for (const eng::MeshRenderer* r : scene.findObjectsOfType<eng::MeshRenderer>()) {
     if (!r->visible()) continue;
     const eng::Material& m = *r->sharedMaterial();
     if (m.shader() == eng::ShaderKind::Skybox) continue;
+    if (!frustum.mayContain(cachedMesh(*r->mesh()).bounds.transformed(r->modelMatrix()))) {
+      ++culled_;
+      continue;
+    }
     if (m.shader() == eng::ShaderKind::Transparent) {
       transparent.push_back(r);
       continue;

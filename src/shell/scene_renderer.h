@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/render/camera.h"
+#include "platform/render/frustum.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/render_assets.h"
@@ -32,12 +33,16 @@ class SceneRenderer {
   GLuint spriteTexture(const eng::RenderAssets& assets, const std::string& name);
   GLuint texture(const eng::Texture& texture);
   std::size_t drawCallsLastFrame() const { return drawCalls_; }
+  /// Renderers left out last frame as outside their camera's view.
+  std::size_t culledLastFrame() const { return culled_; }
 
  private:
   struct CachedMesh {
     std::uint64_t version = 0;
     GpuMesh gpu;
+    eng::BoundingSphere bounds;
   };
+  const CachedMesh& cachedMesh(const eng::Mesh& mesh);
   struct CachedTexture {
     std::uint64_t version = 0;
     GLuint id = 0;
@@ -61,6 +66,7 @@ class SceneRenderer {
   std::unordered_map<std::uint64_t, CachedTexture> textureCache_;
   std::unordered_map<std::uint64_t, CachedTarget> targetCache_;
   std::size_t drawCalls_ = 0;
+  std::size_t culled_ = 0;
 };
 
 }  // namespace shell

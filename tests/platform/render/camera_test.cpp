@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/camera.h"
+#include "platform/render/frustum.h"
 #include "platform/render/mesh.h"
 #include "platform/render/screen.h"
 
@@ -115,3 +116,39 @@ TEST_F(CameraTest, DrawOrderFollowsDepthAndSkipsDisabled) {
 }
 
 }  // namespace
+
+// The camera's view volume keeps what may show and drops only what is wholly outside it.
+TEST_F(CameraTest, FrustumDropsOnlyWhatIsWhollyOutsideTheView) {
+  cam->setFieldOfView(90.f);
+  cam->setClipPlanes(0.3f, 100.f);
+  cam->transform().setPosition({0, 0, 0});
+  const eng::Frustum frustum(cam->projectionMatrix() * cam->viewMatrix());
+  const struct {
+    const char* what;
+    glm::vec3 center;
+    float radius;
+    bool kept;
+  } cases[] = {
+      {"straight ahead", {0, 0, 10}, 1.f, true},
+      {"behind", {0, 0, -10}, 1.f, false},
+      {"behind but reaching past the eye", {0, 0, -1}, 2.f, true},
+      {"far to the side", {40, 0, 10}, 1.f, false},
+      {"just over the side edge", {10.f * 16.f / 9.f + 0.5f, 0, 10}, 1.f, true},
+      {"above the top edge", {0, 12, 10}, 1.f, false},
+      {"past the far plane", {0, 0, 102}, 1.f, false},
+      {"straddling the far plane", {0, 0, 100.5f}, 1.f, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(frustum.mayContain({c.center, c.radius}), c.kept);
+  }
+  // A mesh's sphere goes with its renderer's scale and place.
+  const auto box = eng::meshes::box({2, 2, 2});
+  const eng::BoundingSphere local = eng::BoundingSphere::of(*box);
+  EXPECT_NEAR(local.radius, std::sqrt(3.f), 1e-5f);
+  const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.f), {0, 0, -4}), {1, 1, 3});
+  const eng::BoundingSphere moved = local.transformed(model);
+  expectNear(moved.center, {0, 0, -4});
+  EXPECT_NEAR(moved.radius, 3.f * std::sqrt(3.f), 1e-4f);
+  EXPECT_TRUE(frustum.mayContain(moved));  // a long box behind the eye still pokes in front
+}
