@@ -86,34 +86,36 @@ SceneObject& sideObject(const ColliderRecord& r) {
 
 enum class Phase { Enter, Stay, Exit };
 
-void tellTrigger(Phase phase, const ColliderRecord& listener, Collider& other) {
+// Every component on the objects that hear of `listener`'s contacts; after a destroy only the
+// exit is still told.
+template <class Tell>
+void tellListeners(Phase phase, const ColliderRecord& listener, Tell tell) {
   SceneObject* objects[2];
   const int n = listenerObjects(listener, objects);
   for (int i = 0; i < n; ++i) {
     if (!listener.alive && phase != Phase::Exit) return;
-    objects[i]->scene().forEachListener(*objects[i], [&](Component& c) {
-      switch (phase) {
-        case Phase::Enter: c.onTriggerEnter(other); break;
-        case Phase::Stay: c.onTriggerStay(other); break;
-        case Phase::Exit: c.onTriggerExit(other); break;
-      }
-    });
+    objects[i]->scene().forEachListener(*objects[i], tell);
   }
 }
 
+void tellTrigger(Phase phase, const ColliderRecord& listener, Collider& other) {
+  tellListeners(phase, listener, [&](Component& c) {
+    switch (phase) {
+      case Phase::Enter: c.onTriggerEnter(other); break;
+      case Phase::Stay: c.onTriggerStay(other); break;
+      case Phase::Exit: c.onTriggerExit(other); break;
+    }
+  });
+}
+
 void tellCollision(Phase phase, const ColliderRecord& listener, const Collision& collision) {
-  SceneObject* objects[2];
-  const int n = listenerObjects(listener, objects);
-  for (int i = 0; i < n; ++i) {
-    if (!listener.alive && phase != Phase::Exit) return;
-    objects[i]->scene().forEachListener(*objects[i], [&](Component& c) {
-      switch (phase) {
-        case Phase::Enter: c.onCollisionEnter(collision); break;
-        case Phase::Stay: c.onCollisionStay(collision); break;
-        case Phase::Exit: c.onCollisionExit(collision); break;
-      }
-    });
-  }
+  tellListeners(phase, listener, [&](Component& c) {
+    switch (phase) {
+      case Phase::Enter: c.onCollisionEnter(collision); break;
+      case Phase::Stay: c.onCollisionStay(collision); break;
+      case Phase::Exit: c.onCollisionExit(collision); break;
+    }
+  });
 }
 
 /// What `listener` is told about `other` touching it.
