@@ -83,6 +83,7 @@ void DashboardReadout::update() {
 void CabinInput::onDisable() {
   grabbing_ = false;
   wheelAngle_ = 0.f;
+  if (wheelButton) wheelButton->object().transform().setLocalEulerAngles(glm::vec3(0.f));
 }
 
 void CabinInput::update() {
@@ -123,6 +124,8 @@ void CabinInput::update() {
     }
     wheelAngle_ = std::clamp(wheelAngle_, -c->wheelFullLock, c->wheelFullLock);
     c->setWheelAngle(wheelAngle_);
+    // The wheel on screen turns as far as it steers.
+    if (wheelButton) wheelButton->object().transform().setLocalEulerAngles({0.f, 0.f, wheelAngle_});
   }
   if (input->getKeyDown(Key::G)) {
     if (game::GearSelector* g = gearLever.get()) g->GearChange();

@@ -5,7 +5,10 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <glm/glm.hpp>
+
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 
@@ -80,6 +83,27 @@ void UiPainter::newFrame() {
   ImGui::NewFrame();
 }
 
+namespace {
+// An image or plain rectangle turned clockwise about its centre (window y runs down).
+void paintTurned(ImDrawList& list, const eng::UiDrawItem& item, const eng::Rect& r, GLuint tex) {
+  const float a = glm::radians(item.rotation);
+  const float c = std::cos(a), s = std::sin(a);
+  const ImVec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+  auto corner = [&](float dx, float dy) { return ImVec2(centre.x + dx * c - dy * s, centre.y + dx * s + dy * c); };
+  const float hw = r.width * 0.5f, hh = r.height * 0.5f;
+  const ImVec2 p1 = corner(-hw, -hh), p2 = corner(hw, -hh), p3 = corner(hw, hh), p4 = corner(-hw, hh);
+  const ImU32 colour = toImColor(item.color);
+  if (!tex) {
+    list.AddQuadFilled(p1, p2, p3, p4, colour);
+    return;
+  }
+  // Texture rows run bottom-up: the top edge shows the uv rectangle's top.
+  const float u0 = item.uv.x, u1 = item.uv.x + item.uv.width, vTop = item.uv.y + item.uv.height, vBottom = item.uv.y;
+  list.AddImageQuad(toTextureId(tex), p1, p2, p3, p4, ImVec2(u0, vTop), ImVec2(u1, vTop), ImVec2(u1, vBottom),
+                    ImVec2(u0, vBottom), colour);
+}
+}  // namespace
+
 void UiPainter::paint(eng::Engine& engine, SceneRenderer& renderer, int width, int height) {
   ImDrawList* list = ImGui::GetBackgroundDrawList();
   const eng::UiScale scale = eng::UiScale::forWindow(width, height);
@@ -98,7 +122,9 @@ void UiPainter::paint(eng::Engine& engine, SceneRenderer& renderer, int width, i
         continue;
       }
       const GLuint tex = assets ? renderer.spriteTexture(*assets, item.sprite) : 0;
-      if (tex) {
+      if (std::fmod(item.rotation, 360.f) != 0.f) {
+        paintTurned(*list, item, r, tex);
+      } else if (tex) {
         // Texture rows run bottom-up: the top-left corner shows the uv rectangle's top.
         const ImVec2 uvTopLeft(item.uv.x, item.uv.y + item.uv.height);
         const ImVec2 uvBottomRight(item.uv.x + item.uv.width, item.uv.y);

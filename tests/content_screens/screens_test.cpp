@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "content/scene_components.h"
 #include "content/trip_steps.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
 #include "shell/desktop_app.h"
 #include "shell/screenshot.h"
 #include "trip/load_menu.h"
@@ -126,6 +130,38 @@ TEST_F(TripScreens, DrivingInTraffic) {
   bus.getComponent<eng::Rigidbody>()->setVelocity(t.forward() * 6.f);
   rig.seconds(1.5);
   expectPicture(shoot(rig, "traffic"));
+}
+
+// With the wheel scheme the on-screen wheel turns as the bus steers.
+TEST_F(Screens, SteeringWheelTurnsOnScreen) {
+  GameRig rig({{"CurrentLevel", 1}, {"SelectedPlayer", 0}, {"Controller", 2}});
+  rig.load(game::kGamePlayScene);
+  ASSERT_TRUE(waitForControls(rig));
+  rig.frames(2);
+  const auto cabins = rig.scene().findObjectsOfType<CabinInput>();
+  ASSERT_EQ(cabins.size(), 1u);
+  ASSERT_TRUE(cabins[0]->wheelButton);
+  eng::SceneObject* wheel = &cabins[0]->wheelButton->object();
+  ASSERT_TRUE(wheel->activeInHierarchy());
+  const shell::Image straight = shoot(rig, "wheel-straight");
+  auto& input = rig.engine.service<eng::Input>();
+  input.pressKey(eng::Key::RightArrow);
+  rig.seconds(0.5);
+  input.releaseKey(eng::Key::RightArrow);
+  EXPECT_GT(wheel->transform().localEulerAngles().z, 20.f);
+  const shell::Image turned = shoot(rig, "wheel-turned");
+  // The wheel's square, bottom left: 24 px in, 240 px wide, on the 1280 x 720 reference.
+  int changed = 0, looked = 0;
+  for (int y = 720 - 24 - 240; y < 720 - 24; y += 4) {
+    for (int x = 24; x < 24 + 240; x += 4) {
+      const std::size_t i = (static_cast<std::size_t>(y) * straight.width + x) * 4;
+      int d = 0;
+      for (int k = 0; k < 3; ++k) d += std::abs(straight.rgba[i + k] - turned.rgba[i + k]);
+      changed += d > 60;
+      ++looked;
+    }
+  }
+  EXPECT_GT(changed, looked / 20) << "the wheel looks the same turned";
 }
 
 TEST_F(TripScreens, BoardingMidStopAndCompletion) {

@@ -227,6 +227,7 @@ std::vector<UiDrawItem> UiSystem::drawList() const {
       item.object = &o;
       item.rect = r;
       item.visibleRect = r;
+      item.rotation = o.transform().eulerAngles().z;
       if (const auto* p = dynamic_cast<const Panel*>(c.get())) {
         item.kind = UiDrawItem::Kind::Panel;
         item.color = p->color();

@@ -49,6 +49,9 @@ struct UiDrawItem {
   /// Sprite to draw (the button look's if it has one); empty: plain colour.
   std::string sprite;
   bool preserveAspect = false;
+  /// Degrees clockwise on screen about the rectangle's centre: the object's turn about z (an
+  /// on-screen steering wheel). Taps still use the unturned rectangle.
+  float rotation = 0.f;
   // Text only.
   std::string text;
   float fontSize = 0.f;

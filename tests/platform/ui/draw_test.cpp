@@ -70,6 +70,14 @@ TEST_F(Draw, ItemsCarryWhatTheShellNeeds) {
 
   buy.setInteractable(false);
   EXPECT_FLOAT_EQ(ui.drawList()[1].color.a, 0.5f);
+
+  // A turn about z (the on-screen wheel) reaches the painter; the rectangle and taps stay put.
+  EXPECT_FLOAT_EQ(ui.drawList()[1].rotation, 0.f);
+  buy.object().transform().setLocalEulerAngles({0, 0, 90});
+  items = ui.drawList();
+  EXPECT_NEAR(items[1].rotation, 90.f, 1e-3f);
+  EXPECT_EQ(items[1].rect, (eng::Rect{300, 10, 100, 50}));
+  EXPECT_EQ(ui.buttonAt({350, 35}), &buy);
 }
 
 // Pushes one overlay command per onGUI.
