@@ -5,6 +5,7 @@
 #include "content/scenes.h"
 #include "options.h"
 #include "platform/app/settings.h"
+#include "platform/audio/audio_system.h"
 #include "platform/app/user_dirs.h"
 #include "platform/log/run_log_file.h"
 #include "platform/scene/engine.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
   const auto configDir = eng::userDir(eng::UserDir::Config);
   app::loadUserSettings(settings, configDir.empty() ? configDir : configDir / "settings.json", engine.log());
   content::installServices(engine);
+  // The sounds are made while the title card shows, not when the first trip loads.
+  engine.service<eng::AudioSystem>().prepareClipsInBackground();
   if (auto problem = content::registerScenes(engine)) {
     std::cerr << "citybus: " << *problem << "\n";
     return 1;

@@ -30,6 +30,8 @@ class AudioSystem final : public EngineSystem {
   Mixer& mixer() { return mixer_; }
   /// The built-in clip, made on first use.
   AudioClipPtr clip(BuiltinClip which) { return clips_.get(which); }
+  /// Starts making every built-in clip on a thread of its own (the game does at start-up).
+  void prepareClipsInBackground() { clips_.prepareInBackground(); }
 
   void setDeviceAttached(bool attached) { deviceAttached_ = attached; }
   bool deviceAttached() const { return deviceAttached_; }

@@ -402,10 +402,28 @@ AudioClipPtr make(BuiltinClip which) {
 
 }  // namespace synth
 
+ClipLibrary::~ClipLibrary() {
+  // A game closed at once waits only for the clip being made, not for all of them.
+  stop_ = true;
+  if (background_.valid()) background_.wait();
+}
+
+void ClipLibrary::make(std::size_t i) {
+  // Whoever comes first makes it; the other waits for that one clip.
+  std::call_once(made_[i], [&] { clips_[i] = synth::make(static_cast<BuiltinClip>(i)); });
+}
+
+void ClipLibrary::prepareInBackground() {
+  if (background_.valid()) return;
+  background_ = std::async(std::launch::async, [this] {
+    for (std::size_t i = 0; i < kCount && !stop_; ++i) make(i);
+  });
+}
+
 AudioClipPtr ClipLibrary::get(BuiltinClip which) {
   const auto i = static_cast<std::size_t>(which);
-  if (i >= clips_.size()) return nullptr;
-  if (!clips_[i]) clips_[i] = synth::make(which);
+  if (i >= kCount) return nullptr;
+  make(i);
   return clips_[i];
 }
 

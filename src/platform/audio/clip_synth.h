@@ -2,6 +2,9 @@
 // The game's sounds, made in code (there are no sound files). Each is synthesised on first
 // request and kept; the longest (the menu music) takes a few milliseconds.
 #include <array>
+#include <atomic>
+#include <future>
+#include <mutex>
 
 #include "platform/audio/audio_clip.h"
 
@@ -27,13 +30,28 @@ AudioClipPtr door();
 AudioClipPtr make(BuiltinClip which);
 }  // namespace synth
 
-/// Built-in clips, each made once on first use. Main thread.
+/// Built-in clips, each made once on first use. Asked for from the main thread; a background
+/// maker may make them beforehand.
 class ClipLibrary {
  public:
+  ClipLibrary() = default;
+  ClipLibrary(const ClipLibrary&) = delete;
+  ClipLibrary& operator=(const ClipLibrary&) = delete;
+  ~ClipLibrary();
+  /// The clip: ready, or made now, or (when the background maker is on it) waited for.
   AudioClipPtr get(BuiltinClip which);
+  /// Makes every clip not yet made on a thread of its own, so that the first scene to play
+  /// them (the gameplay music takes tens of milliseconds) does not wait behind its loading.
+  void prepareInBackground();
 
  private:
-  std::array<AudioClipPtr, static_cast<std::size_t>(BuiltinClip::Count)> clips_;
+  static constexpr std::size_t kCount = static_cast<std::size_t>(BuiltinClip::Count);
+  void make(std::size_t i);
+
+  std::array<AudioClipPtr, kCount> clips_;
+  std::array<std::once_flag, kCount> made_;
+  std::future<void> background_;
+  std::atomic<bool> stop_{false};
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include "content/scenes.h"
 #include "hud/mini_map_controller.h"
 #include "platform/app/application.h"
+#include "platform/audio/audio_system.h"
 #include "platform/app/settings.h"
 #include "platform/scene/check.h"
 #include "platform/vehicle/driving_controls.h"
@@ -34,6 +35,8 @@ RealGame::RealGame(std::vector<std::pair<std::string, int>> saved) : data_(shipp
   app.setUrlOpener([](const std::string&) { return true; });
   engine.emplaceService<eng::Settings>();
   content::installServices(engine);
+  // The sounds are made while the title card shows, not when the first trip loads.
+  engine.service<eng::AudioSystem>().prepareClipsInBackground();
   for (const auto& [key, value] : saved) engine.store().write(key, value);
   content::registerScenes(engine, data_);
   engine.loadScene(content::kStartupScene);

@@ -182,4 +182,20 @@ TEST(BuiltinClips, AreMadeOnceSoundAndStayInRange) {
   }
 }
 
+// Made in the background, the clips are the same as made on the spot, and a clip asked for
+// before that starts is kept as it was.
+TEST(BuiltinClips, BackgroundMakingGivesTheSameClips) {
+  eng::ClipLibrary early, direct;
+  const auto horn = early.get(eng::BuiltinClip::Horn);
+  early.prepareInBackground();
+  early.prepareInBackground();  // a second call changes nothing
+  EXPECT_EQ(early.get(eng::BuiltinClip::Horn), horn);
+  for (int i = 0; i < static_cast<int>(eng::BuiltinClip::Count); ++i) {
+    const auto which = static_cast<eng::BuiltinClip>(i);
+    const auto clip = early.get(which);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->samples, direct.get(which)->samples) << clip->name;
+    EXPECT_EQ(early.get(which), clip);
+  }
+}
 }  // namespace
