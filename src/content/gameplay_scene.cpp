@@ -436,13 +436,15 @@ void buildLooks(Parts& p) {
 
 }  // namespace
 
-void buildGamePlayScene(eng::Scene& scene, const Content& data) {
+void buildGamePlayScene(eng::Scene& scene, const Content& data, WorldMeshCache* meshes) {
   eng::Engine& engine = scene.engine();
   ensureArt(engine);
   Parts p(data, scene);
   addAdService(scene);
   addFrameRate(scene);
-  p.world = buildWorld(scene, data.world);
+  WorldOptions worldOptions;
+  worldOptions.meshes = meshes;
+  p.world = buildWorld(scene, data.world, worldOptions);
 
   eng::SceneObject& level = scene.createObject(gameplay::kLevelController);
   p.level = &level;

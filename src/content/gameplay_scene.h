@@ -8,6 +8,8 @@
 
 namespace content {
 
+struct WorldMeshCache;
+
 /// Object names the scene is looked up by (tests, the autopilot).
 namespace gameplay {
 inline constexpr const char* kLevelController = "LevelController";
@@ -21,6 +23,7 @@ inline constexpr const char* kWaitingPassengers = "WaitingPassengers";
 inline constexpr const char* kAudio = "AudioRules";
 }  // namespace gameplay
 
-void buildGamePlayScene(eng::Scene& scene, const Content& data);
+/// `meshes`: where the city's merged meshes are kept from one build of `data`'s world to the next.
+void buildGamePlayScene(eng::Scene& scene, const Content& data, WorldMeshCache* meshes = nullptr);
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include "content/assets_dir.h"
 #include "content/gameplay_scene.h"
 #include "content/menu_scene.h"
+#include "content/world_builder.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/app/application.h"
@@ -69,7 +70,10 @@ void registerScenes(eng::Engine& engine, std::shared_ptr<const Content> data) {
   installPhysics(engine);
   engine.registerScene(kStartupScene, buildStartupScene);
   engine.registerScene(game::kMainMenuScene, [data](eng::Scene& scene) { buildMainMenuScene(scene, *data); });
-  engine.registerScene(game::kGamePlayScene, [data](eng::Scene& scene) { buildGamePlayScene(scene, *data); });
+  // The city's geometry is made on the first trip and kept for every later one.
+  auto meshes = std::make_shared<WorldMeshCache>();
+  engine.registerScene(game::kGamePlayScene,
+                       [data, meshes](eng::Scene& scene) { buildGamePlayScene(scene, *data, meshes.get()); });
 }
 
 }  // namespace content

@@ -68,13 +68,8 @@ class Batches {
     return d ? d->look : Look::Forest;
   }
 
-  struct Done {
-    int district, cx, cz;
-    Slot slot;
-    eng::MeshPtr mesh;
-  };
-  std::vector<Done> finish() {
-    std::vector<Done> out;
+  std::vector<WorldMeshCache::Piece> finish() {
+    std::vector<WorldMeshCache::Piece> out;
     for (auto& [k, b] : builders_) {
       if (b.empty()) continue;
       out.push_back({std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k), b.finish()});
@@ -324,9 +319,9 @@ struct Builder {
     }
   }
 
-  void emitBatches(eng::SceneObject& city) {
+  void emitBatches(eng::SceneObject& city, const std::vector<WorldMeshCache::Piece>& pieces) {
     std::map<std::tuple<int, int, int>, eng::SceneObject*> cells;
-    for (Batches::Done& d : batches.finish()) {
+    for (const WorldMeshCache::Piece& d : pieces) {
       const Look l = d.district >= 0 ? world.districts[static_cast<std::size_t>(d.district)].look : Look::Forest;
       eng::MaterialPtr material;
       switch (d.slot) {
@@ -349,9 +344,9 @@ struct Builder {
         if (!cell) cell = &group(cellName, &city);
         parent = cell;
       }
-      std::string name = Batches::slotName(d.slot);
+      std::string name = Batches::slotName(static_cast<Batches::Slot>(d.slot));
       if (d.slot == Batches::kTrees) name = cellName + " Trees";
-      addMeshObject(scene, std::move(name), std::move(d.mesh), std::move(material), parent);
+      addMeshObject(scene, std::move(name), d.mesh, std::move(material), parent);
     }
   }
 
@@ -536,11 +531,21 @@ struct Builder {
     out.looks[static_cast<std::size_t>(Look::Snow)].snowFall = &snow;
     ground(root);
     eng::SceneObject& city = group("City", &root);
-    roads();
-    pavements();
-    buildings();
-    decorations();
-    emitBatches(city);
+    WorldMeshCache* cache = options.meshes;
+    if (cache && cache->filled) {
+      emitBatches(city, cache->pieces);
+    } else {
+      roads();
+      pavements();
+      buildings();
+      decorations();
+      std::vector<WorldMeshCache::Piece> pieces = batches.finish();
+      emitBatches(city, pieces);
+      if (cache) {
+        cache->pieces = std::move(pieces);
+        cache->filled = true;
+      }
+    }
     colliders(root);
     stops(root);
     cities(root);

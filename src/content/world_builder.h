@@ -14,9 +14,22 @@
 #include "content/geometry.h"
 #include "content/world.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
 #include "platform/scene/scene.h"
 
 namespace content {
+
+/// The city's merged static meshes, made by the first build of a world and handed to later
+/// builds of the same world: going back to the menu and on into a trip rebuilds the scene, not
+/// the city's geometry. Keep one per world data.
+struct WorldMeshCache {
+  struct Piece {
+    int district, cx, cz, slot;
+    eng::MeshPtr mesh;
+  };
+  std::vector<Piece> pieces;
+  bool filled = false;
+};
 
 struct WorldOptions {
   /// Side of the map cells whose static meshes are merged (one draw per cell and material).
@@ -29,6 +42,8 @@ struct WorldOptions {
   bool routeGuidesActive = false;
   /// Sets the scene's sun, ambient light and sky (RenderSettings) when the service is there.
   bool lighting = true;
+  /// Where the merged meshes are kept between builds of this world; none: made every time.
+  WorldMeshCache* meshes = nullptr;
 };
 
 /// What a static collider stands for.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "content/content_set.h"
 #include "content/model_kit.h"
@@ -283,6 +285,52 @@ TEST(WorldBuilderOptions, StopsAndGuidesCanStartShownAndCollidersBeLeftOut) {
   EXPECT_EQ(engine.scene().findObjectsOfType<eng::BoxCollider>(true).size(), volumes) << "only the stops' volumes";
   EXPECT_FALSE(objects.solids.empty()) << "the solids are still listed";
   for (const Solid& s : objects.solids) EXPECT_EQ(s.object, nullptr);
+}
+
+// A second build of the same world with the mesh cache makes the same objects, drawn with the
+// very meshes of the first (nothing is made again), and the fresh materials of its own scene.
+TEST(WorldBuilderOptions, ALaterBuildReusesTheCitysMeshes) {
+  auto loaded = loadContent(CITYBUS_SOURCE_DIR "/assets");
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  eng::Engine engine;
+  eng::installRenderServices(engine);
+  WorldMeshCache cache;
+  WorldOptions options;
+  options.meshes = &cache;
+  options.colliders = false;
+  engine.registerScene("World", [&](eng::Scene& s) { buildWorld(s, loaded.value().world, options); });
+
+  struct Drawn {
+    std::string name;
+    const eng::Mesh* mesh;
+    std::string material;
+  };
+  auto drawn = [&] {
+    std::vector<Drawn> out;
+    for (const auto* r : engine.scene().findObjectsOfType<eng::MeshRenderer>(true)) {
+      out.push_back({r->object().name(), r->mesh().get(), r->sharedMaterial()->name()});
+    }
+    return out;
+  };
+  engine.loadScene("World");
+  ASSERT_TRUE(cache.filled);
+  ASSERT_FALSE(cache.pieces.empty());
+  const std::vector<Drawn> first = drawn();
+  engine.loadScene("World");
+  const std::vector<Drawn> second = drawn();
+  ASSERT_EQ(first.size(), second.size());
+  std::set<const eng::Mesh*> cached;
+  for (const auto& piece : cache.pieces) cached.insert(piece.mesh.get());
+  std::size_t shared = 0;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].name, second[i].name);
+    EXPECT_EQ(first[i].material, second[i].material);
+    if (cached.count(second[i].mesh)) {
+      EXPECT_EQ(first[i].mesh, second[i].mesh) << second[i].name;
+      ++shared;
+    }
+  }
+  EXPECT_EQ(shared, cache.pieces.size());
 }
 
 }  // namespace
