@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -266,17 +267,26 @@ TEST_F(BuiltWorld, SetsTheSceneLightAndSky) {
   EXPECT_LT(settings.sunDirection.y, 0.f) << "the sun shines down";
 }
 
-TEST(WorldBuilderOptions, StopsAndGuidesCanStartShownAndCollidersBeLeftOut) {
-  auto loaded = loadContent(CITYBUS_SOURCE_DIR "/assets");
-  ASSERT_TRUE(loaded.ok()) << loaded.error();
+// The shipped world on a bare engine with the render services, built with the options a test sets.
+class WorldBuilderOptions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto loaded = loadContent(CITYBUS_SOURCE_DIR "/assets");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    content = std::make_unique<Content>(std::move(loaded).value());
+    eng::installRenderServices(engine);
+    engine.registerScene("World", [this](eng::Scene& s) { objects = buildWorld(s, content->world, options); });
+  }
+  std::unique_ptr<Content> content;
   eng::Engine engine;
-  eng::installRenderServices(engine);
-  WorldObjects objects;
   WorldOptions options;
+  WorldObjects objects;
+};
+
+TEST_F(WorldBuilderOptions, StopsAndGuidesCanStartShownAndCollidersBeLeftOut) {
   options.stopsActive = true;
   options.routeGuidesActive = true;
   options.colliders = false;
-  engine.registerScene("World", [&](eng::Scene& s) { objects = buildWorld(s, loaded.value().world, options); });
   engine.loadScene("World");
   for (const StopObjects& s : objects.stops) EXPECT_TRUE(s.root->activeInHierarchy());
   for (const eng::SceneObject* g : objects.routeGuides) EXPECT_TRUE(g->activeInHierarchy());
@@ -289,16 +299,10 @@ TEST(WorldBuilderOptions, StopsAndGuidesCanStartShownAndCollidersBeLeftOut) {
 
 // A second build of the same world with the mesh cache makes the same objects, drawn with the
 // very meshes of the first (nothing is made again), and the fresh materials of its own scene.
-TEST(WorldBuilderOptions, ALaterBuildReusesTheCitysMeshes) {
-  auto loaded = loadContent(CITYBUS_SOURCE_DIR "/assets");
-  ASSERT_TRUE(loaded.ok()) << loaded.error();
-  eng::Engine engine;
-  eng::installRenderServices(engine);
+TEST_F(WorldBuilderOptions, ALaterBuildReusesTheCitysMeshes) {
   WorldMeshCache cache;
-  WorldOptions options;
   options.meshes = &cache;
   options.colliders = false;
-  engine.registerScene("World", [&](eng::Scene& s) { buildWorld(s, loaded.value().world, options); });
 
   struct Drawn {
     std::string name;
