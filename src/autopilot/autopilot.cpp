@@ -31,9 +31,6 @@ constexpr float kBesideSide = 0.2f;
 constexpr float kBesideAhead = 1.5f;
 // Slower than this, a bus with someone beside it stops for them.
 constexpr float kBesideSpeed = 4.f;
-// Someone standing beside the bus this long is not stepping off: drive on (carefully, as they
-// are still in the way of the look-ahead).
-constexpr float kBesidePatience = 10.f;
 // At the mid and final stops the bus comes to rest this far short of the reference point: in
 // the green box, but outside the circle where the stop takes a still-rolling bus. Standing in
 // its bay the bus is reported three seconds sooner at the final stop, and does not roll on
@@ -569,14 +566,9 @@ void Autopilot::driveStep(eng::Engine& engine, eng::SceneObject& bus, float dt) 
   // Nobody drives off while someone is stepping off right beside the bus (it may still be rolling
   // from before the stop took it); after a few seconds the bus edges past at walking pace.
   if (state.speed < kBesideSpeed && anyoneBeside(state, driver_.geometry(), people)) {
-    besideFor_ += dt;
-    if (besideFor_ < kBesidePatience) {
-      setControls(bus, driver_.hold());
-      doing_ = "waiting for passengers to step clear";
-      return;
-    }
-  } else {
-    besideFor_ = 0.f;
+    setControls(bus, driver_.hold());
+    doing_ = "waiting for passengers to step clear";
+    return;
   }
   around.insert(around.end(), people.begin(), people.end());
   setControls(bus, driver_.step(state, around, dt));

@@ -150,7 +150,6 @@ class Autopilot {
   glm::vec3 lastBus_{0.f};
   bool geometryKnown_ = false;
   float arrivedFor_ = 0.f;
-  float besideFor_ = 0.f;  // seconds someone has stood beside the bus at a standstill
 
   // Mischief.
   enum class Ram { Charge, Release, SelectReverse, Back, Halt } ram_ = Ram::Charge;
