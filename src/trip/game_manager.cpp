@@ -277,11 +277,9 @@ void GameManager::mid() {
   if (shown(midStopPanel)) return;
   setAudioPaused(true);
   if (Timer* countdown = timer()) countdown->isTimeStart = false;
-  GameController* level = controller();
-  const int city = level ? level->savedCity() : 0;
-  const City* cityRecord = level ? level->cityAt(city) : nullptr;
-  const CityPaths* route = level ? level->routeAt(city, level->savedRoute()) : nullptr;
-  setText(midcurrentCity, cityRecord ? cityRecord->startingCityName : std::string());
+  const SavedTrip trip = savedTrip();
+  const CityPaths* route = trip.routeRecord;
+  setText(midcurrentCity, trip.cityRecord ? trip.cityRecord->startingCityName : std::string());
   setText(midendCity, route ? route->endCityName : std::string());
   jobMoney = route ? JobFee(route->cash) : 0;
   setText(midcash, Money(jobMoney));
@@ -299,10 +297,10 @@ void GameManager::levelComplete() {
   if (countdown) countdown->isTimeStart = false;
 
   GameController* level = controller();
-  const int city = level ? level->savedCity() : 0;
-  const int routeNumber = level ? level->savedRoute() : 0;
-  const City* cityRecord = level ? level->cityAt(city) : nullptr;
-  const CityPaths* route = level ? level->routeAt(city, routeNumber) : nullptr;
+  const SavedTrip trip = savedTrip();
+  const int city = trip.city, routeNumber = trip.route;
+  const City* cityRecord = trip.cityRecord;
+  const CityPaths* route = trip.routeRecord;
   // The stops read these back as list indexes when the next trip begins: only valid ones.
   if (cityRecord) store().write(keys::OldCity, city - 1);
   if (route) store().write(keys::OldPath, routeNumber - 1);
@@ -338,16 +336,24 @@ void GameManager::levelComplete() {
 void GameManager::LevelFailed() {
   setAudioPaused(true);
   if (Timer* countdown = timer()) countdown->isTimeStart = false;
-  GameController* level = controller();
-  const int city = level ? level->savedCity() : 0;
-  const City* cityRecord = level ? level->cityAt(city) : nullptr;
-  const CityPaths* route = level ? level->routeAt(city, level->savedRoute()) : nullptr;
-  setText(failedCurrentCity, cityRecord ? cityRecord->startingCityName : std::string());
-  setText(failedEndCity, route ? route->endCityName : std::string());
+  const SavedTrip trip = savedTrip();
+  setText(failedCurrentCity, trip.cityRecord ? trip.cityRecord->startingCityName : std::string());
+  setText(failedEndCity, trip.routeRecord ? trip.routeRecord->endCityName : std::string());
   SetActivePanel(false, false, false, true, false, false);
 }
 
 // --- helpers -------------------------------------------------------------------------------
+
+GameManager::SavedTrip GameManager::savedTrip() const {
+  SavedTrip t;
+  if (GameController* level = controller()) {
+    t.city = level->savedCity();
+    t.route = level->savedRoute();
+    t.cityRecord = level->cityAt(t.city);
+    t.routeRecord = level->routeAt(t.city, t.route);
+  }
+  return t;
+}
 
 GameController* GameManager::controller() const {
   return gameController ? gameController->getComponent<GameController>() : nullptr;

@@ -18,6 +18,8 @@ class AudioSource;
 namespace game {
 
 class GameController;
+struct City;
+struct CityPaths;
 class Timer;
 class PlayerController;
 
@@ -121,6 +123,14 @@ class GameManager : public eng::ComponentOf<GameManager> {
   void LevelFailed();
 
   GameController* controller() const;
+  /// The saved city and route as numbers (0 when there is no level controller) and their
+  /// records (null when the numbers name none).
+  struct SavedTrip {
+    int city = 0, route = 0;
+    const City* cityRecord = nullptr;
+    const CityPaths* routeRecord = nullptr;
+  };
+  SavedTrip savedTrip() const;
   Timer* timer() const;
   PlayerController* bus() const;
   void setAudioPaused(bool paused);
