@@ -8,10 +8,21 @@ namespace shell {
 
 struct Gl;
 
+/// One pixel's colour, 0-255 a channel.
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
 struct Image {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;  ///< top row first
+
+  /// The pixel at column x, row y (from the top); inside the picture only.
+  Rgb at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
 };
 
 /// Reads the current framebuffer (before the swap).

@@ -53,8 +53,8 @@ class Screens : public ::testing::Test {
     std::set<int> seen;
     for (int y = 0; y < image.height; y += 8) {
       for (int x = 0; x < image.width; x += 8) {
-        const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 4;
-        seen.insert((image.rgba[i] >> 4) << 8 | (image.rgba[i + 1] >> 4) << 4 | (image.rgba[i + 2] >> 4));
+        const shell::Rgb p = image.at(x, y);
+        seen.insert((p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4));
       }
     }
     return seen.size();
@@ -154,10 +154,8 @@ TEST_F(Screens, SteeringWheelTurnsOnScreen) {
   int changed = 0, looked = 0;
   for (int y = 720 - 24 - 240; y < 720 - 24; y += 4) {
     for (int x = 24; x < 24 + 240; x += 4) {
-      const std::size_t i = (static_cast<std::size_t>(y) * straight.width + x) * 4;
-      int d = 0;
-      for (int k = 0; k < 3; ++k) d += std::abs(straight.rgba[i + k] - turned.rgba[i + k]);
-      changed += d > 60;
+      const shell::Rgb a = straight.at(x, y), b = turned.at(x, y);
+      changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
       ++looked;
     }
   }

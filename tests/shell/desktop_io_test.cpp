@@ -111,17 +111,13 @@ TEST(DesktopXvfb, StartupSceneScreenshotShowsTheTitleBand) {
   shell::Image image;
   ASSERT_TRUE(shell::readPng(shot.string(), image));
   ASSERT_EQ(image.width, 1280);
-  auto pixel = [&](int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 4;
-    return std::array<int, 3>{image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
-  };
-  const auto band = pixel(100, 330);  // the yellow title band across the middle
-  EXPECT_GT(band[0], 200);
-  EXPECT_GT(band[1], 150);
-  EXPECT_LT(band[2], 80);
-  const auto sky = pixel(100, 80);  // blue above it
-  EXPECT_GT(sky[2], 150);
-  EXPECT_LT(sky[0], 100);
+  const shell::Rgb band = image.at(100, 330);  // the yellow title band across the middle
+  EXPECT_GT(band.r, 200);
+  EXPECT_GT(band.g, 150);
+  EXPECT_LT(band.b, 80);
+  const shell::Rgb sky = image.at(100, 80);  // blue above it
+  EXPECT_GT(sky.b, 150);
+  EXPECT_LT(sky.r, 100);
 }
 
 // The menu scene in the same real window: 260 frames at 1/60 s pass the start-up scene's 3 s.

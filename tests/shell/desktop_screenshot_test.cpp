@@ -23,15 +23,6 @@
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb at(const shell::Image& image, int x, int y) {
-  const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 4;
-  return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
-}
-
 // A sky-cleared camera looking at a red box, and a blue panel with a white label on the left.
 void buildTestScene(eng::Scene& scene) {
   eng::Engine& engine = scene.engine();
@@ -82,20 +73,20 @@ TEST_F(DesktopScreenshot, TestSceneShowsSkyBoxPanelAndLabel) {
   ASSERT_TRUE(shell::readPng(shot.string(), image));
   ASSERT_EQ(image.width, 1280);
   ASSERT_EQ(image.height, 720);
-  const Rgb background = at(image, 1200, 650);
+  const shell::Rgb background = image.at(1200, 650);
   EXPECT_GT(background.g, 100);
   EXPECT_LT(background.r, 60);
-  const Rgb box = at(image, 640, 420);
+  const shell::Rgb box = image.at(640, 420);
   EXPECT_GT(box.r, 100);
   EXPECT_LT(box.g, 60);
-  const Rgb panel = at(image, 40, 200);
+  const shell::Rgb panel = image.at(40, 200);
   EXPECT_GT(panel.b, 150);
   EXPECT_LT(panel.r, 60);
   // Some of the label's pixels are white.
   int white = 0;
   for (int y = 40; y < 200; ++y) {
     for (int x = 40; x < 300; ++x) {
-      const Rgb p = at(image, x, y);
+      const shell::Rgb p = image.at(x, y);
       if (p.r > 200 && p.g > 200 && p.b > 200) ++white;
     }
   }

@@ -19,15 +19,6 @@
 namespace content {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb at(const shell::Image& image, int x, int y) {
-  const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 4;
-  return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
-}
-
 const Content& shipped() {
   static const Content c = [] {
     auto loaded = loadContent(CITYBUS_SOURCE_DIR "/assets");
@@ -162,12 +153,12 @@ TEST_P(WorldScreens, ViewShowsSkyAboveAndCityBelow) {
   ASSERT_TRUE(shell::readPng(shot.string(), image));
   // Not a blank frame: the bottom row holds the city (not one flat colour), and it differs
   // from the top of the frame.
-  const Rgb top = at(image, image.width / 2, 2), bottom = at(image, image.width / 2, image.height - 3);
+  const shell::Rgb top = image.at(image.width / 2, 2), bottom = image.at(image.width / 2, image.height - 3);
   EXPECT_NE(top.r * 65536 + top.g * 256 + top.b, bottom.r * 65536 + bottom.g * 256 + bottom.b) << view.name;
   int distinct = 0;
-  Rgb prev = at(image, 0, image.height - 3);
+  shell::Rgb prev = image.at(0, image.height - 3);
   for (int x = 1; x < image.width; x += 8) {
-    const Rgb p = at(image, x, image.height - 3);
+    const shell::Rgb p = image.at(x, image.height - 3);
     if (std::abs(p.r - prev.r) + std::abs(p.g - prev.g) + std::abs(p.b - prev.b) > 12) ++distinct;
     prev = p;
   }
