@@ -22,6 +22,8 @@ struct DesktopOptions {
   /// Write the window's picture here after `frames` frames, then stop.
   std::string screenshotFile;
   std::optional<int> frames;
+  /// Start with the F3 frame-time overlay shown.
+  bool frameStats = false;
   /// Font for the UI; the built-in one when it cannot be read.
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   /// Called once per frame before the engine's tick (a self-driving player, say).

@@ -15,6 +15,8 @@
 #include "content/trip_steps.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_scale.h"
 #include "shell/desktop_app.h"
 #include "shell/screenshot.h"
 #include "trip/load_menu.h"
@@ -32,11 +34,12 @@ class Screens : public ::testing::Test {
   }
 
   /// Draws a few frames of what `rig` shows and reads the picture back.
-  shell::Image shoot(GameRig& rig, const std::string& name) {
+  shell::Image shoot(GameRig& rig, const std::string& name, bool frameStats = false) {
     const fs::path file = fs::path(CITYBUS_BINARY_DIR) / ("screen-" + name + ".png");
     fs::remove(file);
     shell::DesktopOptions options;
     options.frames = 3;
+    options.frameStats = frameStats;
     options.screenshotFile = file.string();
     EXPECT_EQ(shell::runDesktop(rig.engine, options), 0);
     shell::Image image;
@@ -130,6 +133,31 @@ TEST_F(TripScreens, DrivingInTraffic) {
   bus.getComponent<eng::Rigidbody>()->setVelocity(t.forward() * 6.f);
   rig.seconds(1.5);
   expectPicture(shoot(rig, "traffic"));
+}
+
+// The F3 overlay sits where it hides none of the HUD's readouts: the countdown stays in view.
+TEST_F(TripScreens, FrameStatsLeaveTheCountdownInView) {
+  ASSERT_TRUE(waitForControls(rig));
+  rig.engine.time().setTimeScale(0.f);  // both pictures of the same moment
+  const shell::Image plain = shoot(rig, "driving-plain");
+  const shell::Image stats = shoot(rig, "driving-stats", /*frameStats=*/true);
+  ASSERT_EQ(plain.width, stats.width);
+  auto differs = [&](int x, int y) {
+    const shell::Rgb a = plain.at(x, y), b = stats.at(x, y);
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+  };
+  int overlay = 0;
+  for (int y = 0; y < plain.height; y += 2) {
+    for (int x = 0; x < plain.width; x += 2) overlay += differs(x, y);
+  }
+  EXPECT_GT(overlay, 500) << "the overlay shows";
+  const eng::Rect countdown =
+      eng::UiScale::forWindow(plain.width, plain.height).toWindow(eng::rectOf(*rig.object("Countdown")));
+  int covered = 0;
+  for (int y = static_cast<int>(countdown.y); y < static_cast<int>(countdown.y + countdown.height); ++y) {
+    for (int x = static_cast<int>(countdown.x); x < static_cast<int>(countdown.x + countdown.width); ++x) covered += differs(x, y);
+  }
+  EXPECT_EQ(covered, 0) << "the countdown at " << countdown.x << "," << countdown.y;
 }
 
 // With the wheel scheme the on-screen wheel turns as the bus steers.
