@@ -792,6 +792,13 @@ void PhysicsWorld::physicsStep(Scene&, double stepSeconds) {
   impl_->gatherAndDeliver();
 }
 
+bool PhysicsWorld::boxesOverlap(const Collider& a, const Collider& b) const {
+  const detail::ColliderRecord* ra = a.record_;
+  const detail::ColliderRecord* rb = b.record_;
+  if (!ra || !rb || !ra->alive || !rb->alive || !a.isActiveAndEnabled() || !b.isActiveAndEnabled()) return false;
+  return detail::overlaps(ra->box, rb->box);
+}
+
 glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
 
 void PhysicsWorld::setGravity(glm::vec3 g) {

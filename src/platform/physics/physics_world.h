@@ -60,6 +60,11 @@ class PhysicsWorld final : public EngineSystem {
   std::optional<RayHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                 bool hitTriggers = false) const;
 
+  /// True when both colliders are active in the world and their boxes overlapped after the last
+  /// step: the test trigger events come from. A listener on a body with several colliders uses
+  /// it to tell which of its own was in a volume.
+  bool boxesOverlap(const Collider& a, const Collider& b) const;
+
   /// Steps taken so far.
   std::uint64_t stepCount() const;
   /// Registered bodies and colliders (diagnostics, tests).
