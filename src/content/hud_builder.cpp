@@ -1,11 +1,13 @@
 #include "content/hud_builder.h"
 
+
 #include "bus/comfort_bar.h"
 #include "bus/gear_selector.h"
 #include "bus/mobile_control.h"
 #include "content/game_art.h"
 #include "content/scene_components.h"
 #include "content/ui_style.h"
+#include "content/view_switch.h"
 #include "hud/mini_map_controller.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/vehicle/dashboard.h"
@@ -21,7 +23,7 @@ namespace st = style;
 
 namespace {
 
-constexpr const char* kKeyHelp = "Arrows/WASD drive, Space brake, G gear, H horn, Esc pause";
+constexpr const char* kKeyHelp = "Arrows/WASD drive, Space brake, G gear, H horn, C view, Esc pause";
 
 // Corners of the reference screen.
 constexpr glm::vec2 kTopLeft{0.f, 1.f}, kTopRight{1.f, 1.f}, kBottomLeft{0.f, 0.f}, kBottomRight{1.f, 0.f};
@@ -103,6 +105,10 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   parts.pause = &st::iconButton(hud, "Pause", RectLayout::box(kTopLeft, {20.f, -20.f}, {64.f, 64.f}), art::kPause);
   st::onClick(*parts.pause, flow, &game::GameManager::OnClickPause);
   buildCountdown(hud, parts);
+  // Beside the map: the other view (the driver's seat) and back.
+  parts.viewSwitch = &hud.addComponent<ViewSwitch>();
+  parts.view = &st::button(hud, "View", RectLayout::box(kTopRight, {-290.f, -20.f}, {110.f, 64.f}), "VIEW", st::kSecondary, 24.f);
+  st::onClick(*parts.view, *parts.viewSwitch, &ViewSwitch::OnClickView);
   eng::SceneObject& help = eng::ui::panel(hud, "KeyHelp", RectLayout::box(kTop, {20.f, -24.f}, {620.f, 44.f}), st::kBand).object();
   help.getComponent<eng::Panel>()->setRaycastTarget(false);
   st::label(help, "Text", RectLayout::stretch(6.f), kKeyHelp, st::kSmallSize, st::kPaper);

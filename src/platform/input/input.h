@@ -35,6 +35,7 @@ enum class Key : std::uint8_t {
   Return,
   H,
   G,
+  C,
   F3,
   F12,
   Count

@@ -810,12 +810,13 @@ void PhysicsWorld::setGravity(glm::vec3 g) {
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                            bool hitTriggers) const {
+                                            bool hitTriggers, const Rigidbody* ignore) const {
   const float len = glm::length(direction);
   if (len <= 0.f || maxDistance <= 0.f) return std::nullopt;
   const glm::vec3 dir = direction / len;
   const btVector3 from = detail::toBt(origin), to = detail::toBt(origin + dir * maxDistance);
-  const auto r = impl_->rayTest(from, to, nullptr, hitTriggers);
+  const btCollisionObject* skip = ignore && ignore->record_ ? ignore->record_->body.get() : nullptr;
+  const auto r = impl_->rayTest(from, to, skip, hitTriggers);
   if (!r.object || !r.collider || !r.collider->alive) return std::nullopt;
   RayHit hit;
   hit.collider = r.collider->handle;

@@ -53,6 +53,9 @@ struct VehicleSettings {
   /// Below this speed (m/s), with no throttle and a brake, handbrake or a disabled controller,
   /// the vehicle is held at rest (raycast wheels otherwise creep and jitter).
   float holdSpeed = 0.6f;
+
+  // The driver's seat view.
+  glm::vec3 driverEye{-0.6f, 2.3f, 4.5f};  ///< metres in the vehicle's own space (+z forward)
 };
 
 }  // namespace eng
