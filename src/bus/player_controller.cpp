@@ -338,6 +338,13 @@ void PlayerController::ParkingRule() {
   }
 }
 
+eng::SceneObject* PlayerController::ParkingMarker(const eng::SceneObject& stop) {
+  if (stop.compareTag(kStartTag)) return stop.child(kStartMarker);
+  if (stop.compareTag(kFinishTag)) return stop.child(kFinishMarker);
+  if (stop.compareTag(kMidTag)) return stop.child(kMidMarker);
+  return nullptr;
+}
+
 bool PlayerController::IsSquare(float busHeading, float stopHeading, float limit) {
   float upper = stopHeading + limit;
   if (upper > 360.f) upper -= 360.f;

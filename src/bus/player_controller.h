@@ -104,6 +104,9 @@ class PlayerController : public eng::ComponentOf<PlayerController> {
   /// `volume`. Only this counts as the bus being in a stop.
   bool BodyInside(const eng::Collider& volume) const;
 
+  /// The green box of `stop` (child 1 of a "Start" stop, child 0 of the others), or nullptr.
+  static eng::SceneObject* ParkingMarker(const eng::SceneObject& stop);
+
   /// Speed of the bus's rigid body, 0 without one.
   float speed() const;
   /// Failure reported since the bus was last enabled.

@@ -4,6 +4,7 @@
 #include "bus/comfort_bar.h"
 #include "bus/gear_selector.h"
 #include "bus/mobile_control.h"
+#include "bus/parking_hint.h"
 #include "content/game_art.h"
 #include "content/scene_components.h"
 #include "content/ui_style.h"
@@ -113,6 +114,14 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   help.getComponent<eng::Panel>()->setRaycastTarget(false);
   st::label(help, "Text", RectLayout::stretch(6.f), kKeyHelp, st::kSmallSize, st::kPaper);
   parts.keyHelp = &help;
+  // Under it, when the bus stands near a stop's box but not in it: which way, how far.
+  eng::SceneObject& hintPanel =
+      eng::ui::panel(hud, "ParkingHint", RectLayout::box(kTop, {20.f, -76.f}, {620.f, 50.f}), st::kBand).object();
+  hintPanel.getComponent<eng::Panel>()->setRaycastTarget(false);
+  auto& hint = hud.addComponent<game::ParkingHint>();
+  hint.panel = hintPanel;
+  hint.label = &st::label(hintPanel, "Text", RectLayout::stretch(6.f), "", st::kBodySize, st::kGo);
+  hintPanel.setActive(false);
 
   buildMap(hud, parts);
   buildDashboard(hud);
