@@ -88,7 +88,9 @@ void loadUserSettings(eng::Settings& settings, const fs::path& file, eng::Log& l
 eng::SafeInsets safeArea(const eng::Settings& settings, eng::Log& log) {
   namespace k = eng::setting_keys;
   auto read = [&](std::string_view key) {
-    const double v = settings.getNumber(key, 0.0);
+    if (!settings.has(key)) return 0.f;
+    // A value that is not a number reads as NaN here, so it is reported too.
+    const double v = settings.getNumber(key, std::nan(""));
     if (std::isfinite(v) && v >= 0.0 && v <= 10000.0) return static_cast<float>(v);
     log.warning("Setting '" + std::string(key) + "' must be a number of pixels from 0 to 10000, found '" +
                 settings.getString(key) + "'; using 0");
