@@ -54,6 +54,14 @@ void expectEveryScreenFits(GameRig& rig, const std::vector<eng::SceneObject*>& a
   layout.apply({1280, 720});
 }
 
+TEST(ScreenFit, TheTitleCardFitsEveryWindow) {
+  GameRig rig;
+  rig.load(kStartupScene);
+  eng::SceneObject* card = rig.object("SplashCanvas");
+  ASSERT_NE(card, nullptr);
+  expectEveryScreenFits(rig, {card}, {{"title card", {card}}});
+}
+
 TEST(ScreenFit, EveryMenuScreenFitsEveryWindow) {
   GameRig rig;
   rig.load(game::kMainMenuScene);
