@@ -14,7 +14,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/ui/ui_builder.h"
-#include "platform/ui/ui_scale.h"
+#include "platform/ui/ui_screen.h"
 #include "shell/desktop_app.h"
 #include "shell/screenshot.h"
 
@@ -34,36 +34,44 @@ void useOffscreen(const char* audioDriver = "dummy") {
   setenv("SDL_AUDIODRIVER", audioDriver, 1);
 }
 
-TEST(DesktopInput, AClickOnAButtonsRectanglePressesThatButtonOnly) {
+TEST(DesktopInput, AClickOnAButtonsRectanglePressesThatButtonOnlyOnAnyWindowShape) {
   useOffscreen();
-  eng::Engine engine;
-  content::installServices(engine);
-  int left = 0, right = 0;
-  engine.registerScene("Buttons", [&](eng::Scene& s) {
-    auto& canvas = eng::ui::canvas(s, "Canvas");
-    eng::ui::button(canvas, "Left", eng::RectLayout::box({0.25f, 0.5f}, {0, 0}, {200, 100}), "Left", [&] { ++left; });
-    eng::ui::button(canvas, "Right", eng::RectLayout::box({0.75f, 0.5f}, {0, 0}, {200, 100}), "Right", [&] { ++right; });
-  });
-  engine.loadScene("Buttons");
-  shell::DesktopOptions options;
-  options.frames = 6;
-  int frame = 0;
-  options.beforeFrame = [&](eng::Engine&) {
-    if (++frame != 2) return;
-    // A click in the middle of the left button, in window pixels (the window is 1280x720).
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.x = 320;
-      e.button.y = 360;
-      SDL_PushEvent(&e);
-    }
-  };
-  ASSERT_EQ(shell::runDesktop(engine, options), 0);
-  EXPECT_EQ(left, 1);
-  EXPECT_EQ(right, 0);
+  for (const auto& [w, h] : {std::pair{1280, 720}, {2400, 1080}, {1024, 768}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    eng::Engine engine;
+    content::installServices(engine);
+    int corner = 0, other = 0;
+    engine.registerScene("Buttons", [&](eng::Scene& s) {
+      auto& canvas = eng::ui::canvas(s, "Canvas");
+      eng::ui::button(canvas, "Corner", eng::RectLayout::box(eng::anchor::kBottomRight, {-24, 24}, {120, 120}), "Go",
+                      [&] { ++corner; });
+      eng::ui::button(canvas, "Other", eng::RectLayout::box(eng::anchor::kTopLeft, {24, -24}, {120, 120}), "No",
+                      [&] { ++other; });
+    });
+    engine.loadScene("Buttons");
+    shell::DesktopOptions options;
+    options.window.width = w;
+    options.window.height = h;
+    options.frames = 6;
+    int frame = 0;
+    options.beforeFrame = [&](eng::Engine& e) {
+      if (++frame != 3) return;
+      // 84 reference px in from the bottom-right corner: the corner button's middle.
+      const float scale = e.service<eng::UiScreen>().scale().scale;
+      for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ev.button.x = static_cast<int>(std::lround(w - 84.f * scale));
+        ev.button.y = static_cast<int>(std::lround(h - 84.f * scale));
+        SDL_PushEvent(&ev);
+      }
+    };
+    ASSERT_EQ(shell::runDesktop(engine, options), 0);
+    EXPECT_EQ(corner, 1);
+    EXPECT_EQ(other, 0);
+  }
 }
 
 TEST(DesktopSound, TheMixerReachesTheAudioDevice) {
