@@ -91,8 +91,8 @@ void buildComplete(eng::SceneObject& root, game::GameManager& flow, TripPanels& 
   flow.cash = line(card, "cash", "Job fee", -228.f, w);
   flow.pessengerComfort = line(card, "pessengerComfort", "Comfort bonus", -272.f, w);
   flow.timeBouns = line(card, "timeBouns", "Time bonus", -316.f, w);
-  eng::ui::panel(card, "Rule", RectLayout::box(kTop, {0.f, -356.f}, {w - 80.f, 3.f}), st::kMuted);
-  flow.totalRevenue = line(card, "totalRevenue", "Total", -376.f, w, st::kHeadingSize, st::kPrimary);
+  eng::ui::panel(card, "Rule", RectLayout::box(kTop, {0.f, -366.f}, {w - 80.f, 3.f}), st::kMuted);
+  flow.totalRevenue = line(card, "totalRevenue", "Total", -382.f, w, st::kHeadingSize, st::kPrimary);
   choices(card, flow, w,
           {{"OnClickNext", "NEXT TRIP", st::kGo},
            {"OnClickRestart", "RESTART", st::kSecondary},

@@ -25,8 +25,8 @@ inline constexpr std::string_view AdsRewardedIos = "ads.rewarded.ios";
 inline constexpr std::string_view StoreGamePage = "store.game_page";
 /// The maker's page of games in the app store (the more-games button).
 inline constexpr std::string_view StoreDeveloperPage = "store.developer_page";
-/// How far in from each edge of the screen the controls stay, in window pixels (notches,
-/// rounded corners); 0 by default.
+/// How far in from each edge of the screen the controls stay, in the screen's pixels (those of
+/// the drawable, as the window's size is given): notches, rounded corners. 0 by default.
 inline constexpr std::string_view SafeAreaLeft = "screen.safe_area.left";
 inline constexpr std::string_view SafeAreaTop = "screen.safe_area.top";
 inline constexpr std::string_view SafeAreaRight = "screen.safe_area.right";
