@@ -51,7 +51,7 @@ struct RectLayout {
   /// the one to use for an item that belongs to a corner or an edge of the screen: it keeps its
   /// `offset` from there on every screen.
   static RectLayout box(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
-  /// A band `thickness` deep along the top (edge.y = 1) or bottom (0) edge, stretched across
+  /// A band `thickness` reference pixels deep along the top (edgeY 1) or bottom (0) edge, across
   /// the parent's whole width, `offset` in from that edge (a top bar).
   static RectLayout band(float edgeY, float thickness, float offset = 0.f);
   /// A fixed rectangle given from the parent's bottom-left corner (it stays by that corner).
