@@ -74,6 +74,47 @@ TEST(DesktopInput, AClickOnAButtonsRectanglePressesThatButtonOnlyOnAnyWindowShap
   }
 }
 
+// A window resized while the game runs (a desktop window dragged wider, a phone turned): the
+// next picture already has the corner button at the new corner. SDL's offscreen driver keeps its
+// first surface size, so this one needs an X display: ctest runs it under xvfb-run.
+TEST(DesktopResize, TheUiIsLaidOutForTheNewSizeInTheFrameAfterTheResize) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  eng::Engine engine;
+  content::installServices(engine);
+  engine.registerScene("Corner", [&](eng::Scene& s) {
+    auto& canvas = eng::ui::canvas(s, "Canvas");
+    eng::ui::button(canvas, "Corner", eng::RectLayout::box(eng::anchor::kBottomRight, {-24, 24}, {120, 120}))
+        .image()
+        ->setColor({1.f, 0.f, 1.f, 1.f});
+  });
+  engine.loadScene("Corner");
+  const fs::path shot = scratch("resized.png");
+  shell::DesktopOptions options;
+  options.frames = 4;
+  options.screenshotFile = shot.string();
+  int frame = 0;
+  options.beforeFrame = [&](eng::Engine&) {
+    if (++frame == 3) SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 2400, 1080);
+  };
+  ASSERT_EQ(shell::runDesktop(engine, options), 0);
+  shell::Image image;
+  ASSERT_TRUE(shell::readPng(shot.string(), image));
+  ASSERT_EQ(image.width, 2400);
+  ASSERT_EQ(image.height, 1080);
+  // 24 reference px at this window's scale, from the right and the bottom edge.
+  const int gap = static_cast<int>(std::lround(24.f * engine.service<eng::UiScreen>().scale().scale));
+  auto magenta = [&](int x, int y) {
+    const shell::Rgb p = image.at(x, y);
+    return p.r > 240 && p.g < 20 && p.b > 240;
+  };
+  const int w = image.width, h = image.height;
+  EXPECT_TRUE(magenta(w - gap - 3, h - gap - 3));
+  EXPECT_FALSE(magenta(w - gap + 2, h - gap - 3));
+  EXPECT_FALSE(magenta(w - gap - 3, h - gap + 2));
+}
+
 TEST(DesktopSound, TheMixerReachesTheAudioDevice) {
   const fs::path wave = scratch("sound.raw");
   useOffscreen("disk");
