@@ -109,7 +109,8 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   buildMap(hud, parts);
   buildDashboard(hud);
 
-  // Bottom right: pedals and the gear lever.
+  // Bottom right: pedals and the gear lever. With the steering buttons and the dashboard they
+  // share the bottom edge of a 4:3 tablet's canvas, about 1100 reference pixels wide.
   auto& controls = hud.addComponent<eng::DrivingControls>();
   auto& pedals = hud.addComponent<eng::DrivingInput>();
   pedals.controls = controls;
