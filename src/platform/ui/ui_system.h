@@ -59,7 +59,7 @@ struct UiDrawItem {
   bool wrap = true;
 };
 
-/// An object that catches taps, with its rectangle on the reference screen.
+/// An object that catches taps, with its rectangle on the canvas (reference pixels).
 struct TapTarget {
   SceneObject* object = nullptr;
   Rect rect;
