@@ -82,13 +82,15 @@ TEST(ScreenFit, TheDrivingScreenAndEveryTripPanelFitEveryWindow) {
   eng::SceneObject* buttons = rig.object("SteerButtons");
   eng::SceneObject* caption = rig.object("IntroCaption");
   eng::SceneObject* dialogue = rig.object("BusDialogue");
-  ASSERT_TRUE(wheel && buttons && caption && dialogue);
+  eng::SceneObject* horn = rig.object("Horn");
+  ASSERT_TRUE(wheel && buttons && caption && dialogue && horn);
   const std::vector<eng::SceneObject*> all = {f->MainCanvus.get(), f->PausePanel.get(),       f->midStopPanel.get(),
                                               f->levelCompletePanel.get(), f->levelFailedPanel.get(), f->loadingPanel.get(),
-                                              f->routeSelectionPanael.get(), wheel, buttons, caption, dialogue};
-  std::vector<Shown> screens = {{"driving with steering buttons", {f->MainCanvus.get(), buttons}},
+                                              f->routeSelectionPanael.get(), wheel, buttons, caption, dialogue, horn};
+  // The wheel takes the horn's place (the steering scheme hides the horn).
+  std::vector<Shown> screens = {{"driving with steering buttons", {f->MainCanvus.get(), buttons, horn}},
                                 {"driving with the wheel", {f->MainCanvus.get(), wheel}},
-                                {"driving with a message", {f->MainCanvus.get(), buttons, dialogue}},
+                                {"driving with a message", {f->MainCanvus.get(), buttons, horn, dialogue}},
                                 {"driver intro", {caption}}};
   for (eng::SceneObject* o : {f->PausePanel.get(), f->midStopPanel.get(), f->levelCompletePanel.get(),
                               f->levelFailedPanel.get(), f->loadingPanel.get(), f->routeSelectionPanael.get()}) {

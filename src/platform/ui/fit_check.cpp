@@ -85,8 +85,10 @@ std::vector<std::string> fitFaults(const std::vector<LayoutItem>& items, const R
     for (std::size_t b = a + 1; b < items.size(); ++b) {
       const LayoutItem &x = items[a], &y = items[b];
       if (!overlap(x.rect, y.rect) || isAncestor(*x.object, *y.object) || isAncestor(*y.object, *x.object)) continue;
+      // Two controls over each other are a fault anywhere: a tap reaches the wrong one.
       const auto dx = designed.find(x.object), dy = designed.find(y.object);
-      if (dx != designed.end() && dy != designed.end() && overlap(dx->second, dy->second)) continue;
+      const bool meant = dx != designed.end() && dy != designed.end() && overlap(dx->second, dy->second);
+      if (meant && !(x.control && y.control)) continue;
       faults.push_back(pathOf(*x.object) + " " + describe(x.rect) + " overlaps " + pathOf(*y.object) + " " + describe(y.rect));
     }
   }

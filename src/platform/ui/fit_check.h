@@ -26,7 +26,7 @@ std::vector<LayoutItem> layoutItems(const UiSystem& ui);
 
 /// Faults of `items` on a canvas with its safe part, in words naming the objects by their place
 /// in the tree. `design`: the same screen laid out on the design screen; overlaps it already
-/// has are meant (a label on its band) and not reported.
+/// has are meant (a label on its band) and not reported, unless both are controls.
 std::vector<std::string> fitFaults(const std::vector<LayoutItem>& items, const Rect& canvas, const Rect& safe,
                                    const std::vector<LayoutItem>& design);
 

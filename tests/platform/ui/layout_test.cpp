@@ -240,6 +240,7 @@ TEST_F(ScreenLayout, TheFitCheckNamesOffScreenUnsafeSmallAndNewlyOverlappingItem
   eng::ui::button(*root, "Left", RectLayout::box(eng::anchor::kLeft, {20, 0}, {500, 80}));
   eng::ui::button(*root, "Right", RectLayout::box(eng::anchor::kRight, {-20, 0}, {500, 80}));
   eng::ui::button(*root, "Tiny", RectLayout::box(eng::anchor::kTop, {0, -10}, {30, 30}));
+  eng::ui::button(*root, "Twin", RectLayout::box(eng::anchor::kTop, {10, -10}, {60, 60}));
   eng::ui::panel(*root, "Wide", RectLayout::box(eng::anchor::kBottom, {0, 10}, {1200, 40}));
   eng::ui::button(*root, "Strip", RectLayout::band(0.f, 50.f));
   auto faultsAt = [&](const eng::Screen& s, const std::vector<eng::LayoutItem>& design) {
@@ -256,7 +257,9 @@ TEST_F(ScreenLayout, TheFitCheckNamesOffScreenUnsafeSmallAndNewlyOverlappingItem
   const auto design = eng::layoutItems(taps);
   const auto atDesign = faultsAt({1280, 720}, design);
   EXPECT_TRUE(mentions(atDesign, "Canvas/Tiny", "too small"));
-  EXPECT_FALSE(mentions(atDesign, "overlaps", "Left"));
+  EXPECT_FALSE(mentions(atDesign, "Canvas/Left", "overlaps Canvas/Right"));
+  // Two buttons over each other are a fault even where the design has them so.
+  EXPECT_TRUE(mentions(atDesign, "Canvas/Tiny", "overlaps Canvas/Twin"));
 
   // 4:3 with width matched: the canvas is 960 wide.
   engine.service<eng::UiScreen>().setMatchWidthOrHeight(1.f);
