@@ -8,6 +8,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/app/user_dirs.h"
 #include "platform/log/run_log_file.h"
+#include "platform/render/screen.h"
 #include "platform/scene/engine.h"
 #include "platform/storage/open_save_store.h"
 #include "user_settings.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
   const auto configDir = eng::userDir(eng::UserDir::Config);
   app::loadUserSettings(settings, configDir.empty() ? configDir : configDir / "settings.json", engine.log());
   content::installServices(engine);
+  // Notches and rounded corners: the UI keeps its controls inside these insets.
+  engine.service<eng::Screen>().safeArea = app::safeArea(settings, engine.log());
   // The sounds are made while the title card shows, not when the first trip loads.
   engine.service<eng::AudioSystem>().prepareClipsInBackground();
   if (auto problem = content::registerScenes(engine)) {

@@ -1,5 +1,6 @@
 #include "user_settings.h"
 
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,10 @@ eng::Settings::Values defaultSettings() {
       {"window.width", "1280"},
       {"window.height", "720"},
       {"window.fullscreen", "false"},
+      {std::string(k::SafeAreaLeft), "0"},
+      {std::string(k::SafeAreaTop), "0"},
+      {std::string(k::SafeAreaRight), "0"},
+      {std::string(k::SafeAreaBottom), "0"},
       {"autoplay.unlockRoutes", "false"},
   };
 }
@@ -78,6 +83,20 @@ void loadUserSettings(eng::Settings& settings, const fs::path& file, eng::Log& l
   log.warning("The settings file " + file.string() + " is damaged; kept it as " + aside.string() +
               " and wrote the defaults");
   writeDefaults(file, log);
+}
+
+eng::SafeInsets safeArea(const eng::Settings& settings, eng::Log& log) {
+  namespace k = eng::setting_keys;
+  auto read = [&](std::string_view key) {
+    if (!settings.has(key)) return 0.f;
+    // A value that is not a number reads as NaN here, so it is reported too.
+    const double v = settings.getNumber(key, std::nan(""));
+    if (std::isfinite(v) && v >= 0.0 && v <= 10000.0) return static_cast<float>(v);
+    log.warning("Setting '" + std::string(key) + "' must be a number of pixels from 0 to 10000, found '" +
+                settings.getString(key) + "'; using 0");
+    return 0.f;
+  };
+  return {read(k::SafeAreaLeft), read(k::SafeAreaTop), read(k::SafeAreaRight), read(k::SafeAreaBottom)};
 }
 
 }  // namespace app

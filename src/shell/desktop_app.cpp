@@ -135,8 +135,6 @@ bool DesktopSession::frame() {
   Parts& p = *parts_;
   eng::Log& log = engine_.log();
   auto& app = engine_.service<eng::Application>();
-  int width = 0, height = 0;
-  p.window.drawableSize(width, height);
   int winW = 0, winH = 0;
   SDL_GetWindowSize(p.window.sdl(), &winW, &winH);
   SDL_Event e;
@@ -145,9 +143,13 @@ bool DesktopSession::frame() {
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) p.showStats = !p.showStats;
     p.painter.handleEvent(&e);
     p.inputs->handle(e, winW, winH);
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SDL_GetWindowSize(p.window.sdl(), &winW, &winH);
   }
   p.inputs->endOfEvents();
   if (app.quitRequested()) return false;
+  // Read after the events, so a resize lays the UI out (in the tick below) and draws this frame.
+  int width = 0, height = 0;
+  p.window.drawableSize(width, height);
   if (auto* screen = engine_.findService<eng::Screen>()) {
     screen->width = width;
     screen->height = height;

@@ -25,6 +25,12 @@ inline constexpr std::string_view AdsRewardedIos = "ads.rewarded.ios";
 inline constexpr std::string_view StoreGamePage = "store.game_page";
 /// The maker's page of games in the app store (the more-games button).
 inline constexpr std::string_view StoreDeveloperPage = "store.developer_page";
+/// How far in from each edge of the screen the controls stay, in the screen's pixels (those of
+/// the drawable, as the window's size is given): notches, rounded corners. 0 by default.
+inline constexpr std::string_view SafeAreaLeft = "screen.safe_area.left";
+inline constexpr std::string_view SafeAreaTop = "screen.safe_area.top";
+inline constexpr std::string_view SafeAreaRight = "screen.safe_area.right";
+inline constexpr std::string_view SafeAreaBottom = "screen.safe_area.bottom";
 
 // The local ad network (see platform/ads/local_ad_network.h).
 inline constexpr std::string_view AdsLocalLoadDelaySeconds = "ads.local.load_delay_seconds";
