@@ -3,6 +3,12 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "shell/gl_api.h"
@@ -30,8 +36,46 @@ Image readFramebuffer(const Gl& gl, int width, int height) {
   return image;
 }
 
-bool writePng(const Image& image, const std::string& path) {
-  return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+bool writePng(const Image& image, const std::string& path, std::string& error) {
+  std::vector<unsigned char> png;
+  const auto append = [](void* to, void* data, int size) {
+    auto* bytes = static_cast<unsigned char*>(data);
+    static_cast<std::vector<unsigned char>*>(to)->insert(static_cast<std::vector<unsigned char>*>(to)->end(), bytes,
+                                                         bytes + size);
+  };
+  if (stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4) == 0) {
+    error = "cannot encode the picture";
+    return false;
+  }
+  const std::size_t length = png.size();
+  // Into a file of our own beside the target, renamed over it only once every byte is on the
+  // disk: a full disk leaves no truncated picture under the asked-for name.
+  std::string temp = path + ".part-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  // mkstemp makes the file private; a picture gets the permissions any new file would.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  int err = 0;
+  for (std::size_t done = 0; done < length && err == 0;) {
+    const ssize_t n = ::write(fd, png.data() + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) err = n < 0 ? errno : ENOSPC;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    error = std::strerror(err);
+    return false;
+  }
+  return true;
 }
 
 bool readPng(const std::string& path, Image& image) {
