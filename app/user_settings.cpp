@@ -1,15 +1,11 @@
 #include "user_settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <system_error>
+
+#include "platform/files/file_write.h"
 
 namespace app {
 
@@ -43,26 +39,8 @@ bool writeDefaults(const fs::path& file, eng::Log& log) {
   const std::string text = json.dump(2) + "\n";
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  std::string temp = file.string() + ".new-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  bool written = fd >= 0;
-  for (std::size_t done = 0; written && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    written = n > 0;
-    if (written) done += static_cast<std::size_t>(n);
-  }
-  const int why = written ? 0 : errno;
-  if (fd >= 0) {
-    written = written && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-  }
-  if (written) written = ::rename(temp.c_str(), file.c_str()) == 0;
-  if (!written) {
-    const int err = why ? why : errno;
-    if (fd >= 0) ::unlink(temp.c_str());  // our own half-written copy, never the user's file
-    log.warning("Cannot write the settings file " + file.string() + " (" + std::strerror(err) +
-                "); using the built-in settings");
+  if (const std::string error = eng::writeWholeFile(file, text); !error.empty()) {
+    log.warning("Cannot write the settings file " + file.string() + " (" + error + "); using the built-in settings");
     return false;
   }
   log.info("Wrote the default settings to " + file.string());

@@ -69,7 +69,7 @@ void drawNotice(const std::string& text, int width) {
   ImGui::Begin("Notice", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing |
                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize);
-  ImGui::SetWindowFontScale(0.55f);
+  ImGui::SetWindowFontScale(0.4f);
   ImGui::TextWrapped("%s", text.c_str());
   ImGui::End();
   ImGui::PopStyleColor();

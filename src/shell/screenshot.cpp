@@ -3,14 +3,9 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
+#include "platform/files/file_write.h"
 #include "shell/gl_api.h"
 
 namespace shell {
@@ -47,35 +42,8 @@ bool writePng(const Image& image, const std::string& path, std::string& error) {
     error = "cannot encode the picture";
     return false;
   }
-  const std::size_t length = png.size();
-  // Into a file of our own beside the target, renamed over it only once every byte is on the
-  // disk: a full disk leaves no truncated picture under the asked-for name.
-  std::string temp = path + ".part-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  // mkstemp makes the file private; a picture gets the permissions any new file would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  int err = 0;
-  for (std::size_t done = 0; done < length && err == 0;) {
-    const ssize_t n = ::write(fd, png.data() + done, length - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) err = n < 0 ? errno : ENOSPC;
-    else done += static_cast<std::size_t>(n);
-  }
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    error = std::strerror(err);
-    return false;
-  }
-  return true;
+  error = eng::writeWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  return error.empty();
 }
 
 bool readPng(const std::string& path, Image& image) {
