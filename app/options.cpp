@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/log/log.h"
 #include "user_settings.h"
 
 namespace app {
@@ -68,7 +69,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     exitCode = 0;
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
-    std::cerr << argv[0] << ": " << e.what() << " (try --help)\n";
+    // The message quotes the argument as given: no raw control character reaches the terminal.
+    std::cerr << argv[0] << ": " << eng::escapeControls(e.what()) << " (try --help)\n";
     exitCode = 2;
     return std::nullopt;
   }
@@ -79,7 +81,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     if (!(in >> w >> x >> h) || x != 'x' || w < kMinWindowWidth || h < kMinWindowHeight || w > kMaxWindowSide ||
         h > kMaxWindowSide || in.peek() != EOF) {
       std::cerr << argv[0] << ": --size wants WIDTHxHEIGHT, at least " << kMinWindowWidth << "x" << kMinWindowHeight
-                << ", not '" << size << "'\n";
+                << ", not '" << eng::escapeControls(size) << "'\n";
       exitCode = 2;
       return std::nullopt;
     }

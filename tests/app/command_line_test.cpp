@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/temp_folder.h"
 #ifdef CITYBUS_WITH_SHELL
 #include "shell/screenshot.h"
 #endif
@@ -43,15 +44,12 @@ std::string readAll(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class CommandLine : public ::testing::Test {
+class CommandLine : public test_support::TempFolder {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "citybus-cli-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    TempFolder::SetUp();
     fs::create_directories(config());
   }
-  void TearDown() override { fs::remove_all(dir); }
   fs::path config() const { return dir / "config" / "citybus"; }
   fs::path settings() const { return config() / "settings.json"; }
   // The game with every user folder inside the test's own.
@@ -66,7 +64,6 @@ class CommandLine : public ::testing::Test {
     }
     return out;
   }
-  fs::path dir;
 };
 
 TEST_F(CommandLine, DamagedSettingsAreKeptAsideAndTheGameStarts) {

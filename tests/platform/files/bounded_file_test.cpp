@@ -10,21 +10,13 @@
 
 #include <cstring>
 #include <fstream>
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class BoundedFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "citybus-bounded-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
-};
+using BoundedFile = test_support::TempFolder;
 
 TEST_F(BoundedFile, ReadsARegularFileUpToTheLimit) {
   std::ofstream(dir / "ten") << "0123456789";

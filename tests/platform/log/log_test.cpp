@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/log/run_log_file.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -36,16 +37,7 @@ TEST(Log, OutsideTextCannotForgeLinesOrSendTerminalEscapes) {
   }
 }
 
-class RunLogs : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "citybus-runlogs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
-};
+using RunLogs = test_support::TempFolder;
 
 TEST_F(RunLogs, PruningRemovesOnlyOldRunLogsOfItsOwnNaming) {
   const char* others[] = {"run-20200101.log", "run-2020010112-000000.log", "run-20200101-000000.log.bak",
