@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +21,11 @@ const fs::path& folder() {
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     fs::path d = base / ("citybus-store-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(d);
+    // libFuzzer ends a timed run through exit(): the scratch folder goes with it.
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(folder(), ec);
+    });
     return d;
   }();
   return dir;

@@ -67,17 +67,36 @@ class Parser {
     if (depth > maxDepth_) fail("nested deeper than " + std::to_string(maxDepth_) + " levels");
   }
 
-  nlohmann::json object(int depth) {
+  // The members of a list or object up to `close`, one call of `member` each, after the opening
+  // bracket at pos_.
+  template <class Member>
+  void members(int depth, char close, const char* expected, Member&& member) {
     enter(depth);
     ++pos_;
-    nlohmann::json out = nlohmann::json::object();
     skipSpace();
-    if (peek() == '}') {
+    if (peek() == close) {
       ++pos_;
-      return out;
+      return;
     }
     for (;;) {
       skipSpace();
+      member();
+      skipSpace();
+      if (peek() == ',') {
+        ++pos_;
+        continue;
+      }
+      if (peek() == close) {
+        ++pos_;
+        return;
+      }
+      fail(expected);
+    }
+  }
+
+  nlohmann::json object(int depth) {
+    nlohmann::json out = nlohmann::json::object();
+    members(depth, '}', "expected ',' or '}'", [&] {
       if (peek() != '"') fail("expected a key in quotes");
       std::string key = string();
       skipSpace();
@@ -85,42 +104,14 @@ class Parser {
       ++pos_;
       skipSpace();
       out[key] = value(depth);  // a repeated key: the last one counts
-      skipSpace();
-      if (peek() == ',') {
-        ++pos_;
-        continue;
-      }
-      if (peek() == '}') {
-        ++pos_;
-        return out;
-      }
-      fail("expected ',' or '}'");
-    }
+    });
+    return out;
   }
 
   nlohmann::json list(int depth) {
-    enter(depth);
-    ++pos_;
     nlohmann::json out = nlohmann::json::array();
-    skipSpace();
-    if (peek() == ']') {
-      ++pos_;
-      return out;
-    }
-    for (;;) {
-      skipSpace();
-      out.push_back(value(depth));
-      skipSpace();
-      if (peek() == ',') {
-        ++pos_;
-        continue;
-      }
-      if (peek() == ']') {
-        ++pos_;
-        return out;
-      }
-      fail("expected ',' or ']'");
-    }
+    members(depth, ']', "expected ',' or ']'", [&] { out.push_back(value(depth)); });
+    return out;
   }
 
   void word(std::string_view w) {
