@@ -56,9 +56,10 @@ Settings::FileOutcome Settings::loadFile(const std::filesystem::path& path, Log&
 bool Settings::loadText(std::string_view json, Log& log, std::string_view origin) {
   auto parsed = parseJsonText(json, kMaxJsonDepth);
   if (!parsed.ok() || !parsed.value.is_object()) {
-    log.warning("Settings '" + std::string(origin) + "' is not a JSON object (" +
-                (parsed.ok() ? std::string("the document is ") + parsed.value.type_name() : parsed.error) +
-                "); using the built-in settings");
+    log.warning("Settings '" + std::string(origin) + "' " +
+                (parsed.ok() ? std::string("is not a JSON object (the document is ") + parsed.value.type_name() + ")"
+                             : "is not valid JSON (" + parsed.error + ")") +
+                "; using the built-in settings");
     return false;
   }
   Values read;

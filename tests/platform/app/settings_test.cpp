@@ -43,7 +43,7 @@ TEST(Settings, BadFilesKeepTheDefaultsAndSayWhy) {
   deep += "1" + std::string(150000, '}');
   const Case cases[] = {
       {"missing", "", Outcome::Missing, "no such file"},
-      {"truncated", R"({"ads": {"banner": )", Outcome::Damaged, "not a JSON object (line 1, column 20"},
+      {"truncated", R"({"ads": {"banner": )", Outcome::Damaged, "not valid JSON (line 1, column 20"},
       {"array", R"(["x"])", Outcome::Damaged, "not a JSON object (the document is array)"},
       {"deep", deep, Outcome::Damaged, "nested deeper than 32 levels"},
       {"comment ending at a carriage return", "//x\r" + std::string(200000, '['), Outcome::Damaged,
