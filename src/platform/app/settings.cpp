@@ -46,9 +46,9 @@ void flatten(const nlohmann::json& root, Values& out, std::vector<std::string>& 
 Settings::FileOutcome Settings::loadFile(const std::filesystem::path& path, Log& log) {
   auto read = readBoundedFile(path, kMaxSettingsBytes);
   if (!read.ok()) {
-    log.warning("Settings file '" + path.string() + "' " + (read.error == "no such file" ? "could not be read: " : "") +
-                read.error + "; using the built-in settings");
-    return read.error == "no such file" ? FileOutcome::Missing : FileOutcome::NotAFile;
+    log.warning("Settings file '" + path.string() + "' " + (read.missing ? "could not be read: " : "") + read.error +
+                "; using the built-in settings");
+    return read.missing ? FileOutcome::Missing : FileOutcome::NotAFile;
   }
   return loadText(read.text, log, path.string()) ? FileOutcome::Applied : FileOutcome::Damaged;
 }

@@ -48,7 +48,15 @@ FileText readBoundedFile(const std::filesystem::path& path, std::size_t maxBytes
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   const Fd file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
   if (file.fd < 0) {
-    out.error = errno == ENOENT || errno == ENOTDIR ? "no such file" : std::string("cannot be opened: ") + std::strerror(errno);
+    const int err = errno;
+    struct stat link {};
+    // A link to nothing is somebody's link, not an absent file that may be created in its place.
+    if (err == ENOENT && ::lstat(path.c_str(), &link) == 0) {
+      out.error = "is a link to a missing file";
+      return out;
+    }
+    out.missing = err == ENOENT || err == ENOTDIR;
+    out.error = out.missing ? "no such file" : std::string("cannot be opened: ") + std::strerror(err);
     return out;
   }
   struct stat st {};

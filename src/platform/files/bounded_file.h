@@ -15,6 +15,8 @@ struct FileText {
   std::string text;
   /// Empty on success, else one phrase for "<file>: <error>" ("is a folder, not a file").
   std::string error;
+  /// Nothing at all at the path (the error is "no such file").
+  bool missing = false;
   bool ok() const { return error.empty(); }
 };
 

@@ -57,6 +57,8 @@ TEST(Settings, BadFilesKeepTheDefaultsAndSayWhy) {
        [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
       {"link to a device", "", Outcome::NotAFile, "is a device, not a file",
        [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"link to nothing", "", Outcome::NotAFile, "is a link to a missing file",
+       [](const std::filesystem::path& p) { std::filesystem::create_symlink(p.string() + ".elsewhere", p); }},
       {"too large", std::string(eng::kMaxSettingsBytes + 1, ' '), Outcome::NotAFile, "larger than 1 MiB"},
   };
   const auto dir = std::filesystem::temp_directory_path() / ("citybus-settings-" + std::to_string(::getpid()));

@@ -55,7 +55,7 @@ TEST_F(BoundedFile, RefusesWhatIsNotARegularFileWithoutReadingIt) {
       {"fifo", "is a pipe (FIFO), not a file"},
       {"folder", "is a folder, not a file"},
       {"zero", "is a device, not a file"},
-      {"dangling", "no such file"},
+      {"dangling", "is a link to a missing file"},
       {"missing", "no such file"},
       {"file/below", "no such file"},
       {"sock", "cannot be opened: No such device or address"},
@@ -63,11 +63,14 @@ TEST_F(BoundedFile, RefusesWhatIsNotARegularFileWithoutReadingIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(eng::readBoundedFile(dir / c.name).error, c.error);
-    if (std::string(c.name) != "sock") {
+    if (std::string(c.name) != "sock" && std::string(c.name) != "dangling") {
       EXPECT_EQ(eng::notARegularFile(dir / c.name), c.error);
     }
   }
   EXPECT_EQ(eng::notARegularFile(dir / "sock"), "is a socket, not a file");
+  EXPECT_EQ(eng::notARegularFile(dir / "dangling"), "no such file");
+  EXPECT_TRUE(eng::readBoundedFile(dir / "missing").missing);
+  EXPECT_FALSE(eng::readBoundedFile(dir / "dangling").missing);
   EXPECT_EQ(eng::notARegularFile(dir / "file"), "");
   ::close(sock);
 }
