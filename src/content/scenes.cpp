@@ -51,13 +51,14 @@ void buildStartupScene(eng::Scene& scene) {
   loading.setColor(eng::Color::white());
 }
 
-std::optional<std::string> registerScenes(eng::Engine& engine) {
-  const auto dir = findAssetsDir();
-  if (!dir) {
-    return std::string("the game's data (") + kCatalogueFile + ", " + kStoreFile + ", " + kWorldFile +
-           ") was not found; it is looked for next to the game and in its source tree";
-  }
-  return registerScenes(engine, *dir);
+LoadResult<std::shared_ptr<const Content>> loadGameData(const std::string& dataOption, eng::Log& log) {
+  const DataDirFound found = findDataDir(dataOption);
+  if (!found.dir) return LoadResult<std::shared_ptr<const Content>>::failure(found.error);
+  if (!found.fallback.empty()) log.warning("Game data: " + found.fallback);
+  auto loaded = loadContent(*found.dir);
+  if (!loaded) return LoadResult<std::shared_ptr<const Content>>::failure(loaded.error());
+  log.info("Game data read from " + found.dir->string());
+  return std::make_shared<const Content>(std::move(loaded).value());
 }
 
 std::optional<std::string> registerScenes(eng::Engine& engine, const std::filesystem::path& assetsDir) {
