@@ -104,9 +104,9 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   parts.pause = &st::iconButton(hud, "Pause", RectLayout::box(kTopLeft, {20.f, -20.f}, {64.f, 64.f}), art::kPause);
   st::onClick(*parts.pause, flow, &game::GameManager::OnClickPause);
   buildCountdown(hud, parts);
-  // Under the steering switch: the other view (the driver's seat) and back.
+  // Under the map: the other view (the driver's seat) and back.
   parts.viewSwitch = &hud.addComponent<ViewSwitch>();
-  parts.view = &st::button(hud, "View", RectLayout::box(kTopLeft, {20.f, -250.f}, {210.f, 56.f}), "VIEW", st::kSecondary, 24.f);
+  parts.view = &st::button(hud, "View", RectLayout::box(kTopRight, {-16.f, -324.f}, {256.f, 52.f}), "VIEW", st::kSecondary, 24.f);
   st::onClick(*parts.view, *parts.viewSwitch, &ViewSwitch::OnClickView);
   eng::SceneObject& help = eng::ui::panel(hud, "KeyHelp", RectLayout::box(kTop, {20.f, -24.f}, {500.f, 44.f}), st::kBand).object();
   help.getComponent<eng::Panel>()->setRaycastTarget(false);
