@@ -32,8 +32,6 @@ namespace content {
 
 namespace {
 
-eng::SceneObject* shownBus(const eng::Scene& scene) { return scene.findWithTag(eng::kPlayerTag); }
-
 
 // Faces of the steering-scheme buttons: the one in use and the others.
 constexpr eng::Color kLit{0.96f, 0.71f, 0.05f, 1.f};
@@ -61,7 +59,7 @@ void FadeVeil::onGUI() {
 // --- CutSceneCamera --------------------------------------------------------------------------
 
 void CutSceneCamera::lateUpdate() {
-  const eng::SceneObject* bus = shownBus(scene());
+  const eng::SceneObject* bus = bus_.get(scene());
   if (!bus) return;
   const eng::Transform& t = bus->transform();
   transform().setPosition(t.transformPoint(offset));
@@ -229,7 +227,7 @@ void EngineSound::update() {
 // --- IntroCaption ----------------------------------------------------------------------------
 
 void IntroCaption::lateUpdate() {
-  const eng::SceneObject* bus = shownBus(scene());
+  const eng::SceneObject* bus = bus_.get(scene());
   const auto* pc = bus ? bus->getComponent<game::PlayerController>() : nullptr;
   const bool intro = pc && pc->introDriver() && pc->iSCutScene;
   if (caption && caption->activeSelf() != intro) caption->setActive(intro);
@@ -239,7 +237,7 @@ void IntroCaption::lateUpdate() {
 
 void InstructionCue::update() {
   if (shown_) return;
-  eng::SceneObject* bus = shownBus(scene());
+  eng::SceneObject* bus = bus_.get(scene());
   auto* pc = bus ? bus->getComponent<game::PlayerController>() : nullptr;
   if (!pc || pc->iSCutScene || pc->allPessengerList.empty() || pc->introDriver()) return;
   const auto& table = pc->callTable();
