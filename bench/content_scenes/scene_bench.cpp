@@ -124,7 +124,7 @@ void BM_GamePlayFrameTraffic(benchmark::State& state) {
   setUp(engine, load(dataWithTraffic(static_cast<int>(state.range(0)))));
   driveFrames(state, engine);
 }
-BENCHMARK(BM_GamePlayFrameTraffic)->Arg(0)->Arg(100)->Arg(250)->Arg(500)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GamePlayFrameTraffic)->Arg(0)->Arg(30)->Arg(100)->Arg(250)->Arg(500)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

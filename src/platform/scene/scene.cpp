@@ -39,6 +39,8 @@ bool runnable(const Component& c) {
   return c.alive() && c.started() && c.enabled() && c.object().activeInHierarchy();
 }
 
+constexpr std::string_view kDefaultTag = "Untagged";
+
 constexpr unsigned kPhaseBits[] = {kFixedUpdatePhase, kUpdatePhase, kLateUpdatePhase, kGuiPhase};
 }  // namespace
 
@@ -206,7 +208,7 @@ SceneObject& Scene::cloneTree(const SceneObject& original, SceneObject* parent, 
                               std::vector<Component*>& created) {
   SceneObject& copy = createObject(original.name(), parent);
   map.add(original, copy);
-  copy.tag_ = original.tag_;
+  copy.setTag(original.tag_);
   copy.activeSelf_ = original.activeSelf_;
   copy.refreshActivity();
   copy.transform().localPosition_ = original.transform().localPosition_;
@@ -258,17 +260,46 @@ void Scene::destroy(Component& component) {
 
 void Scene::keepAcrossLoads(SceneObject& object) { rootOf(object).persistent_ = true; }
 
+void Scene::listTag(SceneObject& o) {
+  if (o.tag_ == kDefaultTag) return;
+  auto& list = byTag_[o.tag_];
+  const auto at = std::lower_bound(list.begin(), list.end(), &o, [](const SceneObject* a, const SceneObject* b) {
+    return a->sceneOrder_ < b->sceneOrder_;
+  });
+  list.insert(at, &o);
+}
+
+void Scene::unlistTag(SceneObject& o) {
+  if (auto it = byTag_.find(o.tag_); it != byTag_.end()) std::erase(it->second, &o);
+}
+
 SceneObject* Scene::findWithTag(std::string_view tag) const {
-  for (const auto& o : objects_) {
-    if (o->alive() && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+  if (tag == kDefaultTag) {
+    for (const auto& o : objects_) {
+      if (o->alive() && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+    }
+    return nullptr;
+  }
+  auto it = byTag_.find(tag);
+  if (it == byTag_.end()) return nullptr;
+  for (SceneObject* o : it->second) {
+    if (o->alive() && o->activeInHierarchy()) return o;
   }
   return nullptr;
 }
 
 std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  for (const auto& o : objects_) {
-    if (o->alive() && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+  if (tag == kDefaultTag) {
+    for (const auto& o : objects_) {
+      if (o->alive() && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+    }
+    return out;
+  }
+  auto it = byTag_.find(tag);
+  if (it == byTag_.end()) return out;
+  for (SceneObject* o : it->second) {
+    if (o->alive() && o->activeInHierarchy()) out.push_back(o);
   }
   return out;
 }
@@ -341,6 +372,7 @@ void Scene::destroyObjectNow(SceneObject& object) {
       if (c.awoken_) c.onDestroy();
     }
   }
+  for (SceneObject* o : tree) unlistTag(*o);
   object.markDestroyedTree();
   forgetDead();
   hierarchyChanged();
@@ -370,9 +402,11 @@ void Scene::adoptPersistent(Scene& from) {
   std::erase(from.objects_, nullptr);
   std::unordered_set<const SceneObject*> moved;
   for (auto& o : moving) {
+    from.unlistTag(*o);
     o->scene_ = this;
     o->destroyPending_ = false;
     o->sceneOrder_ = nextObjectOrder_++;
+    listTag(*o);
     moved.insert(o.get());
     objects_.push_back(std::move(o));
   }

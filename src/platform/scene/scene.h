@@ -1,6 +1,7 @@
 #pragma once
 // A scene owns its objects and runs their callbacks in the engine's frame order.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +43,8 @@ class Scene {
   /// Keeps `object` (a root object) alive across scene loads.
   void keepAcrossLoads(SceneObject& object);
 
-  /// First active object with `tag`, in creation order.
+  /// First active object with `tag`, in creation order. The scene keeps its objects listed by
+  /// tag, so this looks at the tagged objects only.
   SceneObject* findWithTag(std::string_view tag) const;
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
   /// First active object named `name`.
@@ -108,6 +110,8 @@ class Scene {
   void listByType(Component& c);
   void unlistByType(Component& c);
   void hierarchyChanged() { uiRootsStale_ = true; }
+  void listTag(SceneObject& o);
+  void unlistTag(SceneObject& o);
   void registerComponent(Component& c, bool awakeNow);
   void awakeComponent(Component& c);
   template <class Fn>
@@ -141,6 +145,8 @@ class Scene {
   mutable std::unordered_map<std::type_index, QueryAnswer> queries_;
   std::uint64_t classGeneration_ = 1;  // rises when a class list is made or fills again
   mutable std::vector<Component*> found_;
+  // Objects by tag (the default tag is not listed), in object order.
+  std::map<std::string, std::vector<SceneObject*>, std::less<>> byTag_;
   mutable std::vector<SceneObject*> uiRoots_;
   mutable bool uiRootsStale_ = true;
   std::uint64_t nextObjectOrder_ = 0;

@@ -9,6 +9,13 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::setTag(std::string tag) {
+  if (tag == tag_) return;
+  scene_->unlistTag(*this);
+  tag_ = std::move(tag);
+  scene_->listTag(*this);
+}
+
 void SceneObject::refreshActivity() {
   const Transform* parent = transform_.parent();
   const bool now = activeSelf_ && (!parent || parent->object().activeInHierarchy_);

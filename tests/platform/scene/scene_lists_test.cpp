@@ -51,6 +51,12 @@ struct SceneLists : ::testing::Test {
     }
     EXPECT_EQ(scene().findObjectsOfType<Recorder>(), walkedRecorders(scene(), false));
     EXPECT_EQ(scene().findObjectsOfType<Recorder>(true), walkedRecorders(scene(), true));
+    std::vector<eng::SceneObject*> tagged;
+    for (const auto& o : scene().objects()) {
+      if (o->alive() && o->compareTag("Marked") && walkedActivity(*o)) tagged.push_back(o.get());
+    }
+    EXPECT_EQ(scene().findAllWithTag("Marked"), tagged);
+    EXPECT_EQ(scene().findWithTag("Marked"), tagged.empty() ? nullptr : tagged.front());
   }
   std::vector<std::string> updatedThisFrame() {
     journal.clear();
@@ -68,6 +74,8 @@ TEST_F(SceneLists, ActivityFollowsEveryChangeOfActiveFlagOrParent) {
   eng::SceneObject& mid = make("mid", &root);
   eng::SceneObject& leaf = make("leaf", &mid);
   eng::SceneObject& other = make("other");
+  leaf.setTag("Marked");
+  other.setTag("Marked");
   engine.tick(1.0 / 60);
 
   struct Step {
@@ -104,6 +112,10 @@ TEST_F(SceneLists, ClassListsKeepTheWalksOrderThroughLateAdditionsCopiesAndDestr
   eng::SceneObject& second = make("second");
   eng::SceneObject& hidden = make("hidden", &second);
   hidden.setActive(false);
+  second.setTag("Marked");
+  hidden.setTag("Marked");
+  first.setTag("Other");
+  first.setTag("Marked");  // retagged: listed once, in its place
   // A component added later to an earlier object still lists with its object.
   first.addComponent<Recorder>(&journal, "first.extra");
   expectActivityAsWalked();
