@@ -180,7 +180,8 @@ void Scene::runStarts() {
     bool anyStarted = false;
     for (std::size_t i = 0; i < unstarted_.size(); ++i) {
       Component* c = unstarted_[i];
-      if (!c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
+      // Most of these wait on inactive objects: flags read in place, no call.
+      if (!c->started_ && c->awoken_ && c->alive() && c->object().activeInHierarchy() && c->enabled()) {
         c->started_ = true;
         anyStarted = true;
         c->start();
