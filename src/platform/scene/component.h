@@ -68,8 +68,8 @@ class Component : public Tracked {
 
   /// Per-class order of start and of every callback: lower runs first. Default 0.
   virtual int executionOrder() const { return 0; }
-  /// Part of the UI tree (the UI layer's base class says yes). A virtual call instead of a
-  /// dynamic_cast: the UI system asks it of every component of the scene several times a frame.
+  /// Part of the UI tree (the UI layer's base class says yes). The scene asks it as components
+  /// come and go, to keep its list of UI roots.
   virtual bool isUiElement() const { return false; }
   /// The operations this class lets be called by name (see call_table.h).
   virtual const CallTable& callTable() const;
