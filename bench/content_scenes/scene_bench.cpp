@@ -15,6 +15,7 @@
 #include "content/scenes.h"
 #include "platform/app/application.h"
 #include "platform/app/settings.h"
+#include "platform/ui/ui_screen.h"
 #include "platform/vehicle/player_tag.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/ad_service.h"
@@ -125,6 +126,23 @@ void BM_GamePlayFrameTraffic(benchmark::State& state) {
   driveFrames(state, engine);
 }
 BENCHMARK(BM_GamePlayFrameTraffic)->Arg(0)->Arg(30)->Arg(100)->Arg(250)->Arg(500)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A window resized (or a phone turned) while driving: every UI object of the gameplay scene, HUD
+// and hidden panels alike, laid out again. It happens inside one frame, so it counts against it.
+void BM_GamePlayRelayout(benchmark::State& state) {
+  eng::Engine engine;
+  setUp(engine);
+  engine.loadScene(game::kGamePlayScene);
+  engine.runFor(12.0);
+  auto& layout = engine.service<eng::UiScreen>();
+  bool wide = false;
+  for (auto _ : state) {
+    layout.apply(wide ? eng::Screen{2400, 1080} : eng::Screen{1024, 768});
+    wide = !wide;
+  }
+  game::AdService::resetInstance();
+}
+BENCHMARK(BM_GamePlayRelayout)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
