@@ -33,8 +33,6 @@ namespace content {
 
 namespace {
 
-eng::SceneObject* shownBus(const eng::Scene& scene) { return scene.findWithTag(eng::kPlayerTag); }
-
 
 // Faces of the steering-scheme buttons: the one in use and the others.
 constexpr eng::Color kLit{0.96f, 0.71f, 0.05f, 1.f};
@@ -62,7 +60,7 @@ void FadeVeil::onGUI() {
 // --- CutSceneCamera --------------------------------------------------------------------------
 
 void CutSceneCamera::lateUpdate() {
-  const eng::SceneObject* bus = shownBus(scene());
+  const eng::SceneObject* bus = bus_.get(scene());
   if (!bus) return;
   const eng::Transform& t = bus->transform();
   transform().setPosition(t.transformPoint(offset));
@@ -236,7 +234,7 @@ void EngineSound::update() {
 // --- IntroCaption ----------------------------------------------------------------------------
 
 void IntroCaption::lateUpdate() {
-  const eng::SceneObject* bus = shownBus(scene());
+  const eng::SceneObject* bus = bus_.get(scene());
   const auto* pc = bus ? bus->getComponent<game::PlayerController>() : nullptr;
   // Only while the driver walks: once seated (the seated figure is set on arrival) the caption
   // would linger over the rest of the cut scene.
@@ -249,7 +247,7 @@ void IntroCaption::lateUpdate() {
 
 void InstructionCue::update() {
   if (shown_) return;
-  eng::SceneObject* bus = shownBus(scene());
+  eng::SceneObject* bus = bus_.get(scene());
   auto* pc = bus ? bus->getComponent<game::PlayerController>() : nullptr;
   if (!pc || pc->iSCutScene || pc->allPessengerList.empty() || pc->introDriver()) return;
   const auto& table = pc->callTable();

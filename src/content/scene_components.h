@@ -10,6 +10,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/engine.h"
+#include "platform/scene/held_tag.h"
+#include "platform/vehicle/player_tag.h"
 
 namespace eng {
 class AnimationController;
@@ -51,6 +53,9 @@ class CutSceneCamera : public eng::ComponentOf<CutSceneCamera> {
   glm::vec3 lookAt{1.2f, 1.3f, 3.f};
   void onEnable() override { lateUpdate(); }
   void lateUpdate() override;
+
+ private:
+  eng::HeldTag bus_{eng::kPlayerTag};
 };
 
 /// Writes the dashboard's speed, gear and revolutions into the HUD's labels and bar.
@@ -178,6 +183,9 @@ class IntroCaption : public eng::ComponentOf<IntroCaption> {
  public:
   eng::Handle<eng::SceneObject> caption;
   void lateUpdate() override;
+
+ private:
+  eng::HeldTag bus_{eng::kPlayerTag};
 };
 
 /// Shows the bus's one-time instruction the first time the player drives off with passengers.
@@ -187,6 +195,7 @@ class InstructionCue : public eng::ComponentOf<InstructionCue> {
 
  private:
   bool shown_ = false;
+  eng::HeldTag bus_{eng::kPlayerTag};
 };
 
 }  // namespace content
