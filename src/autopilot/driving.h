@@ -104,6 +104,8 @@ class DriveController {
  private:
   float targetSpeed(const BusState& bus, std::span<const Obstacle> traffic, float dt);
   float steerFor(const BusState& bus) const;
+  /// Fastest the bus may go with the traffic in the lane to its left, m/s.
+  float besideSpeed(std::span<const Obstacle> traffic) const;
   /// Metres of free lane ahead of the front bumper, looking `range` metres along the path.
   float laneGap(std::span<const Obstacle> traffic, float range) const;
 
