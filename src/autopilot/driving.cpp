@@ -72,6 +72,18 @@ void DriveController::setPath(Path path) {
   fresh_ = true;
 }
 
+void DriveController::followPath(Path path, bool fresh) {
+  if (fresh || path_.empty()) {
+    setPath(std::move(path));
+    return;
+  }
+  path_ = std::move(path);
+  path_.setSpeedLimits(tuning_.limits);
+  progress_ = rearProgress_ = 0.f;
+  arrived_ = false;
+  fresh_ = true;
+}
+
 void DriveController::clear() { setPath(Path{}); }
 
 eng::VehicleControls DriveController::hold() {

@@ -82,7 +82,9 @@ void buildMap(eng::SceneObject& hud, HudParts& parts) {
   }
   // A scale bar in the map's top left corner.
   const float scalePixels = 240.f * kMapScaleMetres / (2.f * kMapHalfView);
-  eng::ui::panel(map, "MapScale", RectLayout::box({0.f, 1.f}, {8.f, -8.f}, {scalePixels, 4.f}), st::kPaper).setRaycastTarget(false);
+  eng::Image& scale = eng::ui::image(map, "MapScale", RectLayout::box({0.f, 1.f}, {8.f, -8.f}, {scalePixels, 4.f}), "");
+  scale.setColor(st::kPaper);
+  scale.setRaycastTarget(false);
   st::label(map, "MapScaleWord", RectLayout::box({0.f, 1.f}, {8.f, -12.f}, {80.f, 22.f}),
             std::to_string(static_cast<int>(kMapScaleMetres)) + " m", 15.f, st::kPaper, TextAlignment::MiddleLeft);
   // The icon templates double as the map's legend.
