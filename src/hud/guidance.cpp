@@ -35,12 +35,12 @@ void setActive(const eng::Handle<eng::SceneObject>& o, bool on) {
 }  // namespace
 
 std::string Guidance::distanceText(float metres) {
-  metres = std::max(0.f, metres);
+  const int tens = static_cast<int>(std::round(std::max(0.f, metres) / 10.f));
   char buf[32];
-  if (metres >= 1000.f) {
+  if (tens >= 100) {
     std::snprintf(buf, sizeof buf, "%.1f km", std::round(metres / 100.f) / 10.f);
   } else {
-    std::snprintf(buf, sizeof buf, "%d m", static_cast<int>(std::round(metres / 10.f)) * 10);
+    std::snprintf(buf, sizeof buf, "%d m", tens * 10);
   }
   return buf;
 }

@@ -66,15 +66,26 @@ glm::vec3 WayLine::pointAt(float s) const {
 }
 
 Turn WayLine::nextTurn(float s, float range, float minDegrees) const {
-  const float end = std::min(length() - kTurnSpan, s + range);
-  for (float at = s; at <= end; at += kStep) {
+  const auto turnedAt = [this](float at) {
     const glm::vec3 in = pointAt(at + 1.f) - pointAt(at);
     const glm::vec3 out = pointAt(at + kTurnSpan) - pointAt(at + kTurnSpan - 1.f);
-    if (flatLength(in) < 1e-3f || flatLength(out) < 1e-3f) continue;
-    const float turned = turnBetween(in, out);
-    if (std::fabs(turned) >= minDegrees) {
-      return {turned > 0.f ? Turn::Side::Right : Turn::Side::Left, at + kTurnSpan / 2.f - s};
+    if (flatLength(in) < 1e-3f || flatLength(out) < 1e-3f) return 0.f;
+    return turnBetween(in, out);
+  };
+  const float end = std::min(length() - kTurnSpan, s + range);
+  for (float at = s; at <= end; at += kStep) {
+    const float turned = turnedAt(at);
+    if (std::fabs(turned) < minDegrees) continue;
+    // The turn's middle is where the span takes in most of it.
+    float best = at, most = std::fabs(turned);
+    for (float later = at + kStep; later <= std::min(end, at + kTurnSpan); later += kStep) {
+      const float t = std::fabs(turnedAt(later));
+      if (t > most) {
+        most = t;
+        best = later;
+      }
     }
+    return {turned > 0.f ? Turn::Side::Right : Turn::Side::Left, best + kTurnSpan / 2.f - s};
   }
   return {};
 }
