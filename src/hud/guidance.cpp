@@ -71,23 +71,20 @@ Guidance::Choice Guidance::chooseStop() const {
     if (stop->activeInHierarchy() && boxShown(*stop, Goal::First)) return {Goal::First, stop, 0, 0};
   }
   // The route's mid stops in route order when the route is known, else as the scene lists them.
+  // A served mid stop leaves the street, so the route's record says how many there are.
   std::vector<eng::SceneObject*> mids;
   GameController* gc = gameController.get();
-  if (gc) {
-    if (const CityPaths* route = gc->routeAt(gc->savedCity(), gc->savedRoute())) {
-      for (const auto& m : {route->midStop1, route->midStop2}) {
-        if (eng::SceneObject* o = m.get(); o && o->activeInHierarchy()) mids.push_back(o);
-      }
+  const CityPaths* route = gc ? gc->routeAt(gc->savedCity(), gc->savedRoute()) : nullptr;
+  if (route) {
+    for (const auto& m : {route->midStop1, route->midStop2}) {
+      if (eng::SceneObject* o = m.get()) mids.push_back(o);
     }
-  }
-  if (mids.empty()) {
-    for (eng::SceneObject* stop : s.findAllWithTag("Mid")) {
-      if (stop->activeInHierarchy()) mids.push_back(stop);
-    }
+  } else {
+    for (eng::SceneObject* stop : s.findAllWithTag("Mid")) mids.push_back(stop);
   }
   int served = 0;
   for (eng::SceneObject* m : mids) {
-    if (!boxShown(*m, Goal::Mid)) {
+    if (!m->activeInHierarchy() || !boxShown(*m, Goal::Mid)) {
       ++served;
       continue;
     }
@@ -111,7 +108,9 @@ void Guidance::planFrom(const eng::SceneObject& bus, const eng::SceneObject& sto
   // Off the map's roads: straight at the stop, which is still better than nothing.
   if (points.size() < 2) points = {glm::vec3(from.x, 0.f, from.z), glm::vec3(to.x, 0.f, to.z)};
   way_ = WayLine(std::move(points));
-  along_ = way_.nearest(from, 0.f, kAhead).along;
+  const WayLine::Nearest n = way_.nearest(from, 0.f, kAhead);
+  along_ = n.along;
+  startGap_ = n.distance;
   ++plans_;
 }
 
@@ -136,7 +135,10 @@ void Guidance::update() {
     planFrom(*bus, *choice.stop);
   } else {
     const WayLine::Nearest n = way_.nearest(here, along_ - kBehind, along_ + kAhead);
-    if (n.distance > kOffWay) {
+    // Planned from off the road, the way starts some way from the bus: only moving further off
+    // counts as leaving it.
+    startGap_ = std::min(startGap_, n.distance);
+    if (n.distance > startGap_ + kOffWay) {
       planFrom(*bus, *choice.stop);
     } else {
       along_ = n.along;

@@ -25,7 +25,8 @@ class Guidance : public eng::ComponentOf<Guidance> {
  public:
   enum class Goal { None, First, Mid, Final };
 
-  /// Metres off the way at which it is planned again from where the bus stands.
+  /// Metres off the way (beyond how far off it began) at which it is planned again from where
+  /// the bus stands.
   static constexpr float kOffWay = 10.f;
   /// Metres between the dots of the line on the map.
   static constexpr float kDotSpacing = 6.f;
@@ -87,6 +88,7 @@ class Guidance : public eng::ComponentOf<Guidance> {
   eng::Handle<eng::SceneObject> target_;
   WayLine way_;
   float along_ = 0.f;
+  float startGap_ = 0.f;  // metres from the bus to the way when it was planned, or less since
   glm::vec3 lastBus_{0.f};
   int plans_ = 0;
   Turn turn_;
