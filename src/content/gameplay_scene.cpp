@@ -21,6 +21,7 @@
 #include "frontend/level_selection.h"
 #include "frontend/um_envirement_manager.h"
 #include "hud/audio_controller.h"
+#include "hud/first_trip_hints.h"
 #include "hud/guidance.h"
 #include "hud/make_map_object.h"
 #include "hud/mini_map.h"
@@ -166,6 +167,15 @@ void buildGuidance(Parts& p, eng::Camera& mapCamera) {
   guide.aheadSprite = art::kTurnAhead;
   guide.leftSprite = art::kTurnLeft;
   guide.rightSprite = art::kTurnRight;
+  // The first trip's hints, over the road just above the dashboard.
+  eng::SceneObject& panel =
+      eng::ui::panel(*p.uiRoot, "FirstTripHint", RectLayout::box({0.5f, 0.f}, {0.f, 150.f}, {820.f, 46.f}), st::kBand).object();
+  panel.getComponent<eng::Panel>()->setRaycastTarget(false);
+  auto& hints = p.uiRoot->addComponent<game::FirstTripHints>();
+  hints.guidance = guide;
+  hints.flow = *p.flow;
+  hints.hintText = st::label(panel, "Hint", RectLayout::stretch(4.f), "", st::kBodySize, st::kPrimary);
+  panel.setActive(false);
   // Stands on the next stop, so the map shows that stop with its own icon over the others.
   eng::SceneObject& marker = p.scene.createObject("NextStopMarker");
   marker.addComponent<game::MakeMapObject>().iconImage = p.hud.nextStopIcon;

@@ -3,6 +3,7 @@
 // where the bus stands to the next city's first stop.
 #include <gtest/gtest.h>
 
+#include "hud/first_trip_hints.h"
 #include "hud/guidance.h"
 #include "hud/mini_map_controller.h"
 #include "passengers/bus_stop.h"
@@ -22,6 +23,10 @@ class Guided : public ::testing::Test {
 
   game::Guidance& guide() { return *rig.object("DrivingHud")->getComponent<game::Guidance>(); }
   std::string line() { return rig.object("NextStop")->getComponent<eng::Text>()->text(); }
+  /// The first trip's hint on screen, or "" when none shows.
+  std::string hint() {
+    return rig.shown("FirstTripHint") ? rig.object("FirstTripHint")->getComponentInChildren<eng::Text>()->text() : "";
+  }
   eng::SceneObject& busObject() { return *shownBus(rig); }
   /// The way leads from near the bus to `stop`, and the next-stop marker stands on it.
   void expectLeadsTo(const eng::SceneObject& stop) {
@@ -50,6 +55,7 @@ TEST_F(Guided, LeadsToEachStopOfATripInTurnThenToTheNextCitysFirstStop) {
   expectLeadsTo(pickUp);
   EXPECT_EQ(line(), game::Guidance::describe(game::Guidance::Goal::First, 0, 0, "Madrid", guide().wayLeft()));
   EXPECT_TRUE(rig.shown("WayDot")) << "the way is drawn on the map";
+  EXPECT_EQ(hint(), game::FirstTripHints::hintFor(game::Guidance::Goal::First, 1e3f)) << "the first trip teaches the way";
 
   // The next stop's own icon sits where the stop's icon does, drawn over it.
   rig.seconds(0.6);
@@ -85,6 +91,7 @@ TEST_F(Guided, LeadsToEachStopOfATripInTurnThenToTheNextCitysFirstStop) {
     EXPECT_EQ(guide().goal(), leg.goal);
     expectLeadsTo(*leg.stop);
     EXPECT_EQ(line().rfind(leg.starts, 0), 0u) << line();
+    EXPECT_EQ(hint(), game::FirstTripHints::hintFor(leg.goal, 1e3f));
     standAt(rig, *leg.stop);
     if (leg.goal == game::Guidance::Goal::Mid) {
       ASSERT_TRUE(rig.runUntil([&] { return rig.shown("MidStopPanel"); }, 5.0));
@@ -94,6 +101,8 @@ TEST_F(Guided, LeadsToEachStopOfATripInTurnThenToTheNextCitysFirstStop) {
     }
   }
   ASSERT_TRUE(rig.runUntil([&] { return rig.shown("LevelCompletePanel"); }, 10.0));
+  rig.frames(1);
+  EXPECT_EQ(rig.read("FirstTripTaught"), 1) << "a completed first trip is remembered";
 
   // Next Trip: the bus stays at London's final stop; the way leads from there to Berlin's first.
   const glm::vec3 standing = busObject().transform().position();
@@ -105,6 +114,27 @@ TEST_F(Guided, LeadsToEachStopOfATripInTurnThenToTheNextCitysFirstStop) {
   EXPECT_LT(flatDistance(guide().way().points().front(), standing), 12.f);
   EXPECT_EQ(line().rfind("First stop, Berlin \u00b7 ", 0), 0u) << line();
   EXPECT_GT(guide().wayLeft(), 100.f);
+  EXPECT_EQ(hint(), "") << "hints belong to the first trip only";
+}
+
+TEST(FirstTripHints, NearAStopTheHintTurnsToStoppingInItsBox) {
+  for (const auto goal : {game::Guidance::Goal::First, game::Guidance::Goal::Mid, game::Guidance::Goal::Final}) {
+    SCOPED_TRACE(static_cast<int>(goal));
+    const std::string far = game::FirstTripHints::hintFor(goal, game::FirstTripHints::kNearStop + 10.f);
+    const std::string near = game::FirstTripHints::hintFor(goal, game::FirstTripHints::kNearStop);
+    EXPECT_NE(far, near);
+    EXPECT_NE(near.find("green box"), std::string::npos) << near;
+  }
+  EXPECT_EQ(game::FirstTripHints::hintFor(game::Guidance::Goal::None, 0.f), "");
+}
+
+TEST(FirstTripHints, APlayerWhoHasFinishedATripSeesNone) {
+  GameRig rig({{"CurrentLevel", 1}, {"SelectedPlayer", 0}, {"FirstTripTaught", 1}});
+  rig.load(game::kGamePlayScene);
+  ASSERT_TRUE(waitForControls(rig));
+  rig.frames(2);
+  EXPECT_TRUE(rig.shown("NextStopBar")) << "the guidance itself stays";
+  EXPECT_FALSE(rig.shown("FirstTripHint"));
 }
 
 TEST_F(Guided, LeavingTheWayPlansItAgainFromWhereTheBusIs) {
