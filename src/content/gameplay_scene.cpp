@@ -169,7 +169,7 @@ void buildGuidance(Parts& p, eng::Camera& mapCamera) {
   guide.rightSprite = art::kTurnRight;
   // The first trip's hints, over the road just above the dashboard.
   eng::SceneObject& panel =
-      eng::ui::panel(*p.uiRoot, "FirstTripHint", RectLayout::box({0.5f, 0.f}, {0.f, 150.f}, {820.f, 46.f}), st::kBand).object();
+      eng::ui::panel(*p.uiRoot, "FirstTripHint", RectLayout::box({0.5f, 0.f}, {0.f, 220.f}, {760.f, 46.f}), st::kBand).object();
   panel.getComponent<eng::Panel>()->setRaycastTarget(false);
   auto& hints = p.uiRoot->addComponent<game::FirstTripHints>();
   hints.guidance = guide;

@@ -1,8 +1,11 @@
 #include "hud/guidance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "hud/make_map_object.h"
+#include "hud/mini_map_controller.h"
 #include "platform/ui/rect_transform.h"
 #include "trip/game_controller.h"
 
@@ -133,6 +136,7 @@ void Guidance::update() {
   target_ = choice.stop->handle();
   if (newTarget || jumped || way_.empty()) {
     planFrom(*bus, *choice.stop);
+    if (newTarget) iconOnTop();
   } else {
     const WayLine::Nearest n = way_.nearest(here, along_ - kBehind, along_ + kAhead);
     // Planned from off the road, the way starts some way from the bus: only moving further off
@@ -150,6 +154,20 @@ void Guidance::update() {
     if (!marker->activeSelf()) marker->setActive(true);
   }
   showTexts(choice);
+}
+
+void Guidance::iconOnTop() {
+  // The map draws its icons in the order they were registered: the stops of a route shown
+  // later would cover the next stop's icon, so it goes to the back of the list again.
+  eng::SceneObject* marker = nextStopMarker.get();
+  const MakeMapObject* maker = marker ? marker->getComponent<MakeMapObject>() : nullptr;
+  eng::Image* icon = maker ? maker->iconImage.get() : nullptr;
+  if (!icon) return;
+  const auto& list = MiniMapController::mapObjects();
+  const bool registered = std::any_of(list.begin(), list.end(), [&](const MapObject& m) { return m.owner.get() == marker; });
+  if (!registered || list.back().owner.get() == marker) return;
+  MiniMapController::RemoveMapObject(*marker);
+  MiniMapController::RegisterMapObject(*marker, *icon);
 }
 
 void Guidance::showTexts(const Choice& choice) {

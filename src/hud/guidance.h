@@ -81,6 +81,8 @@ class Guidance : public eng::ComponentOf<Guidance> {
   Choice chooseStop() const;
   void planFrom(const eng::SceneObject& bus, const eng::SceneObject& stop);
   void showTexts(const Choice& choice);
+  /// Puts the next stop's map icon over every other.
+  void iconOnTop();
   void drawLine();
   void hideLine();
 

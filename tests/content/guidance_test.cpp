@@ -92,6 +92,8 @@ TEST_F(Guided, LeadsToEachStopOfATripInTurnThenToTheNextCitysFirstStop) {
     expectLeadsTo(*leg.stop);
     EXPECT_EQ(line().rfind(leg.starts, 0), 0u) << line();
     EXPECT_EQ(hint(), game::FirstTripHints::hintFor(leg.goal, 1e3f));
+    // The route's stops came onto the map after the marker: its icon is still drawn over them.
+    EXPECT_TRUE(game::MiniMapController::mapObjects().back().owner.get() == rig.object("NextStopMarker"));
     standAt(rig, *leg.stop);
     if (leg.goal == game::Guidance::Goal::Mid) {
       ASSERT_TRUE(rig.runUntil([&] { return rig.shown("MidStopPanel"); }, 5.0));
