@@ -15,7 +15,7 @@ std::string FirstTripHints::hintFor(Guidance::Goal goal, float wayLeft) {
                   : "Follow the blue line on the map to your first stop";
     case Guidance::Goal::Mid:
       return near ? "Stop in the green box: some passengers get off here"
-                  : "Drive gently: every bump costs COMFORT, and at zero the trip fails";
+                  : "Drive gently: bumps cost COMFORT, and at zero the trip fails";
     case Guidance::Goal::Final:
       return near ? "Park in the green box at rest to finish the trip"
                   : "Last stop: follow the line and keep an eye on the TIME";
