@@ -146,9 +146,10 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   help.getComponent<eng::Panel>()->setRaycastTarget(false);
   st::label(help, "Text", RectLayout::stretch(6.f), kKeyHelp, 16.f, st::kPaper);
   parts.keyHelp = &help;
-  // Under it, when the bus stands near a stop's box but not in it: which way, how far.
+  // Under the next-stop line and the turn arrow, when the bus stands near a stop's box but not
+  // in it: which way, how far.
   eng::SceneObject& hintPanel =
-      eng::ui::panel(hud, "ParkingHint", RectLayout::box(kTop, {20.f, -76.f}, {500.f, 50.f}), st::kBand).object();
+      eng::ui::panel(hud, "ParkingHint", RectLayout::box(kTop, {0.f, -224.f}, {500.f, 50.f}), st::kBand).object();
   hintPanel.getComponent<eng::Panel>()->setRaycastTarget(false);
   auto& hint = hud.addComponent<game::ParkingHint>();
   hint.panel = hintPanel;
