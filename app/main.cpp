@@ -15,6 +15,14 @@
 #include "shell/desktop_app.h"
 #endif
 
+// In the browser, frames run after main() has handed control back to the page, which reuses its
+// stack: what the frames use is kept in static storage there.
+#ifdef __EMSCRIPTEN__
+#define OUTLIVES_MAIN static
+#else
+#define OUTLIVES_MAIN
+#endif
+
 namespace {
 
 std::filesystem::path saveFileFor(const app::Options& options) {
@@ -39,9 +47,9 @@ int main(int argc, char** argv) {
   if (!options) return exitCode;
   if (options->resetSave) return resetSave(*options);
 
-  eng::Engine engine;
+  OUTLIVES_MAIN eng::Engine engine;
   if (!options->quiet) engine.log().addSink(eng::Log::stderrSink());
-  eng::RunLogFile runLog(engine.log(), eng::userDir(eng::UserDir::State) / "logs");
+  OUTLIVES_MAIN eng::RunLogFile runLog(engine.log(), eng::userDir(eng::UserDir::State) / "logs");
   // The autopilot plays on a fresh store unless told which file to use: a demo run never spends a
   // player's cash.
   if (!options->autoplay || !options->saveFile.empty()) {
@@ -76,6 +84,7 @@ int main(int argc, char** argv) {
     desktop.uncapped = options->uncapped;
     desktop.frames = options->frames;
     desktop.screenshotFile = options->screenshot;
+    desktop.frameTimesFile = options->frameTimes;
     if (map) desktop.beforeFrame = autopilot::attractMode(std::move(*map), play, std::cout);
     return shell::runDesktop(engine, desktop);
   }

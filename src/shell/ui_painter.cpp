@@ -17,6 +17,7 @@
 #include "platform/ui/ui_scale.h"
 #include "platform/ui/ui_system.h"
 #include "shell/scene_renderer.h"
+#include "shell/window.h"
 
 namespace shell {
 
@@ -64,7 +65,7 @@ bool UiPainter::init(void* sdlWindow, void* glContext, const std::string& fontPa
     error = "the UI cannot attach to the window";
     return false;
   }
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  if (!ImGui_ImplOpenGL3_Init(kGles ? "#version 300 es" : "#version 330 core")) {
     error = "the UI cannot start its OpenGL renderer";
     return false;
   }

@@ -21,7 +21,7 @@ template <class T>
 CallTable makeCallTable(std::initializer_list<std::pair<const char*, void (T::*)()>> entries) {
   CallTable table;
   for (const auto& [name, method] : entries) {
-    table.emplace(name, [method](Component& c) { (static_cast<T&>(c).*method)(); });
+    table.emplace(name, [method = method](Component& c) { (static_cast<T&>(c).*method)(); });
   }
   return table;
 }
