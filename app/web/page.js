@@ -260,8 +260,9 @@ var citybus = (function () {
       return [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map(parseFloat);
     },
     firstFrame: null,  // performance.now() of the first frame the game drew
-    frames: [],        // [scene, milliseconds of work] of the latest frames
+    frames: [],        // [scene, milliseconds of work, game time, performance.now()] of the latest frames
     frameCount: 0,
+    sceneStarts: {},   // scene name -> performance.now() of its first frame
   };
 })();
 

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/app/application.h"
+#include "platform/app/settings.h"
 #include "platform/input/input.h"
 #include "platform/scene/engine.h"
 #include "shell/input_mapper.h"
@@ -21,6 +22,11 @@ namespace {
 // clang-format off
 EM_JS(int, citybus_page_width, (), { return window.innerWidth; });
 EM_JS(int, citybus_page_height, (), { return window.innerHeight; });
+// The page's safe-area insets (notches, rounded corners) in the drawable's pixels: t, r, b, l.
+EM_JS(void, citybus_read_safe_area, (float* out), {
+  var insets = citybus.safeArea(), ratio = window.devicePixelRatio || 1;
+  for (var i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = (insets[i] || 0) * ratio;
+});
 EM_JS(int, citybus_take_back_presses, (), { return citybus.takeBackPresses(); });
 EM_JS(int, citybus_read_tilt, (float* out), {
   var t = citybus.tilt();
@@ -35,10 +41,13 @@ EM_JS(int, citybus_open_tab, (const char* address), {
   window.open(UTF8ToString(address), '_blank', 'noopener');
   return 1;
 });
-EM_JS(void, citybus_frame_drawn, (const char* scene, double ms, int first), {
-  if (first) citybus.firstFrame = performance.now();
+EM_JS(void, citybus_frame_drawn, (const char* scene, double ms, double gameTime, int first), {
+  var now = performance.now();
+  if (first) citybus.firstFrame = now;
   citybus.frameCount++;
-  citybus.frames.push([UTF8ToString(scene), ms]);
+  var name = UTF8ToString(scene);
+  if (!(name in citybus.sceneStarts)) citybus.sceneStarts[name] = now;
+  citybus.frames.push([name, ms, gameTime, now]);
   if (citybus.frames.length > 4000) citybus.frames.splice(0, 1000);
 });
 // clang-format on
@@ -59,13 +68,22 @@ void BrowserPage::attach(eng::Engine& engine) {
   }
 }
 
-void BrowserPage::fitWindow(SDL_Window* window) {
+void BrowserPage::fitWindow(eng::Engine& engine, SDL_Window* window) {
   const int w = citybus_page_width(), h = citybus_page_height();
   if (w <= 0 || h <= 0 || (w == width_ && h == height_)) return;
   width_ = w;
   height_ = h;
   // With high-DPI allowed, SDL sizes the canvas's pixels by the device pixel ratio.
   SDL_SetWindowSize(window, w, h);
+  // A turn of the phone moves the notch: the insets go to the settings the UI layout reads
+  // ("screen.safe_area.*", in drawable pixels).
+  if (auto* settings = engine.findService<eng::Settings>()) {
+    float insets[4];
+    citybus_read_safe_area(insets);
+    const char* keys[4] = {"screen.safe_area.top", "screen.safe_area.right", "screen.safe_area.bottom",
+                           "screen.safe_area.left"};
+    for (int i = 0; i < 4; ++i) settings->set(keys[i], std::to_string(static_cast<int>(insets[i] + 0.5f)));
+  }
 }
 
 void BrowserPage::feedInput(eng::Engine& engine, InputMapper& inputs) {
@@ -83,8 +101,8 @@ void BrowserPage::feedInput(eng::Engine& engine, InputMapper& inputs) {
   if (citybus_read_tilt(tilt)) inputs.setSensorTilt({tilt[0], tilt[1], tilt[2]});
 }
 
-void BrowserPage::frameDrawn(const std::string& scene, double workMs) {
-  citybus_frame_drawn(scene.c_str(), workMs, firstFrame_ ? 1 : 0);
+void BrowserPage::frameDrawn(const std::string& scene, double workMs, double gameTime) {
+  citybus_frame_drawn(scene.c_str(), workMs, gameTime, firstFrame_ ? 1 : 0);
   firstFrame_ = false;
 }
 

@@ -21,12 +21,13 @@ class BrowserPage {
   static void prepare();
   /// Once the window is open: addresses go to a new tab.
   void attach(eng::Engine& engine);
-  /// Keeps the window the size of the page, at the screen's pixel ratio.
-  void fitWindow(SDL_Window* window);
+  /// Keeps the window the size of the page, at the screen's pixel ratio, and hands the page's
+  /// safe-area insets to the settings.
+  void fitWindow(eng::Engine& engine, SDL_Window* window);
   /// After the frame's events: the back gesture and the device's tilt.
   void feedInput(eng::Engine& engine, InputMapper& inputs);
-  /// After a frame is drawn: tells the page how long its work took.
-  void frameDrawn(const std::string& scene, double workMs);
+  /// After a frame is drawn: tells the page how long its work took, and the game time.
+  void frameDrawn(const std::string& scene, double workMs, double gameTime);
 
  private:
   int width_ = 0, height_ = 0;

@@ -155,7 +155,7 @@ bool DesktopSession::frame() {
   eng::Log& log = engine_.log();
   auto& app = engine_.service<eng::Application>();
 #ifdef __EMSCRIPTEN__
-  p.page.fitWindow(p.window.sdl());
+  p.page.fitWindow(engine_, p.window.sdl());
 #endif
   int width = 0, height = 0;
   p.window.drawableSize(width, height);
@@ -212,9 +212,10 @@ bool DesktopSession::frame() {
   p.window.swap();
   const double workMs = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
   p.stats.add(static_cast<float>(workMs));
-  if (p.frameTimes.is_open()) p.frameTimes << engine_.scene().name() << ',' << workMs << '\n';
+  const double gameTime = engine_.time().time();
+  if (p.frameTimes.is_open()) p.frameTimes << engine_.scene().name() << ',' << workMs << ',' << gameTime << '\n';
 #ifdef __EMSCRIPTEN__
-  p.page.frameDrawn(engine_.scene().name(), workMs);
+  p.page.frameDrawn(engine_.scene().name(), workMs, gameTime);
 #endif
   if (lastFrame) return false;
 

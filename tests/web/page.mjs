@@ -42,7 +42,7 @@ export function serve(folder) {
 export async function launch({ width = 1280, height = 720 } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'citybus-chromium-'));
   const args = [
-    '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    '--headless=new', ...(process.env.CITYBUS_GL_FLAGS ? process.env.CITYBUS_GL_FLAGS.split(' ') : ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']), '--ignore-gpu-blocklist',
     // Nothing may reach out of this machine: no updates, sync or background fetches.
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
     '--disable-quic', '--disable-default-apps', '--disable-extensions', '--mute-audio',
