@@ -92,18 +92,25 @@ mark() { mkdir -p "$deps/stamps"; touch "$deps/stamps/$1"; }
 
 emflags="-O2"
 
+# cmake_library <label> <folder> <source> <targets, or "" for all> <configure options...>
+cmake_library() {
+  local label=$1 name=$2 src=$3 targets=$4
+  shift 4
+  step "building $label for the web"
+  rm -rf "$deps/build/$name"
+  timeout 1800 emcmake cmake -S "$src" -B "$deps/build/$name" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$deps/$name-configure.log" 2>&1 \
+    || fail "configuring $label failed; see $deps/$name-configure.log"
+  # shellcheck disable=SC2086 # the targets are words
+  timeout 1800 cmake --build "$deps/build/$name" -j"$jobs" ${targets:+--target $targets} >"$deps/$name-build.log" 2>&1 \
+    || fail "building $label failed; see $deps/$name-build.log"
+}
+
 build_sdl() {
   local spec; spec=$(source_of libsdl2-dev)
   built "sdl-$spec" && return
   local src; src=$(fetch_source libsdl2-dev)
-  step "building SDL2 ($spec) for the web"
-  rm -rf "$deps/build/sdl"
-  timeout 1800 emcmake cmake -S "$src" -B "$deps/build/sdl" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS="$emflags" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DCMAKE_INSTALL_PREFIX="$prefix" >"$deps/sdl-configure.log" 2>&1 \
-    || fail "configuring SDL2 failed; see $deps/sdl-configure.log"
-  timeout 1800 cmake --build "$deps/build/sdl" -j"$jobs" >"$deps/sdl-build.log" 2>&1 \
-    || fail "building SDL2 failed; see $deps/sdl-build.log"
+  cmake_library "SDL2 ($spec)" sdl "$src" "" -DCMAKE_C_FLAGS="$emflags" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
   cmake --install "$deps/build/sdl" >/dev/null || fail "installing SDL2 into $prefix failed"
   mark "sdl-$spec"
 }
@@ -112,15 +119,10 @@ build_bullet() {
   local spec; spec=$(source_of libbullet-dev)
   built "bullet-$spec" && return
   local src; src=$(fetch_source libbullet-dev)
-  step "building Bullet ($spec) for the web"
-  rm -rf "$deps/build/bullet"
-  timeout 1800 emcmake cmake -S "$src" -B "$deps/build/bullet" -DCMAKE_BUILD_TYPE=Release \
+  cmake_library "Bullet ($spec)" bullet "$src" "BulletDynamics BulletCollision LinearMath" \
     -DCMAKE_CXX_FLAGS="$emflags" -DBUILD_SHARED_LIBS=OFF -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF \
     -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
-    -DUSE_DOUBLE_PRECISION=OFF -DINSTALL_LIBS=ON -DCMAKE_INSTALL_PREFIX="$prefix" \
-    >"$deps/bullet-configure.log" 2>&1 || fail "configuring Bullet failed; see $deps/bullet-configure.log"
-  timeout 1800 cmake --build "$deps/build/bullet" -j"$jobs" --target BulletDynamics BulletCollision LinearMath \
-    >"$deps/bullet-build.log" 2>&1 || fail "building Bullet failed; see $deps/bullet-build.log"
+    -DUSE_DOUBLE_PRECISION=OFF -DINSTALL_LIBS=ON
   mkdir -p "$prefix/include/bullet"
   (cd "$src/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
   find "$deps/build/bullet" -name 'lib*.a' -exec cp {} "$prefix/lib/" \;

@@ -19,6 +19,7 @@ const MENU = {
   titleBanner: [20, 40, 540, 60], play: [80, 225, 440, 240], settings: [80, 340, 380, 350], quit: [80, 600, 380, 612],
 };
 const PLAY_AT = [260, 268];
+const RATE_AT = [230, 457];
 const STORE_BAR = [200, 2, 1080, 12];  // the store's dark top bar, where the menu shows the street
 const BAND = [20, 24, 33];
 const TRIP_MINUTES = Number(process.env.CITYBUS_WEB_TRIP_MINUTES || 12);
@@ -99,6 +100,21 @@ try {
     const store = await picture(page, 'store');
     expect(shareNear(store, STORE_BAR, BAND, 30) > 0.6, 'no store top bar after the tap on PLAY');
     expect(shareNear(store, MENU.play, PRIMARY) < 0.3, 'the PLAY button is still there after the tap');
+    await page.close();
+  });
+
+  await check('RATE US opens the store page in a new tab', async () => {
+    const page = await openPage(chrome.browser, server.url);
+    await untilMenu(page, 'rate');
+    const opened = chrome.browser.waitForTarget((t) => t.opener() === undefined && t.type() === 'page' &&
+                                                        /^https?:/.test(t.url()) && !t.url().startsWith(server.url),
+                                                { timeout: 20000 }).catch(() => null);
+    await page.touchscreen.tap(...RATE_AT);
+    const tab = await opened;
+    expect(tab, 'no new tab opened after the tap on RATE US. Page said:\n' + page.lines.slice(-10).join('\n'));
+    expect(page.url().startsWith(server.url), 'the game\'s own tab left the game: ' + page.url());
+    const other = await tab.page();
+    if (other) await other.close();
     await page.close();
   });
 
