@@ -7,6 +7,7 @@ PACKAGES=(
   libcli11-dev libstb-dev libstb0 libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libegl-dev libgles-dev fonts-dejavu-core
   emscripten chromium dpkg-dev
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

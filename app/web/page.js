@@ -190,7 +190,8 @@ var citybus = (function () {
   var storeName = params.get('store') || (params.has('autoplay') ? 'autoplay' : 'player');
 
   // ----- Command line from the address -----------------------------------------------------
-  var args = ['--save-file', storeName];
+  // The game's data is packed at /citybus/assets (app/CMakeLists.txt).
+  var args = ['--data', '/citybus/assets', '--save-file', storeName];
   if (params.has('autoplay')) args.push('--autoplay', params.get('autoplay') || '1');
   ['seed', 'city', 'route', 'bus'].forEach(function (p) {
     if (params.has(p)) args.push('--' + p, params.get(p));

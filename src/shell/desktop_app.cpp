@@ -63,6 +63,23 @@ class FrameStats {
   std::size_t count_ = 0;
 };
 
+// A standing notice (Application::notice) as a strip along the top through the title card and
+// the menu's first moments: the person at the window does not read the log.
+constexpr double kNoticeSeconds = 20.0;
+void drawNotice(const std::string& text, int width) {
+  ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), 0), ImGuiCond_Always);
+  ImGui::SetNextWindowBgAlpha(0.85f);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(150, 25, 20, 255));
+  ImGui::Begin("Notice", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing |
+                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize);
+  ImGui::SetWindowFontScale(0.4f);
+  ImGui::TextWrapped("%s", text.c_str());
+  ImGui::End();
+  ImGui::PopStyleColor();
+}
+
 std::string timestampedScreenshotName() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
@@ -84,6 +101,8 @@ struct DesktopSession::Parts {
   bool showStats = false;
   int swapInterval = -2;
   int frame = 0;
+  double ranSeconds = 0.0;
+  bool screenshotFailed = false;
   Clock::time_point last;
   Clock::time_point nextFrame;
   std::ofstream frameTimes;
@@ -157,8 +176,6 @@ bool DesktopSession::frame() {
 #ifdef __EMSCRIPTEN__
   p.page.fitWindow(engine_, p.window.sdl());
 #endif
-  int width = 0, height = 0;
-  p.window.drawableSize(width, height);
   int winW = 0, winH = 0;
   SDL_GetWindowSize(p.window.sdl(), &winW, &winH);
   SDL_Event e;
@@ -167,12 +184,16 @@ bool DesktopSession::frame() {
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) p.showStats = !p.showStats;
     p.painter.handleEvent(&e);
     p.inputs->handle(e, winW, winH);
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SDL_GetWindowSize(p.window.sdl(), &winW, &winH);
   }
 #ifdef __EMSCRIPTEN__
   p.page.feedInput(engine_, *p.inputs);
 #endif
   p.inputs->endOfEvents();
   if (app.quitRequested()) return false;
+  // Read after the events, so a resize lays the UI out (in the tick below) and draws this frame.
+  int width = 0, height = 0;
+  p.window.drawableSize(width, height);
   if (auto* screen = engine_.findService<eng::Screen>()) {
     screen->width = width;
     screen->height = height;
@@ -188,25 +209,31 @@ bool DesktopSession::frame() {
   p.last = now;
   if (options_.beforeFrame) options_.beforeFrame(engine_);
   // A fixed frame count (screenshots, tests) runs at a fixed frame time, so it is reproducible.
-  engine_.tick(options_.frames ? 1.0 / 60.0 : realSeconds);
+  const double frameSeconds = options_.frames ? 1.0 / 60.0 : std::min(realSeconds, 1.0 / 3.0);
+  engine_.tick(frameSeconds);
+  p.ranSeconds += frameSeconds;
 
   p.renderer->render(engine_.scene(), width, height);
   p.painter.newFrame();
   p.painter.paint(engine_, *p.renderer, width, height);
   if (p.showStats) p.stats.draw(p.renderer->drawCallsLastFrame(), p.renderer->culledLastFrame());
+  if (!app.notice().empty() && p.ranSeconds < kNoticeSeconds) drawNotice(app.notice(), width);
   p.painter.render();
 
   ++p.frame;
   auto* input = engine_.findService<eng::Input>();
   const bool shotKey = input && input->getKeyDown(eng::Key::F12);
-  const bool lastFrame = options_.frames && p.frame >= *options_.frames;
+  const bool lastFrame = (options_.frames && p.frame >= *options_.frames) ||
+                         (options_.seconds && p.ranSeconds >= *options_.seconds - 1e-9);
   if (shotKey || (lastFrame && !options_.screenshotFile.empty())) {
-    const std::string file =
-        lastFrame && !options_.screenshotFile.empty() ? options_.screenshotFile : timestampedScreenshotName();
-    if (writePng(readFramebuffer(p.gl, width, height), file)) {
+    const bool asked = lastFrame && !options_.screenshotFile.empty();
+    const std::string file = asked ? options_.screenshotFile : timestampedScreenshotName();
+    std::string error;
+    if (writePng(readFramebuffer(p.gl, width, height), file, error)) {
       log.info("Screenshot written to " + file);
     } else {
-      log.error("Cannot write the screenshot " + file);
+      log.error("Cannot write the screenshot " + file + ": " + error);
+      if (asked) p.screenshotFailed = true;
     }
   }
   p.window.swap();
@@ -233,6 +260,8 @@ bool DesktopSession::frame() {
   return true;
 }
 
+bool DesktopSession::screenshotWritten() const { return !parts_ || !parts_->screenshotFailed; }
+
 int runDesktop(eng::Engine& engine, const DesktopOptions& options) {
 #ifdef __EMSCRIPTEN__
   // The browser calls each frame after this has handed control back to it (and reused the
@@ -248,11 +277,12 @@ int runDesktop(eng::Engine& engine, const DesktopOptions& options) {
         if (!static_cast<DesktopSession*>(s)->frame()) emscripten_cancel_main_loop();
       },
       &session, 0, true);
+  return 0;  // not reached: the browser runs the frames from here on
 #else
   while (session.frame()) {
   }
+  return session.screenshotWritten() ? 0 : 1;
 #endif
-  return 0;
 }
 
 }  // namespace shell

@@ -2,7 +2,7 @@
 // Turns SDL events into the engine's virtual input device and UI taps.
 #include <optional>
 
-#include <glm/vec3.hpp>
+#include <glm/glm.hpp>
 
 union SDL_Event;
 typedef struct _SDL_GameController SDL_GameController;
@@ -29,6 +29,8 @@ class InputMapper {
 
  private:
   void pointer(float x, float y, bool down, int width, int height, bool changed);
+  /// A window point to the UI canvas's reference pixels.
+  glm::vec2 toCanvas(float x, float y, int width, int height) const;
   eng::Engine& engine_;
   SDL_GameController* pad_ = nullptr;
   float tiltLeft_ = 0.f, tiltRight_ = 0.f;
