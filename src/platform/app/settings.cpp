@@ -1,12 +1,7 @@
 #include "platform/app/settings.h"
 
-#include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -14,6 +9,7 @@
 
 #include "platform/files/bounded_file.h"
 #include "platform/files/json_text.h"
+#include "platform/files/read_double.h"
 #include "platform/log/log.h"
 
 namespace eng {
@@ -85,21 +81,8 @@ double Settings::getNumber(std::string_view key, double fallback) const {
   if (it == values_.end()) return fallback;
   const std::string& text = it->second;
   double value = 0.0;
-#ifdef __EMSCRIPTEN__
-  // The browser build's C++ library reads no doubles with from_chars. strtod (in the "C" locale,
-  // which the game never leaves) reads the same numbers once what from_chars refuses is refused.
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || text[0] == '+' ||
-      text.find_first_of("xX") != std::string::npos) {
-    return fallback;
-  }
-  errno = 0;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  if (errno == ERANGE || end != text.c_str() + text.size()) return fallback;
-#else
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, ec] = readDouble(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return fallback;
-#endif
   return value;
 }
 

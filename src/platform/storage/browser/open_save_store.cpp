@@ -6,11 +6,12 @@
 
 namespace eng {
 
-std::unique_ptr<SaveStore> openSaveStore(const std::filesystem::path& file, Log& log) {
+std::unique_ptr<SaveStore> openSaveStore(const std::filesystem::path& file, Log& log, std::string* notKept) {
   const std::string name = file.empty() ? defaultSaveFile().string() : file.string();
   auto opened = BrowserSaveStore::open(name);
   if (!opened.store) {
     log.warning("Progress will not be kept after this page closes: " + opened.reason);
+    if (notKept) *notKept = opened.reason;
     return std::make_unique<MemorySaveStore>();
   }
   if (!opened.aside.empty()) {
