@@ -13,13 +13,48 @@ const shots = process.env.CITYBUS_WEB_SHOTS || join(folder, 'shots');
 mkdirSync(shots, { recursive: true });
 const only = process.env.CITYBUS_WEB_ONLY;  // run one check by name while working on it
 
-// The UI's colours (content/ui_style.h) and where the menu puts them in a 1280x720 page.
+// The UI's colours (content/ui_style.h). The menu's buttons are found by colour down one column
+// of the picture, left of their words (the layout may move them): the title banner is the first
+// run of the primary colour in the margin column; PLAY the first in the buttons' column, SETTINGS
+// and RATE US the first two of the secondary colour there, QUIT the danger one.
 const PRIMARY = [245, 181, 13], SECONDARY = [51, 115, 199], DANGER = [214, 61, 56];
-const MENU = {
-  titleBanner: [20, 40, 540, 60], play: [80, 225, 440, 240], settings: [80, 340, 380, 350], quit: [80, 600, 380, 612],
-};
-const PLAY_AT = [260, 268];
-const RATE_AT = [230, 457];
+const MARGIN = 20, COLUMN = 70;
+
+function near(p, rgb, tolerance = 40) {
+  return Math.abs(p[0] - rgb[0]) + Math.abs(p[1] - rgb[1]) + Math.abs(p[2] - rgb[2]) <= tolerance;
+}
+/// Vertical runs (at least 30 px) of `rgb` down column x: [[top, bottom], ...]; a gap of a few
+/// pixels (an edge's shading) does not end a run.
+function runsOf(img, x, rgb) {
+  const runs = [];
+  let start = -1, gap = 0;
+  for (let y = 0; y < img.height; y++) {
+    if (near(img.at(x, y), rgb)) {
+      if (start < 0) start = y;
+      gap = 0;
+    } else if (start >= 0 && ++gap > 4) {
+      if (y - gap - start >= 30) runs.push([start, y - gap]);
+      start = -1;
+    }
+  }
+  if (start >= 0 && img.height - gap - start >= 30) runs.push([start, img.height - gap]);
+  return runs;
+}
+function menuButtons(img) {
+  const title = runsOf(img, MARGIN, PRIMARY)[0];
+  const primary = runsOf(img, COLUMN, PRIMARY).filter((r) => !title || r[0] > title[1]);
+  const secondary = runsOf(img, COLUMN, SECONDARY), danger = runsOf(img, COLUMN, DANGER);
+  const mid = (r) => (r ? Math.round((r[0] + r[1]) / 2) : -1);
+  return { title, play: primary[0], settings: secondary[0], rate: secondary[1], quit: danger[0],
+           playAt: [COLUMN + 150, mid(primary[0])], rateAt: [COLUMN + 150, mid(secondary[1])] };
+}
+/// The menu with its title banner, PLAY, SETTINGS, RATE US and QUIT in their colours, in order.
+function expectMenu(img, what) {
+  const b = menuButtons(img);
+  for (const part of ['title', 'play', 'settings', 'rate', 'quit']) expect(b[part], `${what}: no ${part} in its colour`);
+  expect(b.title[1] < b.play[0] && b.play[1] < b.settings[0] && b.rate[1] < b.quit[0], `${what}: the menu's parts are out of order`);
+  return b;
+}
 const STORE_BAR = [200, 2, 1080, 12];  // the store's dark top bar, where the menu shows the street
 const BAND = [20, 24, 33];
 const TRIP_MINUTES = Number(process.env.CITYBUS_WEB_TRIP_MINUTES || 12);
@@ -66,13 +101,6 @@ function storeValue(page, store, key) {
   return page.evaluate((s, k) => citybus.stores[s] && citybus.stores[s].values.get(k), store, key);
 }
 
-function menuColours(img) {
-  const found = {
-    titleBanner: shareNear(img, MENU.titleBanner, PRIMARY), play: shareNear(img, MENU.play, PRIMARY),
-    settings: shareNear(img, MENU.settings, SECONDARY), quit: shareNear(img, MENU.quit, DANGER),
-  };
-  return found;
-}
 
 try {
   server = await serve(folder);
@@ -83,9 +111,7 @@ try {
     await untilMenu(page, 'menu');
     const img = await picture(page, 'menu');
     expect(colourCount(img) > 60, `the page is nearly blank: ${colourCount(img)} colours`);
-    for (const [part, share] of Object.entries(menuColours(img))) {
-      expect(share > 0.6, `${part}: only ${(share * 100).toFixed(0)}% of it has its colour`);
-    }
+    expectMenu(img, 'menu');
     expect(!page.lines.some((l) => l.startsWith('pageerror')), 'the page reported errors:\n' + page.lines.join('\n'));
     await page.close();
   });
@@ -95,21 +121,23 @@ try {
     await untilMenu(page, 'store');
     const before = await picture(page, 'store-before');
     expect(shareNear(before, STORE_BAR, BAND, 30) < 0.5, 'the menu already shows a dark bar at the top');
-    await page.touchscreen.tap(...PLAY_AT);
+    await page.touchscreen.tap(...expectMenu(before, 'before PLAY').playAt);
     await framesLater(page, 15, 'store');
     const store = await picture(page, 'store');
     expect(shareNear(store, STORE_BAR, BAND, 30) > 0.6, 'no store top bar after the tap on PLAY');
-    expect(shareNear(store, MENU.play, PRIMARY) < 0.3, 'the PLAY button is still there after the tap');
+    expect(!menuButtons(store).play, 'the PLAY button is still there after the tap');
     await page.close();
   });
 
   await check('RATE US opens the store page in a new tab', async () => {
     const page = await openPage(chrome.browser, server.url);
     await untilMenu(page, 'rate');
-    const opened = chrome.browser.waitForTarget((t) => t.opener() === undefined && t.type() === 'page' &&
-                                                        /^https?:/.test(t.url()) && !t.url().startsWith(server.url),
-                                                { timeout: 20000 }).catch(() => null);
-    await page.touchscreen.tap(...RATE_AT);
+    const menu = expectMenu(await picture(page, 'rate-menu'), 'before RATE US');
+    // The address cannot load here (no network): the tab is there, on an error page or still
+    // on its way, whatever chromium shows it as.
+    const before = new Set(chrome.browser.targets());
+    const opened = chrome.browser.waitForTarget((t) => t.type() === 'page' && !before.has(t), { timeout: 20000 }).catch(() => null);
+    await page.touchscreen.tap(...menu.rateAt);
     const tab = await opened;
     expect(tab, 'no new tab opened after the tap on RATE US. Page said:\n' + page.lines.slice(-10).join('\n'));
     expect(page.url().startsWith(server.url), 'the game\'s own tab left the game: ' + page.url());
@@ -124,12 +152,12 @@ try {
     await page.goBack();
     await framesLater(page, 15, 'back');
     const asked = await picture(page, 'back-quit');
-    expect(shareNear(asked, MENU.play, PRIMARY) < 0.3, 'the menu is still shown after the back gesture');
+    expect(!menuButtons(asked).quit, 'the menu is still shown after the back gesture');
     expect(page.url().startsWith(server.url), 'the back gesture left the game\'s page: ' + page.url());
     await page.goBack();
     await framesLater(page, 15, 'back again');
     const menu = await picture(page, 'back-menu');
-    expect(shareNear(menu, MENU.play, PRIMARY) > 0.6, 'a second back gesture did not bring the menu back');
+    expectMenu(menu, 'after the second back gesture');
     expect(page.url().startsWith(server.url), 'the second back gesture left the game\'s page: ' + page.url());
     await page.close();
   });
