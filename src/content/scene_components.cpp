@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bus/driver.h"
 #include "bus/gear_selector.h"
 #include "bus/player_controller.h"
 #include "frontend/level_selection.h"
@@ -141,6 +142,12 @@ void PauseKey::update() {
   const auto* input = engine().findService<eng::Input>();
   game::GameManager* f = flow.get();
   if (!input || !f || !input->backPressed()) return;
+  // Over any other panel of the trip the key does nothing: pausing a finished or failed trip
+  // and resuming it would drive it on with its clock run out.
+  for (const auto* panel : {&f->levelCompletePanel, &f->levelFailedPanel, &f->midStopPanel, &f->loadingPanel,
+                            &f->routeSelectionPanael}) {
+    if (*panel && (*panel)->activeInHierarchy()) return;
+  }
   if (f->PausePanel && f->PausePanel->activeSelf()) {
     f->OnClickResume();
     return;
@@ -159,7 +166,7 @@ void KeyHelp::update() {
 // --- CashLabel -------------------------------------------------------------------------------
 
 void CashLabel::update() {
-  if (label) label->setText("$ " + eng::formatN0(static_cast<double>(store().read(game::keys::TotalCash))));
+  if (label) label->setText(game::GameManager::Money(store().read(game::keys::TotalCash)));
 }
 
 // --- ShowroomLabels --------------------------------------------------------------------------
@@ -182,7 +189,7 @@ void RouteButtonLabels::update() {
   for (std::size_t i = 0; i < labels.size() && i < l->routeDetail.size(); ++i) {
     if (!labels[i]) continue;
     const int position = static_cast<int>(i);
-    labels[i]->setText(l->isLocked(position) ? "UNLOCK  $ " + eng::formatN0(l->routeDetail[i].price) : "DRIVE");
+    labels[i]->setText(l->isLocked(position) ? "UNLOCK  " + game::GameManager::Money(l->routeDetail[i].price) : "DRIVE");
   }
 }
 
@@ -231,7 +238,10 @@ void EngineSound::update() {
 void IntroCaption::lateUpdate() {
   const eng::SceneObject* bus = shownBus(scene());
   const auto* pc = bus ? bus->getComponent<game::PlayerController>() : nullptr;
-  const bool intro = pc && pc->introDriver() && pc->iSCutScene;
+  // Only while the driver walks: once seated (the seated figure is set on arrival) the caption
+  // would linger over the rest of the cut scene.
+  const game::Driver* walker = pc ? pc->introDriver().get() : nullptr;
+  const bool intro = walker && !walker->driver && pc->iSCutScene;
   if (caption && caption->activeSelf() != intro) caption->setActive(intro);
 }
 

@@ -110,7 +110,7 @@ class KeyHelp : public eng::ComponentOf<KeyHelp> {
   void update() override;
 };
 
-/// Shows the saved cash as "$ 1,234" in a label, every frame.
+/// Shows the saved cash as "$ 1234" in a label, every frame (the money format of every panel).
 class CashLabel : public eng::ComponentOf<CashLabel> {
  public:
   eng::Handle<eng::Text> label;
@@ -173,7 +173,7 @@ class EngineSound : public eng::ComponentOf<EngineSound> {
 };
 
 /// A caption over the intro (the city's name while the driver walks to the bus): shown while
-/// the shown bus still waits for its driver.
+/// the shown bus still waits for its driver, gone once the driver is in.
 class IntroCaption : public eng::ComponentOf<IntroCaption> {
  public:
   eng::Handle<eng::SceneObject> caption;

@@ -192,6 +192,7 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
   const glm::mat4 projection = camera.projectionMatrix();
   meshes_.begin(view, projection, camera.transform().position(), light);
   std::vector<const eng::MeshRenderer*> transparent;
+  std::vector<const eng::MeshRenderer*> overlays;
   // Opaque renderers that share a mesh and a material go in one instanced call, in the order
   // their first member appears (so frames are reproducible).
   struct Batch {
@@ -215,6 +216,10 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
       transparent.push_back(r);
       continue;
     }
+    if (m.shader() == eng::ShaderKind::Overlay) {
+      overlays.push_back(r);
+      continue;
+    }
     auto& candidates = byMesh[r->mesh().get()];
     Batch* batch = nullptr;
     for (std::size_t i : candidates) {
@@ -233,11 +238,12 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
                           b.material->shader() == eng::ShaderKind::Unlit, b.material->textureScale());
     ++drawCalls_;
   }
-  if (!transparent.empty()) {
+  auto drawBlended = [&](const std::vector<const eng::MeshRenderer*>& renderers) {
+    if (renderers.empty()) return;
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl_.DepthMask(GL_FALSE);
-    for (const eng::MeshRenderer* r : transparent) {
+    for (const eng::MeshRenderer* r : renderers) {
       const eng::Material& m = *r->sharedMaterial();
       const GLuint tex = m.mainTexture() ? texture(*m.mainTexture()) : 0;
       meshes_.draw(mesh(*r->mesh()), r->modelMatrix(), tex, toVec(m.color()), true, m.textureScale());
@@ -245,7 +251,12 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
     }
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_BLEND);
-  }
+  };
+  drawBlended(transparent);
+  // Overlays show through whatever stands on them (the bus over its parking box).
+  gl_.Disable(GL_DEPTH_TEST);
+  drawBlended(overlays);
+  gl_.Enable(GL_DEPTH_TEST);
   gl_.Disable(GL_SCISSOR_TEST);
   gl_.Disable(GL_CULL_FACE);
   gl_.Disable(GL_DEPTH_TEST);
