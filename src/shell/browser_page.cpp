@@ -76,12 +76,12 @@ void BrowserPage::fitWindow(eng::Engine& engine, SDL_Window* window) {
   // With high-DPI allowed, SDL sizes the canvas's pixels by the device pixel ratio.
   SDL_SetWindowSize(window, w, h);
   // A turn of the phone moves the notch: the insets go to the settings the UI layout reads
-  // ("screen.safe_area.*", in drawable pixels).
+  // (in drawable pixels).
   if (auto* settings = engine.findService<eng::Settings>()) {
     float insets[4];
     citybus_read_safe_area(insets);
-    const char* keys[4] = {"screen.safe_area.top", "screen.safe_area.right", "screen.safe_area.bottom",
-                           "screen.safe_area.left"};
+    namespace k = eng::setting_keys;
+    const std::string_view keys[4] = {k::SafeAreaTop, k::SafeAreaRight, k::SafeAreaBottom, k::SafeAreaLeft};
     for (int i = 0; i < 4; ++i) settings->set(keys[i], std::to_string(static_cast<int>(insets[i] + 0.5f)));
   }
 }
