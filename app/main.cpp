@@ -17,6 +17,14 @@
 #include "shell/desktop_app.h"
 #endif
 
+// In the browser, frames run after main() has handed control back to the page, which reuses its
+// stack: what the frames use is kept in static storage there.
+#ifdef __EMSCRIPTEN__
+#define OUTLIVES_MAIN static
+#else
+#define OUTLIVES_MAIN
+#endif
+
 namespace {
 
 std::filesystem::path saveFileFor(const app::Options& options) {
@@ -58,10 +66,10 @@ int main(int argc, char** argv) {
   if (!options) return exitCode;
   if (options->resetSave) return resetSave(*options);
 
-  eng::Engine engine;
+  OUTLIVES_MAIN eng::Engine engine;
   if (!options->quiet) engine.log().addSink(eng::Log::stderrSink());
-  eng::RunLogFile runLog(engine.log(), logFolder(engine.log()));
-  auto data = content::loadGameData(options->dataDir, engine.log());
+  OUTLIVES_MAIN eng::RunLogFile runLog(engine.log(), logFolder(engine.log()));
+  OUTLIVES_MAIN auto data = content::loadGameData(options->dataDir, engine.log());
   if (!data) {
     std::cerr << "citybus: " << eng::escapeControls(data.error()) << "\n";
     return 1;
@@ -100,6 +108,7 @@ int main(int argc, char** argv) {
     desktop.frames = options->frames;
     desktop.seconds = options->seconds;
     desktop.screenshotFile = options->screenshot;
+    desktop.frameTimesFile = options->frameTimes;
     if (options->autoplay) desktop.beforeFrame = autopilot::attractMode((*data)->world, play, std::cout);
     return shell::runDesktop(engine, desktop);
   }

@@ -23,6 +23,7 @@ struct Options {
   bool fullscreen = false;
   bool uncapped = false;           ///< ignore the frame-rate target
   std::string screenshot;          ///< write the window's picture after --frames, then exit
+  std::string frameTimes;          ///< CSV of every frame's work time (measurements)
   // The autopilot: plays this many trips (headless: prints a line each, exits 0 if all completed).
   std::optional<int> autoplay;
   std::uint32_t seed = 1;

@@ -6,12 +6,15 @@ PACKAGES=(
   libsdl2-dev libbullet-dev libimgui-dev libsqlite3-dev nlohmann-json3-dev libglm-dev
   libcli11-dev libstb-dev libstb0 libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libegl-dev libgles-dev fonts-dejavu-core
+  emscripten chromium dpkg-dev
   clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The browser tests install their one npm package with npm; any node that brings npm will do.
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: the normal build, then the unit tests
 # again under the address and undefined-behaviour sanitizers (the windowed game among them),
-# then every reader of outside files under libFuzzer for about a minute.
+# then every reader of outside files under libFuzzer for about a minute, then the browser build
+# played in chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -19,4 +20,6 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit --timeout 900
 # Settings, catalogue, store, world and the save store's opening path: 12 s each.
 JOBS="$jobs" scripts/fuzz.sh 12
+# The browser build, played in headless chromium.
+scripts/web-test.sh
 echo "All tests passed."

@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <fstream>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/app/application.h"
 #include "platform/audio/audio_system.h"
@@ -14,6 +18,7 @@
 #include "platform/render/screen.h"
 #include "platform/scene/engine.h"
 #include "shell/audio_device.h"
+#include "shell/browser_page.h"
 #include "shell/gl_api.h"
 #include "shell/input_mapper.h"
 #include "shell/scene_renderer.h"
@@ -103,6 +108,10 @@ struct DesktopSession::Parts {
   bool screenshotFailed = false;
   Clock::time_point last;
   Clock::time_point nextFrame;
+  std::ofstream frameTimes;
+#ifdef __EMSCRIPTEN__
+  BrowserPage page;
+#endif
 };
 
 DesktopSession::DesktopSession(eng::Engine& engine, DesktopOptions options)
@@ -120,6 +129,9 @@ bool DesktopSession::open() {
   parts_->showStats = options_.frameStats;
   Parts& p = *parts_;
   std::string error;
+#ifdef __EMSCRIPTEN__
+  BrowserPage::prepare();
+#endif
   if (!p.window.open(options_.window, error)) {
     log.error(error);
     return false;
@@ -132,7 +144,7 @@ bool DesktopSession::open() {
   log.info(std::string("OpenGL: ") + reinterpret_cast<const char*>(p.gl.GetString(GL_RENDERER)) + ", " +
            reinterpret_cast<const char*>(p.gl.GetString(GL_VERSION)));
   p.renderer = std::make_unique<SceneRenderer>(p.gl);
-  if (!p.renderer->init(false, error)) {
+  if (!p.renderer->init(kGles, error)) {
     log.error(error);
     return false;
   }
@@ -150,6 +162,13 @@ bool DesktopSession::open() {
     }
   }
   p.inputs = std::make_unique<InputMapper>(engine_);
+  if (!options_.frameTimesFile.empty()) {
+    p.frameTimes.open(options_.frameTimesFile);
+    if (!p.frameTimes) log.warning("Cannot write the frame times to " + options_.frameTimesFile);
+  }
+#ifdef __EMSCRIPTEN__
+  p.page.attach(engine_);
+#endif
   p.last = p.nextFrame = Clock::now();
   return true;
 }
@@ -158,6 +177,9 @@ bool DesktopSession::frame() {
   Parts& p = *parts_;
   eng::Log& log = engine_.log();
   auto& app = engine_.service<eng::Application>();
+#ifdef __EMSCRIPTEN__
+  p.page.fitWindow(engine_, p.window.sdl());
+#endif
   int winW = 0, winH = 0;
   SDL_GetWindowSize(p.window.sdl(), &winW, &winH);
   SDL_Event e;
@@ -168,6 +190,9 @@ bool DesktopSession::frame() {
     p.inputs->handle(e, winW, winH);
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SDL_GetWindowSize(p.window.sdl(), &winW, &winH);
   }
+#ifdef __EMSCRIPTEN__
+  p.page.feedInput(engine_, *p.inputs);
+#endif
   p.inputs->endOfEvents();
   if (app.quitRequested()) return false;
   // Read after the events, so a resize lays the UI out (in the tick below) and draws this frame.
@@ -177,7 +202,8 @@ bool DesktopSession::frame() {
     screen->width = width;
     screen->height = height;
   }
-  if (app.vSyncCount() != p.swapInterval) {
+  // The browser paces frames itself (one per display refresh).
+  if (!kGles && app.vSyncCount() != p.swapInterval) {
     p.swapInterval = app.vSyncCount();
     if (!p.window.setSwapInterval(std::clamp(p.swapInterval, 0, 1))) log.info("Vertical sync setting not supported here");
   }
@@ -215,12 +241,18 @@ bool DesktopSession::frame() {
     }
   }
   p.window.swap();
-  p.stats.add(static_cast<float>(std::chrono::duration<double, std::milli>(Clock::now() - now).count()));
+  const double workMs = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
+  p.stats.add(static_cast<float>(workMs));
+  const double gameTime = engine_.time().time();
+  if (p.frameTimes.is_open()) p.frameTimes << engine_.scene().name() << ',' << workMs << ',' << gameTime << '\n';
+#ifdef __EMSCRIPTEN__
+  p.page.frameDrawn(engine_.scene().name(), workMs, gameTime);
+#endif
   if (lastFrame) return false;
 
   // Pace to the target frame rate unless measuring or the driver syncs for us.
   const int target = app.targetFrameRate();
-  if (!options_.uncapped && !options_.frames && target > 0 && p.swapInterval == 0) {
+  if (!kGles && !options_.uncapped && !options_.frames && target > 0 && p.swapInterval == 0) {
     p.nextFrame += std::chrono::microseconds(1'000'000 / target);
     const auto t = Clock::now();
     if (p.nextFrame > t) {
@@ -235,11 +267,26 @@ bool DesktopSession::frame() {
 bool DesktopSession::screenshotWritten() const { return !parts_ || !parts_->screenshotFailed; }
 
 int runDesktop(eng::Engine& engine, const DesktopOptions& options) {
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame after this has handed control back to it (and reused the
+  // stack): the session lives in static storage, like the engine in main().
+  static DesktopSession session(engine, options);
+#else
   DesktopSession session(engine, options);
+#endif
   if (!session.open()) return 1;
+#ifdef __EMSCRIPTEN__
+  emscripten_set_main_loop_arg(
+      [](void* s) {
+        if (!static_cast<DesktopSession*>(s)->frame()) emscripten_cancel_main_loop();
+      },
+      &session, 0, true);
+  return 0;  // not reached: the browser runs the frames from here on
+#else
   while (session.frame()) {
   }
   return session.screenshotWritten() ? 0 : 1;
+#endif
 }
 
 }  // namespace shell

@@ -28,6 +28,8 @@ struct DesktopOptions {
   bool frameStats = false;
   /// Font for the UI; the built-in one when it cannot be read.
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  /// Each frame's scene, milliseconds of work (input, tick, drawing) and game time go here as CSV.
+  std::string frameTimesFile;
   /// Called once per frame before the engine's tick (a self-driving player, say).
   std::function<void(eng::Engine&)> beforeFrame;
 };

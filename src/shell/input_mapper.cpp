@@ -161,7 +161,11 @@ void InputMapper::endOfEvents() {
   if (!input) return;
   // Q and E lean the "device" as a phone would be tilted; about 35 degrees each way.
   const float lean = (tiltRight_ - tiltLeft_) * 0.6f;
-  input->setTilt({lean, 0.f, -std::sqrt(std::max(0.f, 1.f - lean * lean))});
+  if (sensorTilt_ && lean == 0.f) {
+    input->setTilt(*sensorTilt_);
+  } else {
+    input->setTilt({lean, 0.f, -std::sqrt(std::max(0.f, 1.f - lean * lean))});
+  }
   if (pad_) {
     const float steer = deadZone(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX));
     const float throttle = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) / 32767.f;

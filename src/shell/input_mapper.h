@@ -1,5 +1,7 @@
 #pragma once
 // Turns SDL events into the engine's virtual input device and UI taps.
+#include <optional>
+
 #include <glm/glm.hpp>
 
 union SDL_Event;
@@ -22,6 +24,8 @@ class InputMapper {
   void handle(const SDL_Event& event, int width, int height);
   /// Keys standing in for tilt (Q/E), applied once per frame.
   void endOfEvents();
+  /// A real device's tilt (acceleration in g, screen axes); Q/E still win while held.
+  void setSensorTilt(glm::vec3 acceleration) { sensorTilt_ = acceleration; }
 
  private:
   void pointer(float x, float y, bool down, int width, int height, bool changed);
@@ -30,6 +34,7 @@ class InputMapper {
   eng::Engine& engine_;
   SDL_GameController* pad_ = nullptr;
   float tiltLeft_ = 0.f, tiltRight_ = 0.f;
+  std::optional<glm::vec3> sensorTilt_;
   bool pointerDown_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/ui/ui_screen.h"
 #include "platform/ui/ui_system.h"
 #include "shell/scene_renderer.h"
+#include "shell/window.h"
 
 namespace shell {
 
@@ -64,7 +65,7 @@ bool UiPainter::init(void* sdlWindow, void* glContext, const std::string& fontPa
     error = "the UI cannot attach to the window";
     return false;
   }
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  if (!ImGui_ImplOpenGL3_Init(kGles ? "#version 300 es" : "#version 330 core")) {
     error = "the UI cannot start its OpenGL renderer";
     return false;
   }
@@ -80,6 +81,13 @@ bool UiPainter::handleEvent(const void* sdlEvent) {
 void UiPainter::newFrame() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // The UI is laid out in the drawable's pixels. On a high-density screen (a phone's page, a
+  // scaled desktop) those outnumber the window's points, and ImGui would scale everything again.
+  ImGuiIO& io = ImGui::GetIO();
+  const ImVec2 scale = io.DisplayFramebufferScale;
+  io.DisplaySize = ImVec2(io.DisplaySize.x * scale.x, io.DisplaySize.y * scale.y);
+  io.MousePos = ImVec2(io.MousePos.x * scale.x, io.MousePos.y * scale.y);
+  io.DisplayFramebufferScale = ImVec2(1.f, 1.f);
   ImGui::NewFrame();
 }
 

@@ -7,6 +7,13 @@ typedef void* SDL_GLContext;
 
 namespace shell {
 
+/// The browser build draws through WebGL 2 (OpenGL ES 3.0): shaders in GLSL ES 3.00.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kGles = true;
+#else
+inline constexpr bool kGles = false;
+#endif
+
 struct WindowOptions {
   int width = 1280;
   int height = 720;

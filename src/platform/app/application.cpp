@@ -34,6 +34,12 @@ bool isWebAddress(const std::string& address) {
 // Its stdin is /dev/null so it cannot read the game's terminal. A detached thread waits for it,
 // so no exited handler lingers as a zombie however long the game runs.
 pid_t openWithSystemHandler(const std::string& address, const std::shared_ptr<std::atomic<int>>& running) {
+#ifdef __EMSCRIPTEN__
+  // A page starts no programs: the browser shell sets an opener that opens a tab instead.
+  (void)address;
+  (void)running;
+  return 0;
+#else
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return 0;
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -52,6 +58,7 @@ pid_t openWithSystemHandler(const std::string& address, const std::shared_ptr<st
     running->fetch_sub(1);
   }).detach();
   return pid;
+#endif
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "platform/files/bounded_file.h"
 #include "platform/files/json_text.h"
+#include "platform/files/read_double.h"
 #include "platform/log/log.h"
 
 namespace eng {
@@ -80,7 +81,7 @@ double Settings::getNumber(std::string_view key, double fallback) const {
   if (it == values_.end()) return fallback;
   const std::string& text = it->second;
   double value = 0.0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, ec] = readDouble(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return fallback;
   return value;
 }

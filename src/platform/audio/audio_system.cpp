@@ -14,6 +14,7 @@ void AudioSystem::findSources(const Scene& scene, std::vector<AudioSource*>& out
 }
 
 void AudioSystem::endFrame(Engine& engine) {
+  clips_.makeNext();
   mixer_.copyReports(reports_);
   sources_.clear();
   findSources(engine.scene(), sources_);

@@ -410,14 +410,32 @@ ClipLibrary::~ClipLibrary() {
 
 void ClipLibrary::make(std::size_t i) {
   // Whoever comes first makes it; the other waits for that one clip.
-  std::call_once(made_[i], [&] { clips_[i] = synth::make(static_cast<BuiltinClip>(i)); });
+  std::call_once(made_[i], [&] {
+    clips_[i] = synth::make(static_cast<BuiltinClip>(i));
+    ready_[i] = true;
+  });
 }
 
 void ClipLibrary::prepareInBackground() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // No threads here: a clip each frame keeps every frame short.
+  if (nextToMake_ == kCount) nextToMake_ = 0;
+#else
   if (background_.valid()) return;
   background_ = std::async(std::launch::async, [this] {
     for (std::size_t i = 0; i < kCount && !stop_; ++i) make(i);
   });
+#endif
+}
+
+void ClipLibrary::makeNext() {
+  while (nextToMake_ < kCount && ready_[nextToMake_]) ++nextToMake_;
+  if (nextToMake_ < kCount) make(nextToMake_++);
+}
+
+bool ClipLibrary::ready(BuiltinClip which) const {
+  const auto i = static_cast<std::size_t>(which);
+  return i < kCount && ready_[i];
 }
 
 AudioClipPtr ClipLibrary::get(BuiltinClip which) {

@@ -42,7 +42,12 @@ class ClipLibrary {
   AudioClipPtr get(BuiltinClip which);
   /// Makes every clip not yet made on a thread of its own, so that the first scene to play
   /// them (the gameplay music takes tens of milliseconds) does not wait behind its loading.
+  /// Where there are no threads (the browser build) they are made one a frame by makeNext().
   void prepareInBackground();
+  /// When preparing without a thread: makes the next clip not yet made. Call once a frame.
+  void makeNext();
+  /// True when `which` has been made.
+  bool ready(BuiltinClip which) const;
 
  private:
   static constexpr std::size_t kCount = static_cast<std::size_t>(BuiltinClip::Count);
@@ -52,6 +57,8 @@ class ClipLibrary {
   std::array<std::once_flag, kCount> made_;
   std::future<void> background_;
   std::atomic<bool> stop_{false};
+  std::array<std::atomic<bool>, kCount> ready_{};
+  std::size_t nextToMake_ = kCount;  ///< below kCount while clips are made frame by frame
 };
 
 }  // namespace eng

@@ -7,6 +7,8 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include "platform/files/read_double.h"
+
 namespace eng {
 
 namespace {
@@ -262,7 +264,7 @@ class Parser {
       }
     }
     double v = 0;
-    const auto r = std::from_chars(first, last, v);
+    const auto r = readDouble(first, last, v);
     // Past the double range: strtod tells overflow (infinity, for the reader to name) from
     // underflow (zero). The C locale keeps '.' the decimal point whatever the user's is.
     if (r.ec == std::errc::result_out_of_range) {

@@ -3,9 +3,44 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace eng {
+
+namespace {
+
+// The browser build's C++ library has no floating-point to_chars; printf gives the same text
+// ("%.0f" of a whole number is exact, "%.*e" matches the scientific form).
+#ifdef __EMSCRIPTEN__
+char* wholeDigits(char* buf, std::size_t size, double whole) {
+  const int n = std::snprintf(buf, size, "%.0f", whole);
+  return buf + std::clamp(n, 0, static_cast<int>(size) - 1);
+}
+/// precision < 0: the fewest digits that read back as `value`.
+char* scientific(char* buf, std::size_t size, float value, int precision) {
+  int n = 0;
+  if (precision >= 0) {
+    n = std::snprintf(buf, size, "%.*e", precision, static_cast<double>(value));
+  } else {
+    for (int p = 0; p <= 9; ++p) {
+      n = std::snprintf(buf, size, "%.*e", p, static_cast<double>(value));
+      if (std::strtof(buf, nullptr) == value) break;
+    }
+  }
+  return buf + std::clamp(n, 0, static_cast<int>(size) - 1);
+}
+#else
+char* wholeDigits(char* buf, std::size_t size, double whole) {
+  return std::to_chars(buf, buf + size, whole, std::chars_format::fixed, 0).ptr;
+}
+char* scientific(char* buf, std::size_t size, float value, int precision) {
+  return precision >= 0 ? std::to_chars(buf, buf + size, value, std::chars_format::scientific, precision).ptr
+                        : std::to_chars(buf, buf + size, value, std::chars_format::scientific).ptr;
+}
+#endif
+
+}  // namespace
 
 std::string formatN0(double value) {
   if (std::isnan(value)) return "NaN";
@@ -13,8 +48,7 @@ std::string formatN0(double value) {
   const double r = std::round(value);  // halves away from zero
   if (r == 0.0) return "0";
   char buf[400];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(r), std::chars_format::fixed, 0);
-  const std::string digits(buf, res.ptr);
+  const std::string digits(buf, wholeDigits(buf, sizeof buf, std::fabs(r)));
   std::string out;
   if (r < 0) out.push_back('-');
   for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -37,10 +71,7 @@ std::string formatGeneral(float value, int precision) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
   char buf[64];
-  const auto res = precision > 0
-                       ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1)
-                       : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  const std::string sci(buf, res.ptr);  // like "-2.505e+02"
+  const std::string sci(buf, scientific(buf, sizeof buf, value, precision > 0 ? precision - 1 : -1));  // like "-2.505e+02"
   const bool negative = sci[0] == '-';
   const std::size_t e = sci.find('e');
   std::string digits;

@@ -1,0 +1,106 @@
+// The browser build's figures, against the desktop window in the same run:
+//  - download: gzip -9 of citybus.wasm + citybus.js + citybus.data
+//  - load: from navigation start to the first frame the game draws and to the main menu's first
+//    frame (median of several fresh loads)
+//  - the GamePlay frame: the self-driving player's first trip in the page (frame-to-frame time
+//    and the frame's own work), against the desktop program's offscreen window playing the same
+//    trip (--autoplay, --frame-times), over the same stretch of game time.
+//   node bench/web/bench.mjs <build-web folder> <desktop citybus executable>
+import { readFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import { join } from 'node:path';
+import { tmpdir } from 'node:os';
+import { execFileSync } from 'node:child_process';
+import { serve, launch, openPage } from '../../tests/web/page.mjs';
+
+const [folder, desktopExe] = process.argv.slice(2);
+if (!folder || !desktopExe) throw new Error('usage: bench.mjs <build-web folder> <desktop citybus executable>');
+const LOADS = 5;
+const WINDOW = [15, 45];  // seconds of GamePlay game time compared: the bus driving, past the walk
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[Math.floor(s.length / 2)] : NaN; };
+const fmt = (x, d = 1) => Number(x).toFixed(d);
+const results = [];
+const report = (name, value, unit, target, ok) => {
+  results.push({ name, value, unit, target, ok });
+  console.log(`${name.padEnd(44)} ${String(value).padStart(9)} ${unit.padEnd(3)}  ${target ? `target ${target}: ${ok ? 'met' : 'MISSED'}` : ''}`);
+};
+
+// ----- download -----------------------------------------------------------------------------
+let gz = 0, raw = 0;
+for (const f of ['citybus.wasm', 'citybus.js', 'citybus.data']) {
+  const b = readFileSync(join(folder, f));
+  raw += b.length;
+  gz += gzipSync(b, { level: 9 }).length;
+}
+report('download, gzip (wasm + js + data)', fmt(gz / 1e6, 2), 'MB', '<= 8 MB', gz <= 8e6);
+report('download, uncompressed', fmt(raw / 1e6, 2), 'MB');
+
+// ----- desktop: the same trip in the offscreen window -------------------------------------------
+const scratch = mkdtempSync(join(tmpdir(), 'citybus-webbench-'));
+const csv = join(scratch, 'frames.csv');
+execFileSync(desktopExe, ['--autoplay', '1', '--uncapped', '--frames', String(60 * (WINDOW[1] + 30)), '--quiet',
+                          '--frame-times', csv, '--save-file', join(scratch, 'save.db')], {
+  env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy', XDG_CONFIG_HOME: scratch,
+         XDG_STATE_HOME: scratch, DISPLAY: '' },
+  stdio: ['ignore', 'ignore', 'inherit'], timeout: 600000,
+});
+const rows = readFileSync(csv, 'utf8').trim().split('\n').map((l) => l.split(',')).map(([s, ms, t]) => [s, Number(ms), Number(t)]);
+rmSync(scratch, { recursive: true, force: true });
+const inWindow = (frames) => {
+  const start = frames.find((f) => f[0] === 'GamePlay');
+  if (!start) return [];
+  return frames.filter((f) => f[0] === 'GamePlay' && f[2] - start[2] >= WINDOW[0] && f[2] - start[2] < WINDOW[1]);
+};
+const desktop = inWindow(rows).map((f) => f[1]);
+if (desktop.length < 100) throw new Error(`the desktop run drew only ${desktop.length} GamePlay frames in the window`);
+const desktopMs = median(desktop);
+
+// ----- the page ---------------------------------------------------------------------------------
+const server = await serve(folder);
+const chrome = await launch();
+try {
+  const firsts = [], menus = [];
+  for (let i = 0; i < LOADS; i++) {
+    const page = await openPage(chrome.browser, `${server.url}?store=bench-load-${Date.now()}`);
+    await page.waitForFunction(() => typeof citybus !== 'undefined' && 'MainMenu' in citybus.sceneStarts, { timeout: 120000, polling: 50 });
+    const [first, menu] = await page.evaluate(() => [citybus.firstFrame, citybus.sceneStarts.MainMenu]);
+    firsts.push(first);
+    menus.push(menu);
+    await page.close();
+  }
+  report('load to the first frame (title card), median', fmt(median(firsts) / 1000, 2), 's');
+  report('load to the main menu\'s first frame, median', fmt(median(menus) / 1000, 2), 's', '<= 3 s', median(menus) <= 3000);
+
+  const page = await openPage(chrome.browser, `${server.url}?autoplay=1&store=bench-trip-${Date.now()}`);
+  const deadline = Date.now() + 15 * 60000;
+  let frames = [];
+  for (;;) {
+    frames = await page.evaluate(() => citybus.frames);
+    const start = frames.find((f) => f[0] === 'GamePlay');
+    if (start && frames[frames.length - 1][2] - start[2] >= WINDOW[1]) break;
+    if (Date.now() > deadline) throw new Error('the page did not reach the end of the measured stretch in 15 minutes');
+    await sleep(2000);
+  }
+  const win = inWindow(frames);
+  const intervals = [];
+  for (let i = 1; i < win.length; i++) intervals.push(win[i][3] - win[i - 1][3]);  // the window's frames are consecutive
+  const pageWork = median(win.map((f) => f[1]));
+  const pageInterval = median(intervals);
+  report('desktop GamePlay frame (offscreen), median', fmt(desktopMs), 'ms');
+  report('page GamePlay frame work, median', fmt(pageWork), 'ms');
+  report('page GamePlay frame to frame, median', fmt(pageInterval), 'ms');
+  const ratio = Math.max(pageWork, pageInterval) / desktopMs;
+  report('page / desktop GamePlay frame', fmt(ratio, 2), 'x', '<= 2.5x', ratio <= 2.5);
+  console.log(`(${win.length} page frames and ${desktop.length} desktop frames from ${WINDOW[0]} to ${WINDOW[1]} s of GamePlay;`
+              + ` the renderer: ${await page.evaluate(() => {
+                const gl = document.createElement('canvas').getContext('webgl2');
+                const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+                return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : 'unknown';
+              })})`);
+  await page.close();
+} finally {
+  await chrome.close();
+  await server.close();
+}
+process.exit(results.every((r) => r.ok !== false) ? 0 : 1);
