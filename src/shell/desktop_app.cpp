@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/app/application.h"
+#include "platform/app/frame_stats.h"
 #include "platform/audio/audio_system.h"
 #include "platform/input/input.h"
 #include "platform/render/screen.h"
@@ -79,6 +80,7 @@ struct DesktopSession::Parts {
   bool showStats = false;
   int swapInterval = -2;
   int frame = 0;
+  GLsync inFlight = nullptr;  // the frame swapped last, until the driver has finished it
   Clock::time_point last;
   Clock::time_point nextFrame;
 };
@@ -89,6 +91,7 @@ DesktopSession::DesktopSession(eng::Engine& engine, DesktopOptions options)
 DesktopSession::~DesktopSession() {
   // The audio thread pulls from the engine's mixer: stop it before anything else goes.
   if (parts_) parts_->audio.close();
+  if (parts_ && parts_->inFlight) parts_->gl.DeleteSync(parts_->inFlight);
   if (auto* sound = engine_.findService<eng::AudioSystem>()) sound->setDeviceAttached(false);
 }
 
@@ -160,6 +163,7 @@ bool DesktopSession::frame() {
   const auto now = Clock::now();
   const double realSeconds = std::chrono::duration<double>(now - p.last).count();
   p.last = now;
+  const std::string sceneName = engine_.scene().name();
   if (options_.beforeFrame) options_.beforeFrame(engine_);
   // A fixed frame count (screenshots, tests) runs at a fixed frame time, so it is reproducible.
   engine_.tick(options_.frames ? 1.0 / 60.0 : realSeconds);
@@ -183,8 +187,10 @@ bool DesktopSession::frame() {
       log.error("Cannot write the screenshot " + file);
     }
   }
-  p.window.swap();
-  p.stats.add(static_cast<float>(std::chrono::duration<double, std::milli>(Clock::now() - now).count()));
+  present();
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
+  p.stats.add(static_cast<float>(ms));
+  if (options_.frameStats) options_.frameStats->add(sceneName, ms);
   if (lastFrame) return false;
 
   // Pace to the target frame rate unless measuring or the driver syncs for us.
@@ -199,6 +205,38 @@ bool DesktopSession::frame() {
     }
   }
   return true;
+}
+
+void DesktopSession::present() {
+  Parts& p = *parts_;
+  p.window.swap();
+  // The driver queues swapped frames without bound (a software renderer's queue held most of a
+  // gigabyte): wait until the frame before this one is done, so at most one is still in flight.
+  GLsync done = p.gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (p.inFlight) {
+    p.gl.ClientWaitSync(p.inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+    p.gl.DeleteSync(p.inFlight);
+  }
+  p.inFlight = done;
+}
+
+void DesktopSession::waitForFrame() {
+  Parts& p = *parts_;
+  if (!p.inFlight) return;
+  p.gl.ClientWaitSync(p.inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+  p.gl.DeleteSync(p.inFlight);
+  p.inFlight = nullptr;
+}
+
+void DesktopSession::clearAndSwap() {
+  Parts& p = *parts_;
+  int width = 0, height = 0;
+  p.window.drawableSize(width, height);
+  p.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  p.gl.Viewport(0, 0, width, height);
+  p.gl.ClearColor(0.f, 0.f, 0.f, 1.f);
+  p.gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  present();
 }
 
 int runDesktop(eng::Engine& engine, const DesktopOptions& options) {
