@@ -4,6 +4,8 @@
 // and its floor are measured under the same load, and reported as a ratio.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +21,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr const char* kDriving = "driving to a mid stop";
+
+// All threads' processor time, ms: the renderer's work whatever else the machine is doing.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
@@ -59,13 +68,15 @@ void BM_GamePlayDrawnFrame(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 30; ++i) session.frame();  // uploads and caches settle
-  std::vector<double> frames, floors;
+  std::vector<double> frames, floors, work;
   timing = true;
   for (auto _ : state) {
     const auto start = Clock::now();
+    const double cpuStart = processCpuMs();
     session.frame();
     session.waitForFrame();
     frames.push_back(msSince(start) - thinking);
+    work.push_back(processCpuMs() - cpuStart - thinking);
     state.PauseTiming();
     const auto floorStart = Clock::now();
     session.clearAndSwap();
@@ -81,6 +92,7 @@ void BM_GamePlayDrawnFrame(benchmark::State& state) {
   state.counters["floor_ms"] = floor.median;
   state.counters["ratio"] = floor.median > 0.0 ? f.median / floor.median : 0.0;
   state.counters["target_ms"] = 8.0;
+  state.counters["cpu_ms"] = eng::percentilesOf(work).median;
 }
 BENCHMARK(BM_GamePlayDrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(4.0)->Repetitions(5)->ReportAggregatesOnly(true);
 

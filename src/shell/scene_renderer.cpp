@@ -190,7 +190,7 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
   }
   const glm::mat4 view = camera.viewMatrix();
   const glm::mat4 projection = camera.projectionMatrix();
-  meshes_.begin(view, projection, camera.transform().position(), light);
+  meshes_.begin(view, projection, light);
   std::vector<const eng::MeshRenderer*> transparent;
   // Opaque renderers that share a mesh and a material go in one instanced call, in the order
   // their first member appears (so frames are reproducible).
