@@ -74,8 +74,10 @@ bool SceneRenderer::init(bool gles, std::string& error) {
   return true;
 }
 
-const SceneRenderer::CachedMesh& SceneRenderer::cachedMesh(const eng::Mesh& m) {
+const SceneRenderer::CachedMesh& SceneRenderer::cachedMesh(const eng::MeshPtr& ptr) {
+  const eng::Mesh& m = *ptr;
   CachedMesh& cached = meshCache_[m.id()];
+  if (cached.owner.expired()) cached.owner = ptr;
   if (cached.version != m.version()) {
     meshes_.release(cached.gpu);
     std::vector<Vertex> vertices;
@@ -88,7 +90,16 @@ const SceneRenderer::CachedMesh& SceneRenderer::cachedMesh(const eng::Mesh& m) {
   return cached;
 }
 
-const GpuMesh& SceneRenderer::mesh(const eng::Mesh& m) { return cachedMesh(m).gpu; }
+void SceneRenderer::releaseDeadMeshes() {
+  for (auto it = meshCache_.begin(); it != meshCache_.end();) {
+    if (it->second.owner.expired()) {
+      meshes_.release(it->second.gpu);
+      it = meshCache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 GLuint SceneRenderer::texture(const eng::Texture& t) {
   CachedTexture& cached = textureCache_[t.id()];
@@ -135,6 +146,11 @@ GLuint SceneRenderer::spriteTexture(const eng::RenderAssets& assets, const std::
 }
 
 void SceneRenderer::render(eng::Scene& scene, int width, int height) {
+  constexpr int kPurgeEveryFrames = 120;
+  if (++framesSincePurge_ >= kPurgeEveryFrames) {
+    framesSincePurge_ = 0;
+    releaseDeadMeshes();
+  }
   drawCalls_ = 0;
   culled_ = 0;
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -203,7 +219,7 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
   std::vector<const eng::MeshRenderer*> transparent;
   // Opaque renderers that share a mesh and a material go in one instanced call.
   struct Batch {
-    const eng::Mesh* mesh;
+    const eng::MeshPtr* mesh;
     const eng::Material* material;
     std::vector<glm::mat4> models;
     float nearest;  // metres from the eye to the closest member's centre
@@ -218,7 +234,7 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
     const eng::Material& m = *r->sharedMaterial();
     if (m.shader() == eng::ShaderKind::Skybox) continue;
     const glm::mat4 model = r->modelMatrix();
-    const eng::BoundingSphere bounds = cachedMesh(*r->mesh()).bounds.transformed(model);
+    const eng::BoundingSphere bounds = cachedMesh(r->mesh()).bounds.transformed(model);
     const float distance = perspective ? glm::length(bounds.center - eye) : 1.f;
     if (!frustum.mayContain(bounds) ||
         bounds.radius * 2.f * pixelsPerMetre < kSmallestDrawnPixels * std::max(distance, 1e-3f)) {
@@ -230,15 +246,15 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
       continue;
     }
     const bool far = r->farMesh() && perspective && distance - bounds.radius > r->farDistance();
-    const eng::Mesh* drawn = far ? r->farMesh().get() : r->mesh().get();
-    auto& candidates = byMesh[drawn];
+    const eng::MeshPtr& drawn = far ? r->farMesh() : r->mesh();
+    auto& candidates = byMesh[drawn.get()];
     Batch* batch = nullptr;
     for (std::size_t i : candidates) {
       if (batches[i].material == &m) batch = &batches[i];
     }
     if (!batch) {
       candidates.push_back(batches.size());
-      batches.push_back({drawn, &m, {}, distance, batches.size()});
+      batches.push_back({&drawn, &m, {}, distance, batches.size()});
       batch = &batches.back();
     }
     batch->models.push_back(model);
@@ -251,7 +267,7 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
   });
   for (const Batch& b : batches) {
     const GLuint tex = b.material->mainTexture() ? texture(*b.material->mainTexture()) : 0;
-    meshes_.drawInstances(mesh(*b.mesh), b.models, tex, toVec(b.material->color()),
+    meshes_.drawInstances(cachedMesh(*b.mesh).gpu, b.models, tex, toVec(b.material->color()),
                           b.material->shader() == eng::ShaderKind::Unlit, b.material->textureScale());
     ++drawCalls_;
   }
@@ -264,7 +280,7 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
     for (const eng::MeshRenderer* r : transparent) {
       const eng::Material& m = *r->sharedMaterial();
       const GLuint tex = m.mainTexture() ? texture(*m.mainTexture()) : 0;
-      meshes_.draw(mesh(*r->mesh()), r->modelMatrix(), tex, toVec(m.color()), true, m.textureScale());
+      meshes_.draw(cachedMesh(r->mesh()).gpu, r->modelMatrix(), tex, toVec(m.color()), true, m.textureScale());
       ++drawCalls_;
     }
     gl_.DepthMask(GL_TRUE);
