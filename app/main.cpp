@@ -5,11 +5,13 @@
 #include "autopilot/runner.h"
 #include "content/scenes.h"
 #include "options.h"
+#include "platform/app/application.h"
 #include "platform/app/frame_stats.h"
 #include "platform/app/settings.h"
 #include "platform/audio/audio_system.h"
 #include "platform/app/user_dirs.h"
 #include "platform/log/run_log_file.h"
+#include "platform/render/screen.h"
 #include "platform/scene/engine.h"
 #include "platform/storage/open_save_store.h"
 #include "user_settings.h"
@@ -21,6 +23,33 @@ namespace {
 
 std::filesystem::path saveFileFor(const app::Options& options) {
   return options.saveFile.empty() ? eng::defaultSaveFile() : std::filesystem::path(options.saveFile);
+}
+
+int resetSave(const app::Options& options) {
+  std::string error;
+  if (auto aside = eng::moveSaveStoreAside(saveFileFor(options), error)) {
+    std::cout << "The save store was moved to " << aside->string() << "; the next run starts afresh.\n";
+    return 0;
+  }
+  std::cerr << "citybus: " << eng::escapeControls(error) << "\n";
+  return 1;
+}
+
+// No state folder means no log file: never a "logs" folder wherever the game was started.
+std::filesystem::path logFolder(eng::Log& log) {
+  const auto state = eng::userDir(eng::UserDir::State);
+  if (state.empty()) log.info("No state folder (neither XDG_STATE_HOME nor HOME is set): this run keeps no log file");
+  return state.empty() ? state : state / "logs";
+}
+
+// Checks the options that depend on the data: the store's buses.
+bool checkAgainstData(const app::Options& options, const content::Content& data) {
+  const int buses = static_cast<int>(data.store.store.size());
+  if (options.bus >= buses) {
+    std::cerr << "citybus: --bus " << options.bus << ": the store has buses 0 to " << buses - 1 << "\n";
+    return false;
+  }
+  return true;
 }
 
 // Times each frame of `tick` under the scene it began in.
@@ -36,38 +65,30 @@ void timedFrame(eng::Engine& engine, eng::FrameStats* stats, Tick&& tick) {
   stats->add(scene, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 }
 
-int resetSave(const app::Options& options) {
-  std::string error;
-  if (auto aside = eng::moveSaveStoreAside(saveFileFor(options), error)) {
-    std::cout << "The save store was moved to " << aside->string() << "; the next run starts afresh.\n";
-    return 0;
-  }
-  std::cerr << "citybus: " << error << "\n";
-  return 1;
-}
-
-
 // Plays until the game is over: in the window unless headless, else the autopilot's trips or the
 // asked-for frames or seconds.
-int run(eng::Engine& engine, const app::Options& options, const eng::Settings& settings,
-        std::optional<content::World> map, const autopilot::AutopilotOptions& play, eng::FrameStats* stats) {
+int run(eng::Engine& engine, const app::Options& options, const eng::Settings& settings, const content::World& map,
+        const autopilot::AutopilotOptions& play, eng::FrameStats* stats) {
 #ifdef CITYBUS_WITH_SHELL
   if (!options.headless) {
     shell::DesktopOptions desktop;
-    desktop.window.width = options.width.value_or(static_cast<int>(settings.getNumber("window.width", 1280)));
-    desktop.window.height = options.height.value_or(static_cast<int>(settings.getNumber("window.height", 720)));
+    const app::WindowSize size = app::windowSize(settings, engine.log());
+    desktop.window.width = options.width.value_or(size.width);
+    desktop.window.height = options.height.value_or(size.height);
     desktop.window.fullscreen = options.fullscreen || settings.getBool("window.fullscreen", false);
     desktop.uncapped = options.uncapped;
     desktop.frames = options.frames;
+    desktop.seconds = options.seconds;
     desktop.screenshotFile = options.screenshot;
     desktop.frameStats = stats;
-    if (map) desktop.beforeFrame = autopilot::attractMode(std::move(*map), play, std::cout, options.quitAfterAutoplay);
+    if (options.autoplay) desktop.beforeFrame = autopilot::attractMode(map, play, std::cout, options.quitAfterAutoplay);
     return shell::runDesktop(engine, desktop);
   }
 #else
+  (void)settings;
   if (!options.headless) engine.log().info("Built without a window: running headless");
 #endif
-  if (map) {
+  if (options.autoplay) {
     autopilot::RunOptions run;
     run.autopilot = play;
     if (stats) {
@@ -79,7 +100,7 @@ int run(eng::Engine& engine, const app::Options& options, const eng::Settings& s
         *last = now;
       };
     }
-    return autopilot::playHeadless(engine, *map, run, std::cout);
+    return autopilot::playHeadless(engine, map, run, std::cout);
   }
   if (options.frames) {
     for (int i = 0; i < *options.frames; ++i) timedFrame(engine, stats, [&] { engine.tick(options.frameSeconds); });
@@ -103,39 +124,42 @@ int main(int argc, char** argv) {
 
   eng::Engine engine;
   if (!options->quiet) engine.log().addSink(eng::Log::stderrSink());
-  eng::RunLogFile runLog(engine.log(), eng::userDir(eng::UserDir::State) / "logs");
+  eng::RunLogFile runLog(engine.log(), logFolder(engine.log()));
+  auto data = content::loadGameData(options->dataDir, engine.log());
+  if (!data) {
+    std::cerr << "citybus: " << eng::escapeControls(data.error()) << "\n";
+    return 1;
+  }
+  if (!checkAgainstData(*options, **data)) return 2;
+  auto& app = engine.emplaceService<eng::Application>(engine.log());
   // The autopilot plays on a fresh store unless told which file to use: a demo run never spends a
   // player's cash.
   if (!options->autoplay || !options->saveFile.empty()) {
-    engine.setStore(eng::openSaveStore(saveFileFor(*options), engine.log()));
+    std::string notKept;
+    engine.setStore(eng::openSaveStore(saveFileFor(*options), engine.log(), &notKept));
+    if (!notKept.empty()) app.setNotice("Progress will not be kept after this run: " + notKept);
   }
   auto& settings = engine.emplaceService<eng::Settings>();
   const auto configDir = eng::userDir(eng::UserDir::Config);
   app::loadUserSettings(settings, configDir.empty() ? configDir : configDir / "settings.json", engine.log());
   content::installServices(engine);
+  // Notches and rounded corners: the UI keeps its controls inside these insets.
+  engine.service<eng::Screen>().safeArea = app::safeArea(settings, engine.log());
   // The sounds are made while the title card shows, not when the first trip loads.
   engine.service<eng::AudioSystem>().prepareClipsInBackground();
-  if (auto problem = content::registerScenes(engine)) {
-    std::cerr << "citybus: " << *problem << "\n";
-    return 1;
-  }
+  content::registerScenes(engine, *data);
   engine.loadScene(content::kStartupScene);
 
-  std::optional<content::World> map;
   autopilot::AutopilotOptions play;
-  if (options->autoplay) {
-    map = autopilot::loadMap(engine.log());
-    if (!map) return 1;
-    play = app::autopilotOptions(*options, settings.getBool("autoplay.unlockRoutes", false));
-  }
+  if (options->autoplay) play = app::autopilotOptions(*options, settings.getBool("autoplay.unlockRoutes", false));
 
-  eng::FrameStats frameStats;
+eng::FrameStats frameStats;
   eng::FrameStats* stats = options->frameStats.empty() ? nullptr : &frameStats;
-  const int exit = run(engine, *options, settings, std::move(map), play, stats);
+  const int exit = run(engine, *options, settings, (*data)->world, play, stats);
   if (stats) {
     std::string error;
     if (!frameStats.write(options->frameStats, error)) {
-      std::cerr << "citybus: " << error << "\n";
+      std::cerr << "citybus: " << eng::escapeControls(error) << "\n";
       return exit ? exit : 1;
     }
   }

@@ -1,8 +1,12 @@
 #include "options.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <iostream>
 #include <sstream>
+
+#include "platform/log/log.h"
+#include "user_settings.h"
 
 namespace app {
 
@@ -17,13 +21,26 @@ autopilot::AutopilotOptions autopilotOptions(const Options& options, bool unlock
   return a;
 }
 
+namespace {
+// CLI's PositiveNumber lets NaN through (every comparison with it is false) and infinity too.
+const CLI::Validator kFinitePositive(
+    [](std::string& text) {
+      double v = 0;
+      std::istringstream in(text);
+      if (!(in >> v) || !std::isfinite(v) || v <= 0 || in.peek() != EOF) return "must be a finite number above 0, not " + text;
+      return std::string();
+    },
+    "POSITIVE");
+}  // namespace
+
 std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   Options o;
   CLI::App cli{"City bus driving game"};
   cli.add_flag("--headless", o.headless, "Run without a window");
   cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::PositiveNumber);
-  cli.add_option("--seconds", o.seconds, "Run this many seconds of game time, then exit")->check(CLI::PositiveNumber);
+  cli.add_option("--seconds", o.seconds, "Run this many seconds of game time, then exit")->check(kFinitePositive);
   cli.add_option("--save-file", o.saveFile, "Keep the save store in this file instead of the data home");
+  cli.add_option("--data", o.dataDir, "Read the game's data files from this folder (or set CITYBUS_DATA_DIR)");
   cli.add_flag("--quiet", o.quiet, "Do not print the debug log");
   cli.add_flag("--reset-save", o.resetSave, "Move the save store aside (never deleted) so the next run starts afresh");
   cli.set_version_flag("--version", "citybus " CITYBUS_VERSION);
@@ -55,7 +72,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     exitCode = 0;
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
-    std::cerr << argv[0] << ": " << e.what() << " (try --help)\n";
+    // The message quotes the argument as given: no raw control character reaches the terminal.
+    std::cerr << argv[0] << ": " << eng::escapeControls(e.what()) << " (try --help)\n";
     exitCode = 2;
     return std::nullopt;
   }
@@ -63,8 +81,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     int w = 0, h = 0;
     char x = 0;
     std::istringstream in(size);
-    if (!(in >> w >> x >> h) || x != 'x' || w < 320 || h < 200 || w > 16384 || h > 16384 || in.peek() != EOF) {
-      std::cerr << argv[0] << ": --size wants WIDTHxHEIGHT, at least 320x200, not '" << size << "'\n";
+    if (!(in >> w >> x >> h) || x != 'x' || w < kMinWindowWidth || h < kMinWindowHeight || w > kMaxWindowSide ||
+        h > kMaxWindowSide || in.peek() != EOF) {
+      std::cerr << argv[0] << ": --size wants WIDTHxHEIGHT, at least " << kMinWindowWidth << "x" << kMinWindowHeight
+                << ", not '" << eng::escapeControls(size) << "'\n";
       exitCode = 2;
       return std::nullopt;
     }

@@ -14,6 +14,7 @@ struct Options {
   std::optional<double> seconds;   ///< scaled seconds to run, then exit
   double frameSeconds = 1.0 / 60;  ///< fixed real duration of a headless frame
   std::string saveFile;            ///< empty: the data home
+  std::string dataDir;             ///< --data: the game's data folder; empty: where it was installed or built
   bool quiet = false;
   bool resetSave = false;          ///< move the save store aside and exit
   // Window; unset values come from the settings file.

@@ -38,7 +38,7 @@ endfunction()
 # they all name the same list; the linker resolves the cycles between the static libraries.
 set(CITYBUS_GAME_LIBS game_state game_trip game_bus game_passengers game_hud game_frontend
     platform_scene platform_time platform_log platform_storage platform_app platform_physics platform_vehicle
-    platform_path platform_anim platform_audio platform_ui platform_render platform_input platform_ads glm::glm)
+    platform_path platform_anim platform_audio platform_ui platform_render platform_input platform_ads platform_files glm::glm)
 
 # add_game_tests(<target> [DEPS <targets>...] [LABELS <labels>...])
 # One test binary per test folder, from every .cpp in it; each TEST becomes a ctest case.

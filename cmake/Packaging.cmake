@@ -22,7 +22,7 @@ set(CPACK_PACKAGE_CONTACT "City Bus developers <citybus@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "City bus driving game")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX "${CITYBUS_PACKAGE_PREFIX}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libsdl2-2.0-0, libbullet3.24, libsqlite3-0, libstb0, libgl1, libegl1, fonts-dejavu-core")
 include(CPack)

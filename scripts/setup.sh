@@ -6,6 +6,7 @@ PACKAGES=(
   libsdl2-dev libbullet-dev libimgui-dev libsqlite3-dev nlohmann-json3-dev libglm-dev
   libcli11-dev libstb-dev libstb0 libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libegl-dev libgles-dev fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

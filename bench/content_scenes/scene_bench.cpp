@@ -6,6 +6,7 @@
 #include "content/scenes.h"
 #include "platform/app/application.h"
 #include "platform/app/settings.h"
+#include "platform/ui/ui_screen.h"
 #include "platform/vehicle/player_tag.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/ad_service.h"
@@ -54,6 +55,23 @@ void BM_GamePlayFrame(benchmark::State& state) {
   game::AdService::resetInstance();
 }
 BENCHMARK(BM_GamePlayFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A window resized (or a phone turned) while driving: every UI object of the gameplay scene, HUD
+// and hidden panels alike, laid out again. It happens inside one frame, so it counts against it.
+void BM_GamePlayRelayout(benchmark::State& state) {
+  eng::Engine engine;
+  setUp(engine);
+  engine.loadScene(game::kGamePlayScene);
+  engine.runFor(12.0);
+  auto& layout = engine.service<eng::UiScreen>();
+  bool wide = false;
+  for (auto _ : state) {
+    layout.apply(wide ? eng::Screen{2400, 1080} : eng::Screen{1024, 768});
+    wide = !wide;
+  }
+  game::AdService::resetInstance();
+}
+BENCHMARK(BM_GamePlayRelayout)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "content/assets_dir.h"
 #include "content/world.h"
 #include "passengers/passenger_random.h"
 #include "platform/app/application.h"
@@ -10,20 +9,6 @@
 #include "platform/scene/engine.h"
 
 namespace autopilot {
-
-std::optional<content::World> loadMap(eng::Log& log) {
-  const auto dir = content::findAssetsDir();
-  if (!dir) {
-    log.error("Autopilot: the game's data folder (with world.json) was not found");
-    return std::nullopt;
-  }
-  auto world = content::loadWorld(*dir / "world.json");
-  if (!world.ok()) {
-    log.error("Autopilot: " + world.error());
-    return std::nullopt;
-  }
-  return std::move(world).value();
-}
 
 bool RunResult::allCompleted(int wanted) const {
   if (!stopped.empty() || static_cast<int>(trips.size()) < wanted) return false;

@@ -19,9 +19,6 @@ class Log;
 
 namespace autopilot {
 
-/// The city map the player finds its way by: world.json from the game's data folder.
-std::optional<content::World> loadMap(eng::Log& log);
-
 struct RunOptions {
   AutopilotOptions autopilot;
   /// Length of each headless frame, real seconds. Physics steps stay 0.02 s of game time.

@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "platform/input/input.h"
+#include "platform/physics/rigidbody.h"
 
 namespace game {
+
+void FreeflightCamera::start() {
+  if (auto* body = object().getComponent<eng::Rigidbody>()) body->setFreezeRotation(true);
+}
 
 void FreeflightCamera::update() {
   auto* input = engine().findService<eng::Input>();

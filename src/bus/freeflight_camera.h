@@ -17,6 +17,8 @@ class FreeflightCamera : public eng::ComponentOf<FreeflightCamera> {
   /// Accumulated pitch, degrees, held within -89.5..89.5.
   float rotY = 0.f;
 
+  /// A rigid body on the same object gets its rotation frozen, so collisions never spin the view.
+  void start() override;
   void update() override;
 };
 

@@ -1,35 +1,83 @@
 #include "content/assets_dir.h"
 
+#include <cstdlib>
 #include <system_error>
 
 #include "content/content_set.h"
+#include "content/data_places.h"
+#include "platform/files/bounded_file.h"
 
 namespace content {
 
-std::vector<std::filesystem::path> assetsDirCandidates(const std::filesystem::path& executable) {
-  const std::filesystem::path dir = executable.parent_path();
-  std::vector<std::filesystem::path> out{dir / ".." / "share" / "citybus" / "assets", dir / ".." / ".." / "assets"};
-#ifdef CITYBUS_SOURCE_ASSETS
-  out.emplace_back(CITYBUS_SOURCE_ASSETS);
-#endif
-  return out;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Empty when the folder holds the three data files, else the first one's problem.
+std::string problemWith(const fs::path& dir) {
+  for (const char* file : {kCatalogueFile, kStoreFile, kWorldFile}) {
+    if (auto problem = eng::notARegularFile(dir / file); !problem.empty()) return std::string(file) + " " + problem;
+  }
+  return {};
 }
 
-std::optional<std::filesystem::path> findAssetsDir(const std::filesystem::path& executable) {
-  for (const auto& candidate : assetsDirCandidates(executable)) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate / kCatalogueFile, ec)) {
-      const auto clean = std::filesystem::weakly_canonical(candidate, ec);
-      return ec ? candidate : clean;
+bool samePlace(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return !a.empty() && !b.empty() && fs::equivalent(a, b, ec);
+}
+
+}  // namespace
+
+const DataPlaces& configuredDataPlaces() {
+  static const DataPlaces places = [] {
+    DataPlaces p;
+    p.builtFrom = data_places::kBuiltFrom;
+    for (const auto& [exe, data] : data_places::kInstalled) p.installed.push_back({exe, data});
+    return p;
+  }();
+  return places;
+}
+
+DataDirFound findDataDir(const DataDirRequest& request, const DataPlaces& places) {
+  std::vector<std::pair<fs::path, std::string>> tried;  // folder, how it was chosen
+  if (!request.option.empty()) {
+    tried.emplace_back(request.option, "--data");
+  } else if (!request.environment.empty()) {
+    tried.emplace_back(request.environment, kDataDirVariable);
+  } else {
+    for (const auto& place : places.installed) {
+      if (samePlace(request.executable, place.executable)) tried.emplace_back(place.data, "installed");
+    }
+    if (tried.empty()) {
+      tried.emplace_back(places.builtFrom, "built from");
+      for (const auto& place : places.installed) tried.emplace_back(place.data, "installed");
     }
   }
-  return std::nullopt;
+  DataDirFound found;
+  std::string problems;
+  for (const auto& [dir, how] : tried) {
+    const std::string problem = problemWith(dir);
+    if (problem.empty()) {
+      std::error_code ec;
+      const fs::path clean = fs::weakly_canonical(dir, ec);
+      found.dir = ec ? dir : clean;
+      if (!problems.empty()) found.fallback = problems + "; using " + found.dir->string() + " instead";
+      return found;
+    }
+    if (!problems.empty()) problems += "; ";
+    problems += dir.string() + " (" + how + "): " + problem;
+  }
+  found.error = "the game's data was not found: " + problems;
+  return found;
 }
 
-std::optional<std::filesystem::path> findAssetsDir() {
+DataDirFound findDataDir(const std::string& option) {
+  DataDirRequest request;
+  request.option = option;
+  if (const char* env = std::getenv(kDataDirVariable)) request.environment = env;
   std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return findAssetsDir(ec ? std::filesystem::current_path(ec) / "citybus" : exe);
+  request.executable = fs::read_symlink("/proc/self/exe", ec);
+  return findDataDir(request);
 }
 
 }  // namespace content

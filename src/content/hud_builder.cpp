@@ -23,9 +23,7 @@ namespace {
 
 constexpr const char* kKeyHelp = "Arrows/WASD drive, Space brake, G gear, H horn, Esc pause";
 
-// Corners of the reference screen.
-constexpr glm::vec2 kTopLeft{0.f, 1.f}, kTopRight{1.f, 1.f}, kBottomLeft{0.f, 0.f}, kBottomRight{1.f, 0.f};
-constexpr glm::vec2 kTop{0.5f, 1.f}, kBottom{0.5f, 0.f};
+using namespace eng::anchor;
 
 eng::Button& pedal(eng::SceneObject& parent, const char* name, glm::vec2 offset, glm::vec2 size, const char* word,
                    const eng::Color& face) {
@@ -46,7 +44,7 @@ void buildCountdown(eng::SceneObject& hud, HudParts& parts) {
 
 void buildDashboard(eng::SceneObject& hud) {
   eng::SceneObject& dash =
-      eng::ui::panel(hud, "Dashboard", RectLayout::box(kBottom, {0.f, 16.f}, {420.f, 120.f}), st::kBand).object();
+      eng::ui::panel(hud, "Dashboard", RectLayout::box(kBottom, {0.f, 16.f}, {400.f, 120.f}), st::kBand).object();
   dash.addComponent<eng::Dashboard>();
   auto& readout = dash.addComponent<DashboardReadout>();
   readout.dashboard = dash.getComponent<eng::Dashboard>();
@@ -59,9 +57,9 @@ void buildDashboard(eng::SceneObject& hud) {
   readout.gear = &st::label(gearBox, "Gear", RectLayout::stretch(), "-", st::kHeadingSize, st::kPrimary);
   st::label(dash, "GearCaption", RectLayout::box({1.f, 1.f}, {-90.f, -18.f}, {80.f, 40.f}), "GEAR", st::kSmallSize, st::kMuted,
             TextAlignment::MiddleRight);
-  readout.revs = &st::bar(dash, "Revs", RectLayout::box({0.f, 0.f}, {14.f, 44.f}, {392.f, 24.f}), "RPM", st::kPrimary);
+  readout.revs = &st::bar(dash, "Revs", RectLayout::box({0.f, 0.f}, {14.f, 44.f}, {372.f, 24.f}), "RPM", st::kPrimary);
   auto& comfort = dash.addComponent<game::ComfortBar>();
-  comfort.passengerMode = &st::bar(dash, "Comfort", RectLayout::box({0.f, 0.f}, {14.f, 12.f}, {392.f, 28.f}), "COMFORT");
+  comfort.passengerMode = &st::bar(dash, "Comfort", RectLayout::box({0.f, 0.f}, {14.f, 12.f}, {372.f, 28.f}), "COMFORT");
 }
 
 void buildMap(eng::SceneObject& hud, HudParts& parts) {
@@ -103,15 +101,16 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   parts.pause = &st::iconButton(hud, "Pause", RectLayout::box(kTopLeft, {20.f, -20.f}, {64.f, 64.f}), art::kPause);
   st::onClick(*parts.pause, flow, &game::GameManager::OnClickPause);
   buildCountdown(hud, parts);
-  eng::SceneObject& help = eng::ui::panel(hud, "KeyHelp", RectLayout::box(kTop, {20.f, -24.f}, {620.f, 44.f}), st::kBand).object();
+  eng::SceneObject& help = eng::ui::panel(hud, "KeyHelp", RectLayout::box(kTop, {20.f, -24.f}, {500.f, 44.f}), st::kBand).object();
   help.getComponent<eng::Panel>()->setRaycastTarget(false);
-  st::label(help, "Text", RectLayout::stretch(6.f), kKeyHelp, st::kSmallSize, st::kPaper);
+  st::label(help, "Text", RectLayout::stretch(6.f), kKeyHelp, 16.f, st::kPaper);
   parts.keyHelp = &help;
 
   buildMap(hud, parts);
   buildDashboard(hud);
 
-  // Bottom right: pedals and the gear lever.
+  // Bottom right: pedals and the gear lever. With the steering buttons and the dashboard they
+  // share the bottom edge of a 4:3 tablet's canvas, about 1100 reference pixels wide.
   auto& controls = hud.addComponent<eng::DrivingControls>();
   auto& pedals = hud.addComponent<eng::DrivingInput>();
   pedals.controls = controls;
@@ -121,10 +120,10 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   auto& input = hud.addComponent<CabinInput>();
   input.controls = controls;
   input.flow = flow;
-  pedals.throttleButton = pedal(hud, "Throttle", {-24.f, 24.f}, {120.f, 200.f}, "GAS", st::kGo);
-  pedals.brakeButton = pedal(hud, "Brake", {-160.f, 24.f}, {120.f, 150.f}, "BRAKE", st::kDanger);
+  pedals.throttleButton = pedal(hud, "Throttle", {-24.f, 24.f}, {110.f, 200.f}, "GAS", st::kGo);
+  pedals.brakeButton = pedal(hud, "Brake", {-146.f, 24.f}, {110.f, 150.f}, "BRAKE", st::kDanger);
   auto& lever = hud.addComponent<game::GearSelector>();
-  eng::SceneObject& gearArea = eng::ui::group(hud, "GearLever", RectLayout::box(kBottomRight, {-300.f, 24.f}, {80.f, 160.f}));
+  eng::SceneObject& gearArea = eng::ui::group(hud, "GearLever", RectLayout::box(kBottomRight, {-268.f, 24.f}, {70.f, 160.f}));
   lever.GearUpwards = eng::ui::image(gearArea, "GearUpwards", RectLayout::stretch(), art::kGearForward).object();
   lever.GearDownwards = eng::ui::image(gearArea, "GearDownwards", RectLayout::stretch(), art::kGearReverse).object();
   st::label(*lever.GearUpwards, "Word", RectLayout::box({0.5f, 1.f}, {0.f, 26.f}, {80.f, 30.f}), "DRIVE", st::kSmallSize, st::kGo);
@@ -150,13 +149,13 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   parts.horn = &st::iconButton(hud, "Horn", RectLayout::box(kBottomLeft, {110.f, 184.f}, {96.f, 96.f}), art::kHorn);
   parts.horn->addListener(eng::Handle<eng::Component>(&flow), "OnClickHorn");
   scheme.hornButton = parts.horn->object();
-  eng::SceneObject& schemes = eng::ui::panel(hud, "SteeringScheme", RectLayout::box(kTopLeft, {20.f, -100.f}, {210.f, 132.f}), st::kBand).object();
+  eng::SceneObject& schemes = eng::ui::panel(hud, "SteeringScheme", RectLayout::box(kTopLeft, {20.f, -100.f}, {210.f, 180.f}), st::kBand).object();
   st::label(schemes, "Caption", RectLayout::box(kTop, {0.f, -2.f}, {200.f, 28.f}), "STEERING", 17.f, st::kMuted);
   const char* words[] = {"BUTTONS", "TILT", "WHEEL"};
   for (int i = 0; i < 3; ++i) {
     eng::Button& b = st::button(schemes, std::string("Scheme") + words[i],
-                                RectLayout::box(kTop, {0.f, -30.f - 33.f * static_cast<float>(i)}, {190.f, 30.f}), words[i],
-                                st::kSecondary, 18.f);
+                                RectLayout::box(kTop, {0.f, -30.f - 48.f * static_cast<float>(i)}, {190.f, 44.f}), words[i],
+                                st::kSecondary, 20.f);
     st::onClick(b, scheme, &game::MobileControl::ChangeController, static_cast<std::int32_t>(i));
     input.schemeButtons[static_cast<std::size_t>(i)] = b;
     // The on-screen controls take a new scheme when they are next enabled: do that now.

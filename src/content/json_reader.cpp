@@ -2,14 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+
+#include "platform/files/bounded_file.h"
+#include "platform/files/json_text.h"
 
 namespace content::detail {
 namespace {
-
-constexpr std::size_t kMaxFileBytes = 16u << 20;
-constexpr int kMaxDepth = 32;
 
 std::string kindOf(const nlohmann::json& j) {
   switch (j.type()) {
@@ -23,42 +21,6 @@ std::string kindOf(const nlohmann::json& j) {
     case nlohmann::json::value_t::number_float: return "a number";
     default: return "something else";
   }
-}
-
-// Counts bracket depth outside strings and comments; the parser itself is never given a
-// document it could choke on.
-void checkDepth(std::string_view text) {
-  int depth = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      for (++i; i < text.size() && text[i] != '"'; ++i) {
-        if (text[i] == '\\') ++i;
-      }
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      while (i < text.size() && text[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-      const std::size_t end = text.find("*/", i + 2);
-      i = end == std::string_view::npos ? text.size() : end + 1;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) {
-        throw DataError{"", "nested deeper than " + std::to_string(kMaxDepth) + " levels"};
-      }
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-}
-
-// The library's messages start with "[json.exception.parse_error.101] parse error at ";
-// keep the readable tail.
-std::string tidyParseMessage(std::string what) {
-  const std::string_view marker = "parse error at ";
-  if (const auto at = what.find(marker); at != std::string::npos) what = what.substr(at + marker.size());
-  if (const auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
-    what = what.substr(close + 2);
-  }
-  return what;
 }
 
 }  // namespace
@@ -85,30 +47,16 @@ std::string numberText(double v) {
 }
 
 nlohmann::json parseDocument(std::string_view text) {
-  if (text.size() > kMaxFileBytes) throw DataError{"", "larger than 16 MiB"};
-  checkDepth(text);
-  try {
-    return nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
-                                 /*ignore_comments=*/true);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw DataError{"", "not valid JSON: " + tidyParseMessage(e.what())};
-  } catch (const nlohmann::json::exception& e) {
-    throw DataError{"", "not valid JSON: " + tidyParseMessage(e.what())};
-  }
+  if (text.size() > eng::kMaxTextFileBytes) throw DataError{"", "larger than " + eng::sizeText(eng::kMaxTextFileBytes)};
+  auto parsed = eng::parseJsonText(text, eng::kMaxJsonDepth);
+  if (!parsed.ok()) throw DataError{"", "not valid JSON: " + parsed.error};
+  return std::move(parsed.value);
 }
 
 std::string readFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) throw DataError{"", "no such file"};
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) throw DataError{"", "cannot be read"};
-  if (size > kMaxFileBytes) throw DataError{"", "larger than 16 MiB"};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError{"", "cannot be opened"};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw DataError{"", "cannot be read"};
-  return std::move(text).str();
+  auto read = eng::readBoundedFile(path, eng::kMaxTextFileBytes);
+  if (!read.ok()) throw DataError{"", std::move(read.error)};
+  return std::move(read.text);
 }
 
 void Value::fail(std::string what) const { throw DataError{path_, std::move(what)}; }

@@ -27,11 +27,12 @@ std::string formatError(std::string_view source, const DataError& e);
 /// Shortest readable text of a number: 12, 0.5, 1e+30.
 std::string numberText(double v);
 
-/// Parses a document (comments allowed). Refuses files over 16 MiB and nesting deeper than 32
-/// levels before parsing, so no input can exhaust memory or the stack.
+/// Parses a document (comments allowed) with the game's limits for outside files: 16 MiB, 32
+/// levels of nesting, so no input can exhaust memory or the stack.
 nlohmann::json parseDocument(std::string_view text);
 
-/// Reads a whole file; throws DataError when it cannot be read.
+/// Reads a whole regular file of at most 16 MiB; throws DataError naming what is in the way
+/// (no such file, a folder, a pipe, too large).
 std::string readFile(const std::filesystem::path& path);
 
 class Value {

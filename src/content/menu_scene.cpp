@@ -34,8 +34,7 @@ constexpr glm::vec3 kEye{-5.f, 3.4f, 16.f};
 constexpr glm::vec3 kShowroomCentre{5.f, 0.f, 4.f};
 constexpr glm::vec3 kLookAt = kShowroomCentre + glm::vec3(0.f, 1.5f, 0.f);
 
-constexpr glm::vec2 kTopLeft{0.f, 1.f}, kTopRight{1.f, 1.f}, kBottomLeft{0.f, 0.f}, kBottomRight{1.f, 0.f};
-constexpr glm::vec2 kTop{0.5f, 1.f}, kBottom{0.5f, 0.f}, kCentre{0.5f, 0.5f};
+using namespace eng::anchor;
 
 struct Menu {
   Menu(const Content& d, eng::Scene& s) : data(d), scene(s) {}
@@ -175,9 +174,9 @@ eng::SceneObject& cashBox(eng::SceneObject& parent, const char* name, const Rect
 
 void buildMainPanel(Menu& m, eng::SceneObject& panel) {
   game::MenuManager& menuManager = *m.manager;
-  eng::SceneObject& title = eng::ui::panel(panel, "TitleBand", RectLayout::box(kTopLeft, {0.f, -36.f}, {560.f, 150.f}), st::kCardEdge).object();
-  st::label(title, "Title", RectLayout::box({0.f, 1.f}, {40.f, -10.f}, {500.f, 90.f}), "CITY BUS", 72.f, st::kInk, TextAlignment::MiddleLeft);
-  st::label(title, "Tagline", RectLayout::box({0.f, 0.f}, {42.f, 10.f}, {500.f, 40.f}), "Drive the city. Keep them comfy.",
+  eng::SceneObject& title = eng::ui::panel(panel, "TitleBand", RectLayout::box(kTopLeft, {0.f, -24.f}, {560.f, 130.f}), st::kCardEdge).object();
+  st::label(title, "Title", RectLayout::box({0.f, 1.f}, {40.f, -6.f}, {500.f, 80.f}), "CITY BUS", 64.f, st::kInk, TextAlignment::MiddleLeft);
+  st::label(title, "Tagline", RectLayout::box({0.f, 0.f}, {42.f, 8.f}, {500.f, 40.f}), "Drive the city. Keep them comfy.",
             st::kBodySize, st::kInk, TextAlignment::MiddleLeft);
   eng::Text* cash = nullptr;
   cashBox(panel, "Wallet", RectLayout::box(kTopRight, {-96.f, -30.f}, {300.f, 66.f}), cash);
@@ -198,22 +197,23 @@ void buildMainPanel(Menu& m, eng::SceneObject& panel) {
                  {"RateUs", "RATE US", st::kSecondary, &game::MenuManager::OnClickRateUs},
                  {"MoreGames", "MORE GAMES", st::kSecondary, &game::MenuManager::OnClickMoreGames},
                  {"Quit", "QUIT", st::kDanger, &game::MenuManager::ShowQuit}};
-  float y = -220.f;
+  // The column fits a 20:9 phone's canvas, about 640 reference pixels tall.
+  float y = -176.f;
   for (const auto& b : buttons) {
     const bool big = b.op == &game::MenuManager::OnclickPlay;
-    eng::Button& button = st::button(panel, b.name, RectLayout::box(kTopLeft, {60.f, y}, {big ? 400.f : 340.f, big ? 96.f : 70.f}),
+    eng::Button& button = st::button(panel, b.name, RectLayout::box(kTopLeft, {60.f, y}, {big ? 400.f : 340.f, big ? 88.f : 64.f}),
                                      b.word, b.face, big ? 44.f : st::kButtonSize);
     st::onClick(button, menuManager, b.op);
-    y -= big ? 116.f : 86.f;
+    y -= big ? 102.f : 76.f;
   }
 }
 
 void buildStorePanel(Menu& m, eng::SceneObject& panel) {
   game::StoreManager& store = *m.store;
-  eng::SceneObject& top = eng::ui::panel(panel, "TopBar", RectLayout::box(kTop, {0.f, 0.f}, {1280.f, 96.f}), st::kBand).object();
+  eng::SceneObject& top = eng::ui::panel(panel, "TopBar", RectLayout::band(1.f, 96.f), st::kBand).object();
   st::onClick(st::button(top, "Back", RectLayout::box({0.f, 0.5f}, {20.f, 0.f}, {150.f, 64.f}), "< BACK", st::kSecondary),
               store, &game::StoreManager::BackToMenu);
-  st::label(top, "Title", RectLayout::box(kCentre, {-150.f, 0.f}, {400.f, 80.f}), "BUS STORE", st::kHeadingSize, st::kPrimary);
+  st::label(top, "Title", RectLayout::box(kLeft, {190.f, 0.f}, {360.f, 80.f}), "BUS STORE", st::kHeadingSize, st::kPrimary);
   eng::Text* cash = nullptr;
   cashBox(top, "Wallet", RectLayout::box({1.f, 0.5f}, {-230.f, 0.f}, {280.f, 64.f}), cash);
   store.TotalCash = cash;
@@ -266,7 +266,8 @@ void buildCityPanel(Menu& m, eng::SceneObject& panel) {
   st::label(panel, "Title", RectLayout::box(kTop, {0.f, -30.f}, {1000.f, 80.f}), "CHOOSE YOUR CITY", st::kTitleSize, st::kPrimary);
   st::label(panel, "Note", RectLayout::box(kTop, {0.f, -100.f}, {1000.f, 40.f}), "Every city has four routes of its own.",
             st::kBodySize, st::kMuted);
-  const float cardW = 270.f, gap = 24.f;
+  // Four across fit a 4:3 tablet's canvas, about 1100 reference pixels wide.
+  const float cardW = 240.f, gap = 20.f;
   const float total = cardW * 4.f + gap * 3.f;
   for (int c = 1; c <= game::kCityCount; ++c) {
     const float x = -total / 2.f + cardW / 2.f + static_cast<float>(c - 1) * (cardW + gap);

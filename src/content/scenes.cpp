@@ -39,23 +39,26 @@ void buildStartupScene(eng::Scene& scene) {
   // What the player looks at for the three seconds before the menu.
   eng::SceneObject& canvas = eng::ui::canvas(scene, "SplashCanvas");
   eng::ui::panel(canvas, "Background", eng::RectLayout::stretch(), {0.18f, 0.44f, 0.71f, 1.f});
-  eng::ui::panel(canvas, "Band", eng::RectLayout::box({0.5f, 0.5f}, {0, 30}, {1280, 190}), {0.95f, 0.72f, 0.02f, 1.f});
-  auto& title = eng::ui::text(canvas, "Title", eng::RectLayout::box({0.5f, 0.5f}, {0, 45}, {1200, 120}), "CITY BUS", 96.f);
+  // The band runs across the whole screen, whatever its shape.
+  eng::RectLayout band{{0.f, 0.5f}, {1.f, 0.5f}, {0.5f, 0.5f}, {0.f, 30.f}, {0.f, 190.f}};
+  eng::ui::panel(canvas, "Band", band, {0.95f, 0.72f, 0.02f, 1.f});
+  auto& title = eng::ui::text(canvas, "Title", eng::RectLayout::box({0.5f, 0.5f}, {0, 45}, {1000, 120}), "CITY BUS", 96.f);
   title.setColor({0.11f, 0.17f, 0.23f, 1.f});
-  auto& tagline = eng::ui::text(canvas, "Tagline", eng::RectLayout::box({0.5f, 0.5f}, {0, -30}, {1200, 50}),
+  auto& tagline = eng::ui::text(canvas, "Tagline", eng::RectLayout::box({0.5f, 0.5f}, {0, -30}, {1000, 50}),
                                 "Get your passengers there on time", 30.f);
   tagline.setColor({0.11f, 0.17f, 0.23f, 1.f});
   auto& loading = eng::ui::text(canvas, "Loading", eng::RectLayout::box({0.5f, 0.f}, {0, 60}, {600, 40}), "Loading...", 26.f);
   loading.setColor(eng::Color::white());
 }
 
-std::optional<std::string> registerScenes(eng::Engine& engine) {
-  const auto dir = findAssetsDir();
-  if (!dir) {
-    return std::string("the game's data (") + kCatalogueFile + ", " + kStoreFile + ", " + kWorldFile +
-           ") was not found; it is looked for next to the game and in its source tree";
-  }
-  return registerScenes(engine, *dir);
+LoadResult<std::shared_ptr<const Content>> loadGameData(const std::string& dataOption, eng::Log& log) {
+  const DataDirFound found = findDataDir(dataOption);
+  if (!found.dir) return LoadResult<std::shared_ptr<const Content>>::failure(found.error);
+  if (!found.fallback.empty()) log.warning("Game data: " + found.fallback);
+  auto loaded = loadContent(*found.dir);
+  if (!loaded) return LoadResult<std::shared_ptr<const Content>>::failure(loaded.error());
+  log.info("Game data read from " + found.dir->string());
+  return std::make_shared<const Content>(std::move(loaded).value());
 }
 
 std::optional<std::string> registerScenes(eng::Engine& engine, const std::filesystem::path& assetsDir) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/content_set.h"
+#include "content/load_result.h"
 #include "platform/scene/engine.h"
 
 namespace content {
@@ -18,11 +19,14 @@ void installServices(eng::Engine& engine);
 /// Adds the physics world the gameplay scene drives in (kept if already there).
 void installPhysics(eng::Engine& engine);
 
-/// Finds the assets folder, loads and checks the game's data, installs the physics world and
-/// registers the start-up scene, "MainMenu" and "GamePlay". When the data cannot be used
-/// nothing is registered and the message names the file, the entry and the fault.
-[[nodiscard]] std::optional<std::string> registerScenes(eng::Engine& engine);
-/// The same with the data read from `assetsDir`.
+/// Finds the data folder (see findDataDir: `dataOption` is --data DIR, empty when not given),
+/// then loads and checks the game's data. A fallback to a second place is logged; a failure's
+/// message names the folder or the file, the entry and the fault.
+LoadResult<std::shared_ptr<const Content>> loadGameData(const std::string& dataOption, eng::Log& log);
+
+/// Loads and checks the data in `assetsDir`, installs the physics world and registers the
+/// start-up scene, "MainMenu" and "GamePlay". When the data cannot be used nothing is
+/// registered and the message names the file, the entry and the fault.
 [[nodiscard]] std::optional<std::string> registerScenes(eng::Engine& engine, const std::filesystem::path& assetsDir);
 /// The same with data already loaded (tests, tools).
 void registerScenes(eng::Engine& engine, std::shared_ptr<const Content> data);

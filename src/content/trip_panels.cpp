@@ -16,7 +16,7 @@ namespace st = style;
 
 namespace {
 
-constexpr glm::vec2 kTop{0.5f, 1.f}, kBottom{0.5f, 0.f};
+using namespace eng::anchor;
 
 /// A caption on the left and its value on the right, one line of a result card.
 eng::Text& line(eng::SceneObject& card, const char* name, const char* caption, float y, float width,
@@ -83,15 +83,16 @@ void buildMidStop(eng::SceneObject& root, game::GameManager& flow, TripPanels& o
 void buildComplete(eng::SceneObject& root, game::GameManager& flow, TripPanels& out) {
   eng::SceneObject& s = st::screen(root, "LevelCompletePanel", false);
   const float w = 720.f;
-  eng::SceneObject& card = st::card(s, "Card", {w, 640.f}, "TRIP COMPLETE");
-  flow.currentCity = line(card, "currentCity", "From", -100.f, w);
-  flow.endCity = line(card, "endCity", "To", -144.f, w);
-  flow.distanceTarvelled = line(card, "distanceTarvelled", "Distance", -188.f, w);
-  flow.cash = line(card, "cash", "Job fee", -240.f, w);
-  flow.pessengerComfort = line(card, "pessengerComfort", "Comfort bonus", -284.f, w);
-  flow.timeBouns = line(card, "timeBouns", "Time bonus", -328.f, w);
-  eng::ui::panel(card, "Rule", RectLayout::box(kTop, {0.f, -368.f}, {w - 80.f, 3.f}), st::kMuted);
-  flow.totalRevenue = line(card, "totalRevenue", "Total", -396.f, w, st::kHeadingSize, st::kPrimary);
+  // Short enough for a 20:9 phone's canvas (about 640 reference pixels tall).
+  eng::SceneObject& card = st::card(s, "Card", {w, 560.f}, "TRIP COMPLETE");
+  flow.currentCity = line(card, "currentCity", "From", -92.f, w);
+  flow.endCity = line(card, "endCity", "To", -136.f, w);
+  flow.distanceTarvelled = line(card, "distanceTarvelled", "Distance", -180.f, w);
+  flow.cash = line(card, "cash", "Job fee", -228.f, w);
+  flow.pessengerComfort = line(card, "pessengerComfort", "Comfort bonus", -272.f, w);
+  flow.timeBouns = line(card, "timeBouns", "Time bonus", -316.f, w);
+  eng::ui::panel(card, "Rule", RectLayout::box(kTop, {0.f, -366.f}, {w - 80.f, 3.f}), st::kMuted);
+  flow.totalRevenue = line(card, "totalRevenue", "Total", -382.f, w, st::kHeadingSize, st::kPrimary);
   choices(card, flow, w,
           {{"OnClickNext", "NEXT TRIP", st::kGo},
            {"OnClickRestart", "RESTART", st::kSecondary},
@@ -126,19 +127,20 @@ void buildLoading(eng::SceneObject& root, game::GameManager& flow, TripPanels& o
 void buildRoutes(eng::SceneObject& root, game::GameManager& flow, game::LevelSelection& list,
                  const std::vector<std::int32_t>& prices, TripPanels& out) {
   eng::SceneObject& s = st::screen(root, "RouteSelectionPanel", false);
-  const float w = 1180.f;
-  eng::SceneObject& card = st::card(s, "Card", {w, 660.f}, "CHOOSE YOUR ROUTE");
+  // Fits a 4:3 tablet's canvas (about 1100 wide) and a 20:9 phone's (about 640 tall).
+  const float w = 1060.f;
+  eng::SceneObject& card = st::card(s, "Card", {w, 590.f}, "CHOOSE YOUR ROUTE");
   // The city on the left: its picture and the player's cash.
-  eng::Image& picture = eng::ui::image(card, "CityPicture", RectLayout::box({0.f, 1.f}, {30.f, -100.f}, {300.f, 150.f}));
+  eng::Image& picture = eng::ui::image(card, "CityPicture", RectLayout::box({0.f, 1.f}, {24.f, -92.f}, {252.f, 126.f}));
   picture.setPreserveAspect(true);
   list.showImage = picture;
   for (int c = 1; c <= game::kCityCount; ++c) list.titleImages.push_back(art::cityPicture(c));
-  eng::SceneObject& wallet = eng::ui::panel(card, "Wallet", RectLayout::box({0.f, 1.f}, {30.f, -270.f}, {300.f, 60.f}), st::kBand).object();
+  eng::SceneObject& wallet = eng::ui::panel(card, "Wallet", RectLayout::box({0.f, 1.f}, {24.f, -234.f}, {252.f, 60.f}), st::kBand).object();
   eng::ui::image(wallet, "Coin", RectLayout::box({0.f, 0.5f}, {10.f, 0.f}, {40.f, 40.f}), art::kCoin);
   auto& cash = wallet.addComponent<CashLabel>();
   cash.label = &st::label(wallet, "Cash", RectLayout{{0.2f, 0.f}, {0.95f, 1.f}}, "", st::kHeadingSize, st::kPrimary,
                           TextAlignment::MiddleRight);
-  st::label(card, "Hint", RectLayout::box({0.f, 1.f}, {30.f, -350.f}, {300.f, 240.f}),
+  st::label(card, "Hint", RectLayout::box({0.f, 1.f}, {24.f, -310.f}, {252.f, 240.f}),
             "Pick where this bus goes next. Locked routes open for every city once you pay for them.", st::kSmallSize,
             st::kMuted, TextAlignment::UpperLeft);
 
@@ -147,30 +149,30 @@ void buildRoutes(eng::SceneObject& root, game::GameManager& flow, game::LevelSel
   words.list = list;
   list.imageSelect = art::kButtonGo;
   list.imageBuy = art::kButtonBuy;
-  const float rowsLeft = 360.f, rowWidth = w - rowsLeft - 30.f;
+  const float rowsLeft = 300.f, rowWidth = w - rowsLeft - 24.f;
   for (int r = 0; r < game::kRoutesPerCity; ++r) {
     eng::SceneObject& row = eng::ui::panel(card, "Route" + std::to_string(r + 1),
-                                           RectLayout::box({0.f, 1.f}, {rowsLeft, -100.f - 128.f * static_cast<float>(r)}, {rowWidth, 112.f}),
+                                           RectLayout::box({0.f, 1.f}, {rowsLeft, -92.f - 118.f * static_cast<float>(r)}, {rowWidth, 106.f}),
                                            {0.16f, 0.2f, 0.28f, 1.f})
                                 .object();
     game::RoutesSelection labels;
     labels.currentStation = st::label(row, "currentStation", RectLayout::box({0.f, 1.f}, {20.f, -8.f}, {180.f, 44.f}), "",
                                       st::kBodySize, st::kPaper, TextAlignment::MiddleLeft);
     st::label(row, "Arrow", RectLayout::box({0.f, 1.f}, {196.f, -8.f}, {40.f, 44.f}), "->", st::kBodySize, st::kPrimary);
-    labels.nextStation = st::label(row, "nextStation", RectLayout::box({0.f, 1.f}, {240.f, -8.f}, {200.f, 44.f}), "",
+    labels.nextStation = st::label(row, "nextStation", RectLayout::box({0.f, 1.f}, {240.f, -8.f}, {180.f, 44.f}), "",
                                    st::kBodySize, st::kPaper, TextAlignment::MiddleLeft);
     labels.distance = st::label(row, "distance", RectLayout::box({0.f, 0.f}, {20.f, 8.f}, {150.f, 40.f}), "", st::kSmallSize,
                                 st::kMuted, TextAlignment::MiddleLeft);
-    labels.time = st::label(row, "time", RectLayout::box({0.f, 0.f}, {170.f, 8.f}, {280.f, 40.f}), "", st::kSmallSize, st::kMuted,
+    labels.time = st::label(row, "time", RectLayout::box({0.f, 0.f}, {170.f, 8.f}, {250.f, 40.f}), "", st::kSmallSize, st::kMuted,
                             TextAlignment::MiddleLeft);
     list.routes.push_back(labels);
 
-    eng::Button& select = eng::ui::button(row, "Select", RectLayout::box({1.f, 0.5f}, {-20.f, 0.f}, {260.f, 76.f}));
+    eng::Button& select = eng::ui::button(row, "Select", RectLayout::box({1.f, 0.5f}, {-20.f, 0.f}, {220.f, 76.f}));
     select.image()->setSprite(art::kButtonGo);
     select.image()->setColor(eng::Color::white());
     words.labels.push_back(&st::label(select.object(), "Text", RectLayout::stretch(6.f), "DRIVE", 24.f, st::kInk));
     st::onClick(select, list, &game::LevelSelection::OnClickUnlockRoute, r + 1);
-    eng::Image& lock = eng::ui::image(row, "Lock", RectLayout::box({1.f, 0.5f}, {-290.f, 0.f}, {52.f, 52.f}), art::kLock);
+    eng::Image& lock = eng::ui::image(row, "Lock", RectLayout::box({1.f, 0.5f}, {-250.f, 0.f}, {52.f, 52.f}), art::kLock);
     lock.setRaycastTarget(false);
     const std::size_t i = static_cast<std::size_t>(r);
     list.routeDetail.push_back({select, i < prices.size() ? prices[i] : 0, lock});

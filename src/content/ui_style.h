@@ -1,7 +1,8 @@
 #pragma once
 // One look for every screen of the game: colours, type sizes and the pieces the screens are
 // made of (full-screen panels with a title, cards, big buttons, bars, message panels).
-// Layouts are reference pixels of the 1280 x 720 screen.
+// Layouts are reference pixels of the 1280 x 720 design screen; anchor each item to the corner or
+// edge it belongs to (eng::anchor), and every screen shape keeps it there.
 #include <functional>
 #include <string>
 

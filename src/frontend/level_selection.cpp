@@ -80,6 +80,14 @@ void LevelSelection::onClickBack() {
 void LevelSelection::OnClickSelect(int path) { chooseRoute(path); }
 
 void LevelSelection::chooseRoute(int path) {
+  // A saved city the level setup refuses (an edited or damaged save) would start no route: the
+  // bus would board with none. Nothing is recorded and the list stays up.
+  if (gameController && !gameController->routeAt(gameController->savedCity(), path)) {
+    log().warning("Route " + std::to_string(path) + " cannot start: the saved \"" + std::string(keys::CurrentLevel) +
+                  "\" names no city of the catalogue");
+    say(kNoSuchCity);
+    return;
+  }
   store().write(keys::SelectedPath, path);
   if (gameController) gameController->_GameController(store().read(keys::CurrentLevel), path);
   store().write(keys::RouteSelected, 1);

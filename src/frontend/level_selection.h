@@ -31,6 +31,8 @@ class LevelSelection : public eng::ComponentOf<LevelSelection> {
   static constexpr double kAdDelay = 200.0;
 
   static constexpr const char* kSelectCityFirst = "Please First Select Starting City";
+  /// Shown when the saved city is not one the game knows, so no route can start.
+  static constexpr const char* kNoSuchCity = "This City Is Not Known: Go Home And Choose A City";
   static constexpr const char* kUnlocked = "Unlocked Successfully!";
 
   // Scene references.

@@ -59,6 +59,23 @@ class FrameStats {
   std::size_t count_ = 0;
 };
 
+// A standing notice (Application::notice) as a strip along the top through the title card and
+// the menu's first moments: the person at the window does not read the log.
+constexpr double kNoticeSeconds = 20.0;
+void drawNotice(const std::string& text, int width) {
+  ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), 0), ImGuiCond_Always);
+  ImGui::SetNextWindowBgAlpha(0.85f);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(150, 25, 20, 255));
+  ImGui::Begin("Notice", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing |
+                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize);
+  ImGui::SetWindowFontScale(0.4f);
+  ImGui::TextWrapped("%s", text.c_str());
+  ImGui::End();
+  ImGui::PopStyleColor();
+}
+
 std::string timestampedScreenshotName() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
@@ -81,6 +98,8 @@ struct DesktopSession::Parts {
   int swapInterval = -2;
   int frame = 0;
   GLsync inFlight = nullptr;  // the frame swapped last, until the driver has finished it
+  double ranSeconds = 0.0;
+  bool screenshotFailed = false;
   Clock::time_point last;
   Clock::time_point nextFrame;
 };
@@ -138,8 +157,6 @@ bool DesktopSession::frame() {
   Parts& p = *parts_;
   eng::Log& log = engine_.log();
   auto& app = engine_.service<eng::Application>();
-  int width = 0, height = 0;
-  p.window.drawableSize(width, height);
   int winW = 0, winH = 0;
   SDL_GetWindowSize(p.window.sdl(), &winW, &winH);
   SDL_Event e;
@@ -148,9 +165,13 @@ bool DesktopSession::frame() {
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) p.showStats = !p.showStats;
     p.painter.handleEvent(&e);
     p.inputs->handle(e, winW, winH);
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SDL_GetWindowSize(p.window.sdl(), &winW, &winH);
   }
   p.inputs->endOfEvents();
   if (app.quitRequested()) return false;
+  // Read after the events, so a resize lays the UI out (in the tick below) and draws this frame.
+  int width = 0, height = 0;
+  p.window.drawableSize(width, height);
   if (auto* screen = engine_.findService<eng::Screen>()) {
     screen->width = width;
     screen->height = height;
@@ -166,25 +187,31 @@ bool DesktopSession::frame() {
   const std::string sceneName = engine_.scene().name();
   if (options_.beforeFrame) options_.beforeFrame(engine_);
   // A fixed frame count (screenshots, tests) runs at a fixed frame time, so it is reproducible.
-  engine_.tick(options_.frames ? 1.0 / 60.0 : realSeconds);
+  const double frameSeconds = options_.frames ? 1.0 / 60.0 : std::min(realSeconds, 1.0 / 3.0);
+  engine_.tick(frameSeconds);
+  p.ranSeconds += frameSeconds;
 
   p.renderer->render(engine_.scene(), width, height);
   p.painter.newFrame();
   p.painter.paint(engine_, *p.renderer, width, height);
   if (p.showStats) p.stats.draw(p.renderer->drawCallsLastFrame(), p.renderer->culledLastFrame());
+  if (!app.notice().empty() && p.ranSeconds < kNoticeSeconds) drawNotice(app.notice(), width);
   p.painter.render();
 
   ++p.frame;
   auto* input = engine_.findService<eng::Input>();
   const bool shotKey = input && input->getKeyDown(eng::Key::F12);
-  const bool lastFrame = options_.frames && p.frame >= *options_.frames;
+  const bool lastFrame = (options_.frames && p.frame >= *options_.frames) ||
+                         (options_.seconds && p.ranSeconds >= *options_.seconds - 1e-9);
   if (shotKey || (lastFrame && !options_.screenshotFile.empty())) {
-    const std::string file =
-        lastFrame && !options_.screenshotFile.empty() ? options_.screenshotFile : timestampedScreenshotName();
-    if (writePng(readFramebuffer(p.gl, width, height), file)) {
+    const bool asked = lastFrame && !options_.screenshotFile.empty();
+    const std::string file = asked ? options_.screenshotFile : timestampedScreenshotName();
+    std::string error;
+    if (writePng(readFramebuffer(p.gl, width, height), file, error)) {
       log.info("Screenshot written to " + file);
     } else {
-      log.error("Cannot write the screenshot " + file);
+      log.error("Cannot write the screenshot " + file + ": " + error);
+      if (asked) p.screenshotFailed = true;
     }
   }
   present();
@@ -239,12 +266,14 @@ void DesktopSession::clearAndSwap() {
   present();
 }
 
+bool DesktopSession::screenshotWritten() const { return !parts_ || !parts_->screenshotFailed; }
+
 int runDesktop(eng::Engine& engine, const DesktopOptions& options) {
   DesktopSession session(engine, options);
   if (!session.open()) return 1;
   while (session.frame()) {
   }
-  return 0;
+  return session.screenshotWritten() ? 0 : 1;
 }
 
 }  // namespace shell

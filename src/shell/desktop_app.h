@@ -23,6 +23,8 @@ struct DesktopOptions {
   /// Write the window's picture here after `frames` frames, then stop.
   std::string screenshotFile;
   std::optional<int> frames;
+  /// Stop after this many seconds of running frames (real time, capped per frame as the engine caps it).
+  std::optional<double> seconds;
   /// Font for the UI; the built-in one when it cannot be read.
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   /// Called once per frame before the engine's tick (a self-driving player, say).
@@ -49,6 +51,8 @@ class DesktopSession {
   /// Waits until the driver has finished the last swapped frame (measurements time a frame to
   /// the end of its own drawing, not into the next one's wait).
   void waitForFrame();
+  /// False when the picture asked for with `screenshotFile` could not be written.
+  bool screenshotWritten() const;
 
  private:
   struct Parts;
@@ -58,8 +62,9 @@ class DesktopSession {
   std::unique_ptr<Parts> parts_;
 };
 
-/// Runs the game in a window until the player quits (or `frames` have run). Returns the process
-/// exit code; 1 with a message in the log when no window can be opened.
+/// Runs the game in a window until the player quits (or `frames` or `seconds` have run). Returns
+/// the process exit code; 1 with a message in the log when no window can be opened or the
+/// asked-for screenshot cannot be written.
 int runDesktop(eng::Engine& engine, const DesktopOptions& options);
 
 }  // namespace shell

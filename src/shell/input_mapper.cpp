@@ -7,7 +7,7 @@
 
 #include "platform/input/input.h"
 #include "platform/scene/engine.h"
-#include "platform/ui/ui_scale.h"
+#include "platform/ui/ui_screen.h"
 #include "platform/ui/ui_system.h"
 
 namespace shell {
@@ -49,12 +49,20 @@ InputMapper::~InputMapper() {
   if (pad_) SDL_GameControllerClose(pad_);
 }
 
+glm::vec2 InputMapper::toCanvas(float x, float y, int width, int height) const {
+  // Events come in window points, which a high-density drawable may outnumber: go through the
+  // window's fraction, which both share.
+  const eng::Rect canvas = eng::canvasRectOf(engine_);
+  const float fx = width > 0 ? x / static_cast<float>(width) : 0.f, fy = height > 0 ? y / static_cast<float>(height) : 0.f;
+  return {fx * canvas.width, (1.f - fy) * canvas.height};
+}
+
 void InputMapper::pointer(float x, float y, bool down, int width, int height, bool changed) {
+  const glm::vec2 reference = toCanvas(x, y, width, height);
   auto* input = engine_.findService<eng::Input>();
-  if (input) input->setPointer(eng::Input::toReference({x, y}, {static_cast<float>(width), static_cast<float>(height)}), down);
+  if (input) input->setPointer(reference, down);
   auto* ui = engine_.findService<eng::UiSystem>();
   if (!ui) return;
-  const glm::vec2 reference = eng::UiScale::forWindow(width, height).toReference({x, y});
   if (!changed) {
     ui->pointerMove(reference);
   } else if (down) {
@@ -101,12 +109,9 @@ void InputMapper::handle(const SDL_Event& e, int width, int height) {
       // Finger positions are 0..1 of the window.
       const float x = e.tfinger.x * static_cast<float>(width), y = e.tfinger.y * static_cast<float>(height);
       const int id = static_cast<int>(e.tfinger.fingerId);
-      if (input) {
-        const glm::vec2 ref = eng::Input::toReference({x, y}, {static_cast<float>(width), static_cast<float>(height)});
-        e.type == SDL_FINGERUP ? input->endTouch(id) : input->setTouch(id, ref);
-      }
+      const glm::vec2 reference = toCanvas(x, y, width, height);
+      if (input) e.type == SDL_FINGERUP ? input->endTouch(id) : input->setTouch(id, reference);
       if (auto* ui = engine_.findService<eng::UiSystem>()) {
-        const glm::vec2 reference = eng::UiScale::forWindow(width, height).toReference({x, y});
         if (e.type == SDL_FINGERDOWN) ui->pointerDown(reference, id + 1);
         if (e.type == SDL_FINGERMOTION) ui->pointerMove(reference, id + 1);
         if (e.type == SDL_FINGERUP) ui->pointerUp(reference, id + 1);

@@ -1,5 +1,7 @@
 #pragma once
 // Turns SDL events into the engine's virtual input device and UI taps.
+#include <glm/glm.hpp>
+
 union SDL_Event;
 typedef struct _SDL_GameController SDL_GameController;
 
@@ -23,6 +25,8 @@ class InputMapper {
 
  private:
   void pointer(float x, float y, bool down, int width, int height, bool changed);
+  /// A window point to the UI canvas's reference pixels.
+  glm::vec2 toCanvas(float x, float y, int width, int height) const;
   eng::Engine& engine_;
   SDL_GameController* pad_ = nullptr;
   float tiltLeft_ = 0.f, tiltRight_ = 0.f;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/files/file_write.h"
 #include "shell/gl_api.h"
 
 namespace shell {
@@ -30,8 +31,19 @@ Image readFramebuffer(const Gl& gl, int width, int height) {
   return image;
 }
 
-bool writePng(const Image& image, const std::string& path) {
-  return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+bool writePng(const Image& image, const std::string& path, std::string& error) {
+  std::vector<unsigned char> png;
+  const auto append = [](void* to, void* data, int size) {
+    auto* bytes = static_cast<unsigned char*>(data);
+    static_cast<std::vector<unsigned char>*>(to)->insert(static_cast<std::vector<unsigned char>*>(to)->end(), bytes,
+                                                         bytes + size);
+  };
+  if (stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4) == 0) {
+    error = "cannot encode the picture";
+    return false;
+  }
+  error = eng::writeWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  return error.empty();
 }
 
 bool readPng(const std::string& path, Image& image) {

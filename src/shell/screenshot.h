@@ -27,7 +27,9 @@ struct Image {
 
 /// Reads the current framebuffer (before the swap).
 Image readFramebuffer(const Gl& gl, int width, int height);
-bool writePng(const Image& image, const std::string& path);
+/// Writes the whole picture or nothing: on failure the file at `path` is untouched and `error`
+/// says why ("No space left on device", "Is a directory").
+bool writePng(const Image& image, const std::string& path, std::string& error);
 /// Reads a PNG (tests inspect screenshots with it).
 bool readPng(const std::string& path, Image& image);
 

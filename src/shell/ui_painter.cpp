@@ -14,7 +14,7 @@
 
 #include "platform/render/render_assets.h"
 #include "platform/ui/overlay.h"
-#include "platform/ui/ui_scale.h"
+#include "platform/ui/ui_screen.h"
 #include "platform/ui/ui_system.h"
 #include "shell/scene_renderer.h"
 
@@ -106,7 +106,9 @@ void paintTurned(ImDrawList& list, const eng::UiDrawItem& item, const eng::Rect&
 
 void UiPainter::paint(eng::Engine& engine, SceneRenderer& renderer, int width, int height) {
   ImDrawList* list = ImGui::GetBackgroundDrawList();
-  const eng::UiScale scale = eng::UiScale::forWindow(width, height);
+  // The layout the UI was given this frame; without a UiScreen the reference fit.
+  const auto* screen = engine.findService<eng::UiScreen>();
+  const eng::UiScale scale = screen ? screen->scale() : eng::UiScale::forWindow(width, height);
   const auto* assets = engine.findService<eng::RenderAssets>();
   if (auto* ui = engine.findService<eng::UiSystem>()) {
     for (const eng::UiDrawItem& item : ui->drawList()) {

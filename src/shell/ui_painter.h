@@ -1,6 +1,6 @@
 #pragma once
-// Draws the UI tree and the immediate-mode overlay with Dear ImGui draw lists, scaled from the
-// 1280x720 reference to the window.
+// Draws the UI tree and the immediate-mode overlay with Dear ImGui draw lists, scaled from
+// reference pixels to the window as the engine's UiScreen laid it out.
 #include <string>
 
 struct ImFont;

@@ -2,7 +2,16 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace shell {
+
+namespace {
+bool set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+}  // namespace
 
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(context_);
@@ -12,6 +21,12 @@ Window::~Window() {
 
 bool Window::open(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Without a display SDL would settle for its invisible offscreen driver: a window nobody sees
+  // and a game that never ends. A driver asked for by name (tests, screenshots) is taken as meant.
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    error = "there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); run with --headless";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return false;

@@ -6,6 +6,7 @@
 #include "bus/target_frame_rate.h"
 #include "platform/app/application.h"
 #include "platform/input/input.h"
+#include "platform/physics/rigidbody.h"
 
 namespace {
 
@@ -101,6 +102,27 @@ TEST(FreeflightCamera, FliesAlongItsOwnAxesFasterWithShift) {
     EXPECT_NEAR(p.x, c.perSecond.x, 0.01f);
     EXPECT_NEAR(p.y, c.perSecond.y, 0.01f);
     EXPECT_NEAR(p.z, c.perSecond.z, 0.01f);
+  }
+}
+
+TEST(FreeflightCamera, FreezesTheRotationOfABodyOnItsObjectAtStart) {
+  for (const bool withBody : {true, false}) {
+    SCOPED_TRACE(withBody);
+    eng::Engine engine;
+    engine.emplaceService<eng::Input>();
+    engine.registerScene("T", [withBody](eng::Scene& s) {
+      eng::SceneObject& cam = s.createObject("Cam");
+      if (withBody) cam.addComponent<eng::Rigidbody>(1.f);
+      cam.addComponent<game::FreeflightCamera>();
+      s.createObject("Other").addComponent<eng::Rigidbody>(1.f);  // not the camera's: left alone
+    });
+    engine.loadScene("T");
+    auto* body = engine.scene().find("Cam")->getComponent<eng::Rigidbody>();
+    ASSERT_EQ(body != nullptr, withBody);
+    if (body) EXPECT_FALSE(body->freezeRotation());
+    engine.tick(kFrame);
+    if (body) EXPECT_TRUE(body->freezeRotation());
+    EXPECT_FALSE(engine.scene().find("Other")->getComponent<eng::Rigidbody>()->freezeRotation());
   }
 }
 

@@ -1,6 +1,11 @@
 // Broken data files: each is refused with one message naming the file, the entry and the fault.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "content/content_set.h"
@@ -83,13 +88,17 @@ TEST(LoaderErrors, TextThatIsNotAUsableDocument) {
     std::string text;
     std::string message;
   } cases[] = {
-      {"{\"cities\": [", "cat.json: not valid JSON: line 1, column 13: syntax error while parsing value - unexpected end "
-                         "of input; expected '[', '{', or a literal"},
-      {std::string(40, '[') + std::string(40, ']'), "cat.json: nested deeper than 32 levels"},
+      {"{\"cities\": [", "cat.json: not valid JSON: line 1, column 13: unexpected end of the document"},
+      {std::string(40, '[') + std::string(40, ']'), "cat.json: not valid JSON: line 1, column 33: nested deeper than 32 levels"},
+      // No comment form hides brackets from the depth limit: the parser itself counts them.
+      {"//x\r" + std::string(200000, '['), "cat.json: not valid JSON: line 1, column 37: nested deeper than 32 levels"},
+      {"/*]]]*/" + std::string(33, '['), "cat.json: not valid JSON: line 1, column 40: nested deeper than 32 levels"},
+      {"[\"]]]\"," + std::string(32, '['), "cat.json: not valid JSON: line 1, column 39: nested deeper than 32 levels"},
+      {"{\"a\": 1 /* open", "cat.json: not valid JSON: line 1, column 9: a comment is not closed"},
       {"[]", "cat.json: expected an object, found a list"},
-      {"{\"cities\": 1e400}", "cat.json: not valid JSON: number overflow parsing '1e400'"},
-      {"", "cat.json: not valid JSON: line 1, column 1: syntax error while parsing value - unexpected end of input; "
-           "expected '[', '{', or a literal"},
+      {"{\"cities\": 1e400}", "cat.json: cities: expected a list, found a number"},
+      {"{\"cities\": \"\xff\"}", "cat.json: not valid JSON: line 1, column 13: text is not valid UTF-8"},
+      {"", "cat.json: not valid JSON: line 1, column 1: unexpected end of the document"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 20));
@@ -97,7 +106,32 @@ TEST(LoaderErrors, TextThatIsNotAUsableDocument) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), c.message);
   }
-  EXPECT_EQ(loadCatalogue("nowhere/catalogue.json").error(), "nowhere/catalogue.json: no such file");
+}
+
+TEST(LoaderErrors, SomethingOtherThanAFileInADataFilesPlaceIsNamed) {
+  const auto dir = std::filesystem::temp_directory_path() / ("citybus-loader-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "folder.json");
+  ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+  std::ofstream(dir / "huge.json") << std::string((16u << 20) + 1, ' ');
+  const struct {
+    const char* file;
+    const char* problem;
+  } cases[] = {
+      {"nowhere.json", "no such file"},
+      {"folder.json", "is a folder, not a file"},
+      {"pipe.json", "is a pipe (FIFO), not a file"},
+      {"zero.json", "is a device, not a file"},
+      {"huge.json", "larger than 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto path = dir / c.file;
+    EXPECT_EQ(loadCatalogue(path).error(), path.string() + ": " + c.problem);
+  }
+  std::filesystem::remove_all(dir);
+
 }
 
 TEST(LoaderErrors, Store) {

@@ -33,6 +33,7 @@
 #include "platform/render/render_assets.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_screen.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/ad_service.h"
 #include "trip/game_controller.h"
@@ -320,7 +321,7 @@ TEST(GamePlayScene, EveryReferenceIsSet) {
 /// Every button's rectangle, and whether a tap at its centre reaches it.
 bool tappable(GameRig& rig, eng::Button& b) {
   const eng::Rect r = eng::rectOf(b.object());
-  return r.width > 0.f && r.height > 0.f && eng::canvasRect().contains(r.center()) &&
+  return r.width > 0.f && r.height > 0.f && eng::canvasRectOf(rig.engine).contains(r.center()) &&
          rig.engine.service<eng::UiSystem>().buttonAt(r.center()) == &b;
 }
 

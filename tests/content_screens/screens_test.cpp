@@ -12,9 +12,12 @@
 #include <string>
 
 #include "content/scene_components.h"
+#include "content/ui_style.h"
 #include "content/trip_steps.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_screen.h"
 #include "shell/desktop_app.h"
 #include "shell/screenshot.h"
 #include "trip/load_menu.h"
@@ -31,12 +34,15 @@ class Screens : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
 
-  /// Draws a few frames of what `rig` shows and reads the picture back.
-  shell::Image shoot(GameRig& rig, const std::string& name) {
+  /// Draws a few frames of what `rig` shows in a window of `size` and reads the picture back.
+  shell::Image shoot(GameRig& rig, const std::string& name, glm::ivec2 size = {1280, 720}) {
     const fs::path file = fs::path(CITYBUS_BINARY_DIR) / ("screen-" + name + ".png");
     fs::remove(file);
     shell::DesktopOptions options;
-    options.frames = 3;
+    options.window.width = size.x;
+    options.window.height = size.y;
+    // A fresh window has no mini-map picture yet, and the map draws one frame in six.
+    options.frames = 7;
     options.screenshotFile = file.string();
     EXPECT_EQ(shell::runDesktop(rig.engine, options), 0);
     shell::Image image;
@@ -180,6 +186,111 @@ TEST_F(TripScreens, BoardingMidStopAndCompletion) {
   ASSERT_TRUE(rig.runUntil([&] { return rig.shown("LevelCompletePanel"); }, 10.0));
   rig.seconds(5.0);  // the drop-off's fade lifts
   expectPicture(shoot(rig, "complete"));
+}
+
+
+// --- Holding to the edges: the controls a thumb looks for, found by their pixels ---------------
+
+// Phones held sideways (16:9 and 20:9) and tablets (4:3), small and large.
+const glm::ivec2 kWindowSizes[] = {{1280, 720}, {2400, 1080}, {1920, 1080}, {1024, 768}, {2732, 2048}};
+
+bool near(const shell::Rgb& p, const eng::Color& c, int tolerance = 10) {
+  auto q = [](float v) { return static_cast<int>(v * 255.f + 0.5f); };
+  return std::abs(p.r - q(c.r)) <= tolerance && std::abs(p.g - q(c.g)) <= tolerance && std::abs(p.b - q(c.b)) <= tolerance;
+}
+bool white(const shell::Rgb& p) { return p.r > 235 && p.g > 235 && p.b > 235; }
+bool dark(const shell::Rgb& p) { return p.r < 60 && p.g < 60 && p.b < 70; }
+
+/// Walks from a window edge inwards along a row or a column and returns how many pixels lie
+/// before the first run of `run` pixels that pass `is`, or -1.
+template <class Is>
+int gapTo(const shell::Image& image, glm::ivec2 from, glm::ivec2 step, Is is, int run = 4) {
+  int count = 0;
+  for (glm::ivec2 p = from; p.x >= 0 && p.y >= 0 && p.x < image.width && p.y < image.height; p += step) {
+    count = is(image.at(p.x, p.y)) ? count + 1 : 0;
+    if (count == run) return std::abs((p - from).x + (p - from).y) - (run - 1);
+  }
+  return -1;
+}
+
+/// Where the layout puts `name` in the window, window pixels (top-left origin).
+eng::Rect windowRectOf(GameRig& rig, std::string_view name) {
+  eng::SceneObject* o = rig.object(name);
+  EXPECT_NE(o, nullptr) << name;
+  return o ? rig.engine.service<eng::UiScreen>().scale().toWindow(eng::rectOf(*o)) : eng::Rect{};
+}
+
+/// A measured gap from a window edge matches `reference` pixels of the design at this window's
+/// scale, and it is small: the item holds to that edge rather than floating in.
+void expectGap(int measured, float reference, float scale, int windowSide, const char* what) {
+  SCOPED_TRACE(what);
+  ASSERT_GE(measured, 0) << "not found";
+  EXPECT_NEAR(measured, reference * scale, 2.f + scale);
+  EXPECT_LT(measured, windowSide / 12);
+}
+
+TEST_F(TripScreens, PedalsSteeringAndPauseHoldToTheirEdgesOnEveryScreen) {
+  ASSERT_TRUE(waitForControls(rig));
+  for (const glm::ivec2 size : kWindowSizes) {
+    const std::string name = "driving-" + std::to_string(size.x) + "x" + std::to_string(size.y);
+    SCOPED_TRACE(name);
+    const shell::Image shot = shoot(rig, name, size);
+    ASSERT_EQ(shot.width, size.x);
+    ASSERT_EQ(shot.height, size.y);
+    const float s = rig.engine.service<eng::UiScreen>().scale().scale;
+    const int w = size.x, h = size.y;
+    // Gas pedal: 24 reference px from the right and the bottom edge. Rows and columns through
+    // its lower part miss the word on it.
+    const eng::Rect gas = windowRectOf(rig, "Throttle");
+    const int gasRow = static_cast<int>(gas.y + gas.height * 0.85f), gasColumn = static_cast<int>(gas.x + gas.width * 0.2f);
+    auto isGas = [](const shell::Rgb& p) { return near(p, style::kGo); };
+    expectGap(gapTo(shot, {w - 1, gasRow}, {-1, 0}, isGas), 24.f, s, w, "gas pedal to the right edge");
+    expectGap(gapTo(shot, {gasColumn, h - 1}, {0, -1}, isGas), 24.f, s, h, "gas pedal to the bottom edge");
+    // Brake: the same bottom edge, beside the gas pedal.
+    const eng::Rect brake = windowRectOf(rig, "Brake");
+    expectGap(gapTo(shot, {static_cast<int>(brake.x + brake.width * 0.2f), h - 1}, {0, -1},
+                    [](const shell::Rgb& p) { return near(p, style::kDanger); }),
+              24.f, s, h, "brake pedal to the bottom edge");
+    // Steering buttons: 24 reference px from the left and the bottom edge.
+    const eng::Rect left = windowRectOf(rig, "SteerLeft");
+    auto isSteer = [](const shell::Rgb& p) { return near(p, style::kSecondary); };
+    expectGap(gapTo(shot, {0, static_cast<int>(left.y + left.height * 0.85f)}, {1, 0}, isSteer), 24.f, s, w,
+              "steering button to the left edge");
+    expectGap(gapTo(shot, {static_cast<int>(left.x + left.width * 0.2f), h - 1}, {0, -1}, isSteer), 24.f, s, h,
+              "steering button to the bottom edge");
+    // Pause: a 64 px icon 20 px from the left and top edges; its white bars start 30% in from
+    // the left and 25% down from the top of the icon.
+    const eng::Rect pause = windowRectOf(rig, "Pause");
+    expectGap(gapTo(shot, {0, static_cast<int>(pause.y + pause.height * 0.5f)}, {1, 0}, white), 20.f + 0.3f * 64.f, s, w,
+              "pause bars to the left edge");
+    expectGap(gapTo(shot, {static_cast<int>(pause.x + pause.width * 0.36f), 0}, {0, 1}, white), 20.f + 0.25f * 64.f, s, h,
+              "pause bars to the top edge");
+  }
+}
+
+TEST_F(Screens, TheCashBoxHoldsToTheTopRightCornerOnEveryScreen) {
+  GameRig rig;
+  rig.load(game::kMainMenuScene);
+  rig.frames(5);
+  for (const glm::ivec2 size : kWindowSizes) {
+    const std::string name = "menu-" + std::to_string(size.x) + "x" + std::to_string(size.y);
+    SCOPED_TRACE(name);
+    const shell::Image shot = shoot(rig, name, size);
+    ASSERT_EQ(shot.width, size.x);
+    const float s = rig.engine.service<eng::UiScreen>().scale().scale;
+    // The "+" beside the cash: 24 reference px from the right edge, 30 from the top.
+    const eng::Rect more = windowRectOf(rig, "GetCash");
+    auto isGo = [](const shell::Rgb& p) { return near(p, style::kGo); };
+    expectGap(gapTo(shot, {size.x - 1, static_cast<int>(more.y + more.height * 0.15f)}, {-1, 0}, isGo), 24.f, s, size.x,
+              "the + to the right edge");
+    expectGap(gapTo(shot, {static_cast<int>(more.x + more.width * 0.15f), 0}, {0, 1}, isGo), 30.f, s, size.y,
+              "the + to the top edge");
+    // The cash box's dark band, 30 reference px below the top edge, over the sky.
+    const eng::Rect wallet = windowRectOf(rig, "Wallet");
+    expectGap(gapTo(shot, {static_cast<int>(wallet.x + wallet.width * 0.5f), 0}, {0, 1}, dark), 30.f, s, size.y,
+              "the cash box to the top edge");
+    EXPECT_NEAR(wallet.x + wallet.width, size.x - 96.f * s, 1.f) << "the cash box sits by the + at the right";
+  }
 }
 
 }  // namespace

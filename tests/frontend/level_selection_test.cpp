@@ -268,9 +268,17 @@ TEST(RouteList, ADamagedSavedCityLeavesTheRowsEmptyAndIndexesNothing) {
     w.store().write(keys::HitTrigger, 1);
     w.frames(1);
     EXPECT_EQ(w.store().read(keys::HitTrigger), 0);
+    w.rig.flow->ShowRouteSelection();
     w.routeList().OnClickSelect(1);
-    EXPECT_FALSE(w.rig.timer->isTimeStart);  // the level setup ignores a city it does not know
-    EXPECT_EQ(w.store().read(keys::RouteSelected), 1);
+    // No route can start in a city the level setup does not know: nothing is recorded, the list
+    // stays up with time held, and the player is told.
+    EXPECT_FALSE(w.rig.timer->isTimeStart);
+    EXPECT_EQ(w.store().read(keys::RouteSelected), 0);
+    EXPECT_FALSE(w.store().hasKey(keys::SelectedPath));
+    EXPECT_TRUE(w.rig.routePanel->activeSelf());
+    EXPECT_LT(w.timeScale(), 1e-5f);
+    EXPECT_EQ(w.message(), game::LevelSelection::kNoSuchCity);
+    EXPECT_TRUE(w.log.contains("Route 1 cannot start"));
   }
 }
 

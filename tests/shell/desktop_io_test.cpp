@@ -17,7 +17,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/ui/ui_builder.h"
-#include "platform/ui/ui_scale.h"
+#include "platform/ui/ui_screen.h"
 #include "shell/desktop_app.h"
 #include "shell/screenshot.h"
 
@@ -37,36 +37,85 @@ void useOffscreen(const char* audioDriver = "dummy") {
   setenv("SDL_AUDIODRIVER", audioDriver, 1);
 }
 
-TEST(DesktopInput, AClickOnAButtonsRectanglePressesThatButtonOnly) {
+TEST(DesktopInput, AClickOnAButtonsRectanglePressesThatButtonOnlyOnAnyWindowShape) {
   useOffscreen();
+  for (const auto& [w, h] : {std::pair{1280, 720}, {2400, 1080}, {1024, 768}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    eng::Engine engine;
+    content::installServices(engine);
+    int corner = 0, other = 0;
+    engine.registerScene("Buttons", [&](eng::Scene& s) {
+      auto& canvas = eng::ui::canvas(s, "Canvas");
+      eng::ui::button(canvas, "Corner", eng::RectLayout::box(eng::anchor::kBottomRight, {-24, 24}, {120, 120}), "Go",
+                      [&] { ++corner; });
+      eng::ui::button(canvas, "Other", eng::RectLayout::box(eng::anchor::kTopLeft, {24, -24}, {120, 120}), "No",
+                      [&] { ++other; });
+    });
+    engine.loadScene("Buttons");
+    shell::DesktopOptions options;
+    options.window.width = w;
+    options.window.height = h;
+    options.frames = 6;
+    int frame = 0;
+    options.beforeFrame = [&](eng::Engine& e) {
+      if (++frame != 3) return;
+      // 84 reference px in from the bottom-right corner: the corner button's middle.
+      const float scale = e.service<eng::UiScreen>().scale().scale;
+      for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ev.button.x = static_cast<int>(std::lround(w - 84.f * scale));
+        ev.button.y = static_cast<int>(std::lround(h - 84.f * scale));
+        SDL_PushEvent(&ev);
+      }
+    };
+    ASSERT_EQ(shell::runDesktop(engine, options), 0);
+    EXPECT_EQ(corner, 1);
+    EXPECT_EQ(other, 0);
+  }
+}
+
+// A window resized while the game runs (a desktop window dragged wider, a phone turned): the
+// next picture already has the corner button at the new corner. SDL's offscreen driver keeps its
+// first surface size, so this one needs an X display: ctest runs it under xvfb-run.
+TEST(DesktopResize, TheUiIsLaidOutForTheNewSizeInTheFrameAfterTheResize) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   eng::Engine engine;
   content::installServices(engine);
-  int left = 0, right = 0;
-  engine.registerScene("Buttons", [&](eng::Scene& s) {
+  engine.registerScene("Corner", [&](eng::Scene& s) {
     auto& canvas = eng::ui::canvas(s, "Canvas");
-    eng::ui::button(canvas, "Left", eng::RectLayout::box({0.25f, 0.5f}, {0, 0}, {200, 100}), "Left", [&] { ++left; });
-    eng::ui::button(canvas, "Right", eng::RectLayout::box({0.75f, 0.5f}, {0, 0}, {200, 100}), "Right", [&] { ++right; });
+    eng::ui::button(canvas, "Corner", eng::RectLayout::box(eng::anchor::kBottomRight, {-24, 24}, {120, 120}))
+        .image()
+        ->setColor({1.f, 0.f, 1.f, 1.f});
   });
-  engine.loadScene("Buttons");
+  engine.loadScene("Corner");
+  const fs::path shot = scratch("resized.png");
   shell::DesktopOptions options;
-  options.frames = 6;
+  options.frames = 4;
+  options.screenshotFile = shot.string();
   int frame = 0;
   options.beforeFrame = [&](eng::Engine&) {
-    if (++frame != 2) return;
-    // A click in the middle of the left button, in window pixels (the window is 1280x720).
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.x = 320;
-      e.button.y = 360;
-      SDL_PushEvent(&e);
-    }
+    if (++frame == 3) SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 2400, 1080);
   };
   ASSERT_EQ(shell::runDesktop(engine, options), 0);
-  EXPECT_EQ(left, 1);
-  EXPECT_EQ(right, 0);
+  shell::Image image;
+  ASSERT_TRUE(shell::readPng(shot.string(), image));
+  ASSERT_EQ(image.width, 2400);
+  ASSERT_EQ(image.height, 1080);
+  // 24 reference px at this window's scale, from the right and the bottom edge.
+  const int gap = static_cast<int>(std::lround(24.f * engine.service<eng::UiScreen>().scale().scale));
+  auto magenta = [&](int x, int y) {
+    const shell::Rgb p = image.at(x, y);
+    return p.r > 240 && p.g < 20 && p.b > 240;
+  };
+  const int w = image.width, h = image.height;
+  EXPECT_TRUE(magenta(w - gap - 3, h - gap - 3));
+  EXPECT_FALSE(magenta(w - gap + 2, h - gap - 3));
+  EXPECT_FALSE(magenta(w - gap - 3, h - gap + 2));
 }
 
 TEST(DesktopFrameStats, EveryDrawnFrameIsCountedUnderItsScene) {

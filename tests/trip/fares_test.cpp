@@ -119,6 +119,29 @@ TEST(Fares, TimeoutBeforeTheDelayedCompletionFailsFirstThenCompletesWithoutTimeB
   EXPECT_EQ(r.w.store().read(keys::TotalCash), 1000 + 166 + 175);
 }
 
+TEST(Fares, CompletionRecordsTheTripsCityAndRouteAsListIndexes) {
+  struct Case {
+    int city, route;
+  };
+  // City and route differ in every case, so swapped writes fail; a dropped write leaves 7.
+  for (const Case c : {Case{3, 2}, Case{2, 1}, Case{4, 2}}) {
+    SCOPED_TRACE(std::to_string(c.city) + "/" + std::to_string(c.route));
+    TripWorld w;
+    w.store().write(keys::CurrentLevel, c.city);
+    w.store().write(keys::OldCity, 7);
+    w.store().write(keys::OldPath, 7);
+    w.load();
+    w.trip.inFrame(w.engine, [&] {
+      w.store().write(keys::SelectedPath, c.route);
+      w.trip.controller->_GameController(c.city, c.route);
+      w.trip.manager->showlevelComplete();
+    });
+    ASSERT_TRUE(w.trip.completePanel->activeSelf());
+    EXPECT_EQ(w.store().read(keys::OldCity), c.city - 1);
+    EXPECT_EQ(w.store().read(keys::OldPath), c.route - 1);
+  }
+}
+
 TEST(Fares, CashSaturatesAtTheIntegerLimit) {
   OnRoute r;
   r.w.store().write(keys::TotalCash, kMax - 100);

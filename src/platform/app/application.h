@@ -37,6 +37,11 @@ class Application {
   void setUrlOpener(std::function<bool(const std::string&)> opener) { opener_ = std::move(opener); }
   const std::vector<std::string>& openedURLs() const { return opened_; }
 
+  /// A standing message for the person at the screen (the log may be out of sight), such as
+  /// "progress will not be kept"; the window shows it over the first seconds of the run. Empty: none.
+  void setNotice(std::string text) { notice_ = std::move(text); }
+  const std::string& notice() const { return notice_; }
+
   /// Handlers started by openURL that have not exited and been reaped yet.
   int runningHandlers() const { return handlers_->load(); }
   /// Process id of the last handler started (0 before the first).
@@ -50,6 +55,7 @@ class Application {
   int vSyncCount_ = 1;
   std::function<bool(const std::string&)> opener_;
   std::vector<std::string> opened_;
+  std::string notice_;
   // Shared with the reaper threads, which may outlive this object.
   std::shared_ptr<std::atomic<int>> handlers_ = std::make_shared<std::atomic<int>>(0);
   pid_t lastHandlerPid_ = 0;

@@ -4,6 +4,7 @@
 //
 // Nested objects name their keys with dots, so {"ads": {"banner": {"android": "x"}}} and
 // {"ads.banner.android": "x"} set the same key. Numbers and booleans are kept as their text.
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -25,6 +26,12 @@ inline constexpr std::string_view AdsRewardedIos = "ads.rewarded.ios";
 inline constexpr std::string_view StoreGamePage = "store.game_page";
 /// The maker's page of games in the app store (the more-games button).
 inline constexpr std::string_view StoreDeveloperPage = "store.developer_page";
+/// How far in from each edge of the screen the controls stay, in the screen's pixels (those of
+/// the drawable, as the window's size is given): notches, rounded corners. 0 by default.
+inline constexpr std::string_view SafeAreaLeft = "screen.safe_area.left";
+inline constexpr std::string_view SafeAreaTop = "screen.safe_area.top";
+inline constexpr std::string_view SafeAreaRight = "screen.safe_area.right";
+inline constexpr std::string_view SafeAreaBottom = "screen.safe_area.bottom";
 
 // The local ad network (see platform/ads/local_ad_network.h).
 inline constexpr std::string_view AdsLocalLoadDelaySeconds = "ads.local.load_delay_seconds";
@@ -38,6 +45,9 @@ inline constexpr std::string_view AdsLocalRewardAmount = "ads.local.reward_amoun
 inline constexpr std::string_view AdsLocalRewardType = "ads.local.reward_type";
 }  // namespace setting_keys
 
+/// The largest settings file read.
+inline constexpr std::size_t kMaxSettingsBytes = 1u << 20;
+
 class Settings {
  public:
   using Values = std::map<std::string, std::string, std::less<>>;
@@ -45,11 +55,22 @@ class Settings {
   Settings() = default;
   explicit Settings(Values defaults) : values_(std::move(defaults)) {}
 
-  /// Reads `path` over the current values. A missing, unreadable or malformed file changes
-  /// nothing and is reported in `log`; returns whether the file was applied. An entry that is
-  /// a list or null is reported and skipped; the rest of the file still applies.
-  bool loadFile(const std::filesystem::path& path, Log& log);
-  /// Same, from JSON text; `origin` names it in messages.
+  enum class FileOutcome {
+    Applied,
+    Missing,
+    /// Something other than a regular file of readable size is in its place (a folder, a pipe,
+    /// a device, a huge file): it is not the settings and is left alone.
+    NotAFile,
+    /// A file whose text is not a settings object (damaged, truncated, foreign).
+    Damaged,
+  };
+
+  /// Reads `path` over the current values, through the bounded reader (regular files of at most
+  /// 1 MiB, 32 levels deep). Anything but Applied changes nothing and is reported in `log` in
+  /// one line naming the file. An entry that is a list, null or a number out of range is
+  /// reported and skipped; the rest of the file still applies.
+  FileOutcome loadFile(const std::filesystem::path& path, Log& log);
+  /// Same, from JSON text; `origin` names it in messages. False when the text is not an object.
   bool loadText(std::string_view json, Log& log, std::string_view origin = "settings");
 
   bool has(std::string_view key) const { return values_.find(key) != values_.end(); }

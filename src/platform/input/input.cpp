@@ -101,11 +101,6 @@ void Input::releaseAll() {
   overrides_.clear();
 }
 
-glm::vec2 Input::toReference(glm::vec2 windowPixels, glm::vec2 windowSize) {
-  if (windowSize.x <= 0.f || windowSize.y <= 0.f) return glm::vec2(0.f);
-  return windowPixels * glm::vec2(kReferenceWidth / windowSize.x, kReferenceHeight / windowSize.y);
-}
-
 void Input::beginFrame(Engine&) {
   for (std::size_t i = 0; i < kKeys; ++i) keys_[i] = latch(device_.keys[i]);
   for (std::size_t i = 0; i < mouse_.size(); ++i) mouse_[i] = latch(device_.mouse[i]);

@@ -6,7 +6,8 @@
 // beginFrame, which fixes this frame's state: what is held, what went down or up since the
 // last frame. Everything the game reads stays the same for the whole frame.
 //
-// Positions are in reference-resolution pixels: (0, 0) top-left, (1280, 720) bottom-right.
+// Positions are reference pixels of the UI's canvas, as the UI reads taps: origin bottom-left,
+// y up (see UiScreen).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -58,8 +59,6 @@ inline constexpr std::string_view kAxisHorizontal = "Horizontal";
 
 class Input final : public EngineSystem {
  public:
-  static constexpr float kReferenceWidth = 1280.f;
-  static constexpr float kReferenceHeight = 720.f;
   /// "Mouse X"/"Mouse Y" per pixel of mouse travel in a frame.
   static constexpr float kMouseAxisPerPixel = 0.1f;
 
@@ -113,9 +112,6 @@ class Input final : public EngineSystem {
   void setTilt(glm::vec3 acceleration) { device_.tilt = acceleration; }
   /// Lets go of every key, button, finger and axis override (focus lost, tests).
   void releaseAll();
-
-  /// Window pixels to reference pixels, scaling each axis to the window's size.
-  static glm::vec2 toReference(glm::vec2 windowPixels, glm::vec2 windowSize);
 
   void beginFrame(Engine&) override;
 

@@ -15,6 +15,11 @@ struct LogEntry {
   std::string text;
 };
 
+/// `text` with every control character written out ("\\n", "\\x1b", "\\u009b"), so it prints as
+/// one line and sends a terminal nothing but text.
+std::string escapeControls(std::string_view text);
+
+/// Every line written is passed through escapeControls before any sink sees it.
 class Log {
  public:
   using Sink = std::function<void(const LogEntry&)>;

@@ -1,6 +1,7 @@
 #include "platform/log/run_log_file.h"
 
 #include <algorithm>
+#include <utility>
 #include <ctime>
 #include <system_error>
 #include <vector>
@@ -8,6 +9,28 @@
 namespace eng {
 
 namespace fs = std::filesystem;
+
+namespace {
+// Only names this class makes, "run-20260101-093000.log" or "run-20260101-093000-2.log": any
+// other file in the folder is somebody else's and is never removed.
+bool isOurRunLog(const std::string& name) {
+  const auto digits = [&](std::size_t from, std::size_t count) {
+    if (name.size() < from + count) return false;
+    for (std::size_t i = from; i < from + count; ++i) {
+      if (name[i] < '0' || name[i] > '9') return false;
+    }
+    return true;
+  };
+  if (name.rfind("run-", 0) != 0 || !digits(4, 8) || name.size() < 20 || name[12] != '-' || !digits(13, 6)) return false;
+  std::size_t at = 19;
+  if (name[at] == '-') {
+    const std::size_t from = ++at;
+    while (at < name.size() && name[at] >= '0' && name[at] <= '9') ++at;
+    if (at == from || at - from > 2) return false;
+  }
+  return name.compare(at, std::string::npos, ".log") == 0;
+}
+}  // namespace
 
 RunLogFile::RunLogFile(Log& log, const fs::path& folder, int keep) : log_(log) {
   if (folder.empty()) return;
@@ -33,10 +56,14 @@ RunLogFile::RunLogFile(Log& log, const fs::path& folder, int keep) : log_(log) {
   });
   std::vector<fs::path> runs;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string file = entry.path().filename().string();
-    if (file.rfind("run-", 0) == 0 && entry.path().extension() == ".log") runs.push_back(entry.path());
+    if (isOurRunLog(entry.path().filename().string()) && entry.is_regular_file(ec)) runs.push_back(entry.path());
   }
-  std::sort(runs.begin(), runs.end());  // the names sort by time
+  // By time, then by the number a second run in the same second adds.
+  const auto order = [](const fs::path& p) {
+    const std::string name = p.filename().string();
+    return std::make_pair(name.substr(4, 15), name[19] == '-' ? std::stoi(name.substr(20)) : 0);
+  };
+  std::sort(runs.begin(), runs.end(), [&](const fs::path& a, const fs::path& b) { return order(a) < order(b); });
   const std::size_t excess = runs.size() > static_cast<std::size_t>(keep) ? runs.size() - keep : 0;
   for (std::size_t i = 0; i < excess; ++i) fs::remove(runs[i], ec);
 }

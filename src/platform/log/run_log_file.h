@@ -10,8 +10,9 @@ namespace eng {
 
 class RunLogFile {
  public:
-  /// Files are "run-<time>.log" in `folder`; all but the newest `keep` (this one included) are
-  /// removed. Does nothing when the folder cannot be made or written.
+  /// Files are "run-<time>.log" in `folder`; of the files named so, all but the newest `keep`
+  /// (this one included) are removed. Does nothing when `folder` is empty or cannot be made or
+  /// written (an empty folder never means the current one).
   RunLogFile(Log& log, const std::filesystem::path& folder, int keep = 5);
   ~RunLogFile();
   RunLogFile(const RunLogFile&) = delete;

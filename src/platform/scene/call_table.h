@@ -20,8 +20,10 @@ using CallTable = std::unordered_map<std::string, std::function<void(Component&)
 template <class T>
 CallTable makeCallTable(std::initializer_list<std::pair<const char*, void (T::*)()>> entries) {
   CallTable table;
-  for (const auto& [name, method] : entries) {
-    table.emplace(name, [method](Component& c) { (static_cast<T&>(c).*method)(); });
+  for (const auto& entry : entries) {
+    // A plain variable, not a structured binding: clang 14 (the fuzz build) cannot capture those.
+    const auto method = entry.second;
+    table.emplace(entry.first, [method](Component& c) { (static_cast<T&>(c).*method)(); });
   }
   return table;
 }

@@ -108,9 +108,32 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& error, cons
   return std::nullopt;
 }
 
-std::unique_ptr<SaveStore> inMemory(Log& log, const std::string& why) {
+std::unique_ptr<SaveStore> inMemory(Log& log, const std::string& why, std::string* notKept) {
   log.warning("Progress will not be kept after this run: " + why);
+  if (notKept) *notKept = why;
   return std::make_unique<MemorySaveStore>();
+}
+
+/// Moves the write-ahead log (and its index) beside `file` to a free "<file>-wal.foreign-<time>".
+std::optional<fs::path> moveLogAside(const fs::path& file, std::string& error) {
+  const fs::path wal = withSuffix(file, "-wal");
+  const std::string base = wal.string() + ".foreign-" + timestamp();
+  for (int n = 1; n < 1000; ++n) {
+    const fs::path aside = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    const int err = renameNoReplace(wal, aside);
+    if (err == EEXIST) continue;
+    if (err != 0) {
+      error = std::strerror(err);
+      return std::nullopt;
+    }
+    // The index only describes the log; a stale one would be rebuilt, but keep it with its log.
+    const fs::path shm = withSuffix(file, "-shm");
+    if (present(shm)) renameNoReplace(shm, withSuffix(aside, "-shm"));
+    syncFolder(file.parent_path());
+    return aside;
+  }
+  error = "no free name beside it";
+  return std::nullopt;
 }
 
 std::optional<fs::path> absoluteFolder(const char* variable) {
@@ -123,22 +146,31 @@ std::optional<fs::path> absoluteFolder(const char* variable) {
 
 }  // namespace
 
-std::unique_ptr<SaveStore> openSaveStore(const fs::path& file, Log& log) {
-  if (file.empty()) return inMemory(log, "there is no data folder (neither XDG_DATA_HOME nor HOME is set)");
+std::unique_ptr<SaveStore> openSaveStore(const fs::path& file, Log& log, std::string* notKept) {
+  if (file.empty()) return inMemory(log, "there is no data folder (neither XDG_DATA_HOME nor HOME is set)", notKept);
   std::string error;
-  if (!makeFolders(file.parent_path(), error)) return inMemory(log, error);
+  if (!makeFolders(file.parent_path(), error)) return inMemory(log, error, notKept);
 
   bool existed = present(file);
   auto opened = SqliteSaveStore::open(file, log);
+  // Our store, turned into another program's by the write-ahead log lying beside it: the log is
+  // the stranger. It goes aside and the player's file opens as it is.
+  if (opened.foreign && present(withSuffix(file, "-wal")) && SqliteSaveStore::headerIsOurs(file)) {
+    if (auto aside = moveLogAside(file, error)) {
+      log.warning("The write-ahead log beside " + file.string() + " belongs to another database (" + opened.reason +
+                  "); kept it as " + aside->string() + " and opened the store without it");
+      opened = SqliteSaveStore::open(file, log);
+    }
+  }
   if (opened.error == SqliteSaveStore::OpenError::NotAStore) {
     const std::string what = file.string() + " is not a valid save store (" + opened.reason + ")";
     auto aside = moveAside(file, error);
-    if (!aside) return inMemory(log, what + " and could not be moved aside: " + error);
+    if (!aside) return inMemory(log, what + " and could not be moved aside: " + error, notKept);
     log.warning(what + "; kept it as " + aside->string() + " and started a new store");
     existed = false;
     opened = SqliteSaveStore::open(file, log);
   }
-  if (!opened.store) return inMemory(log, "cannot use " + file.string() + " (" + opened.reason + ")");
+  if (!opened.store) return inMemory(log, "cannot use " + file.string() + " (" + opened.reason + ")", notKept);
   if (!existed) syncFolder(file.parent_path());
   log.info("Save store: " + file.string());
   return std::move(opened.store);
@@ -147,6 +179,11 @@ std::unique_ptr<SaveStore> openSaveStore(const fs::path& file, Log& log) {
 std::optional<fs::path> moveSaveStoreAside(const fs::path& file, std::string& error) {
   if (!present(file)) {
     error = "there is no save store at " + file.string();
+    return std::nullopt;
+  }
+  // A running game would go on saving into the moved file, and this run's fresh start would be lost.
+  if (SqliteSaveStore::inUse(file)) {
+    error = "the save store " + file.string() + " is in use by a running game; quit it first";
     return std::nullopt;
   }
   return moveAside(file, error, "reset");

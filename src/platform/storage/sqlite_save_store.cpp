@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -73,6 +75,7 @@ class Opener {
 
   E error = E::None;
   std::string reason;
+  bool foreign = false;
 
   bool failed() const { return error != E::None; }
   void fail(E e, std::string why) {
@@ -98,8 +101,10 @@ class Opener {
     if (appId == 0 && version == 0 && objects == 0) return true;  // nothing in it to lose
     if (appId != kApplicationId) {
       fail(E::NotAStore, "it is another program's database");
+      foreign = true;
     } else if (version != kSchemaVersion || ourTable != 1) {
       fail(E::NotAStore, "it has an unknown layout (version " + std::to_string(version) + ")");
+      foreign = true;
     } else if (auto check = run("PRAGMA integrity_check(1)", "cannot check the file"); check && *check != "ok") {
       std::replace(check->begin(), check->end(), '\n', ' ');  // the log takes one line
       fail(E::NotAStore, "integrity check failed: " + *check);
@@ -224,7 +229,7 @@ SqliteSaveStore::OpenResult SqliteSaveStore::open(const std::filesystem::path& f
   if (o.failed()) {
     sqlite3_finalize(upsert);
     sqlite3_close_v2(db);
-    return OpenResult{nullptr, o.error, o.reason};
+    return OpenResult{nullptr, o.error, o.reason, o.foreign};
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
@@ -232,6 +237,37 @@ SqliteSaveStore::OpenResult SqliteSaveStore::open(const std::filesystem::path& f
   store->upsert_ = upsert;
   for (const auto& [key, value] : entries) store->cache_.emplace(key, Entry{value, true});
   return OpenResult{std::move(store), OpenError::None, {}};
+}
+
+bool SqliteSaveStore::inUse(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return false;
+  }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // A running game holds its store exclusively from its first read: taking the same lock fails.
+  const int rc = runSql(db, "BEGIN EXCLUSIVE").rc;
+  if (rc == SQLITE_OK) runSql(db, "ROLLBACK");
+  sqlite3_close_v2(db);
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool SqliteSaveStore::headerIsOurs(const std::filesystem::path& file) {
+  // The database header: the magic text, then big-endian fields; user_version at 60,
+  // application_id at 68.
+  unsigned char header[100] = {};
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  const std::size_t got = std::fread(header, 1, sizeof header, f);
+  std::fclose(f);
+  const auto field = [&](int at) {
+    return static_cast<std::uint32_t>(header[at]) << 24 | static_cast<std::uint32_t>(header[at + 1]) << 16 |
+           static_cast<std::uint32_t>(header[at + 2]) << 8 | header[at + 3];
+  };
+  return got == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0 &&
+         field(68) == static_cast<std::uint32_t>(kApplicationId) && field(60) == kSchemaVersion;
 }
 
 SqliteSaveStore::SqliteSaveStore(std::filesystem::path file, Log& log, sqlite3* db)

@@ -31,12 +31,19 @@ class SqliteSaveStore final : public SaveStore {
     std::unique_ptr<SqliteSaveStore> store;  ///< null unless error is None
     OpenError error = OpenError::None;
     std::string reason;  ///< one short phrase for the log
+    /// NotAStore because the file (with its write-ahead log) names another program or layout.
+    bool foreign = false;
   };
 
   /// Opens the store in `file`, creating it when the file is absent or empty. Writes nothing to a
   /// file it reports as NotAStore (SQLite may still roll back a foreign database's unfinished
   /// transaction while reading it). `log` receives write failures later and must outlive the store.
   static OpenResult open(const std::filesystem::path& file, Log& log);
+
+  /// True while another connection (a running game) holds the store in `file`. Writes nothing.
+  static bool inUse(const std::filesystem::path& file);
+  /// True when the file's own header, without any write-ahead log, marks one of our stores.
+  static bool headerIsOurs(const std::filesystem::path& file);
 
   ~SqliteSaveStore() override;
   SqliteSaveStore(const SqliteSaveStore&) = delete;

@@ -1,5 +1,8 @@
 #include "platform/ui/rect_transform.h"
 
+#include "platform/ui/ui_screen.h"
+
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -16,6 +19,16 @@ RectLayout RectLayout::box(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size) {
   l.anchorMin = l.anchorMax = l.pivot = anchor;
   l.anchoredPosition = offset;
   l.sizeDelta = size;
+  return l;
+}
+
+RectLayout RectLayout::band(float edgeY, float thickness, float offset) {
+  RectLayout l;
+  l.anchorMin = {0.f, edgeY};
+  l.anchorMax = {1.f, edgeY};
+  l.pivot = {0.5f, edgeY};
+  l.anchoredPosition = {0.f, edgeY > 0.5f ? -offset : offset};
+  l.sizeDelta = {0.f, thickness};
   return l;
 }
 
@@ -36,12 +49,24 @@ RectTransform::RectTransform(const RectLayout& layout)
 
 Rect RectTransform::parentRect() const {
   const Transform* parent = transform().parent();
-  return parent ? rectOf(parent->object()) : canvasRect();
+  return parent ? rectOf(parent->object()) : canvasRectOf(object().scene().engine());
 }
 
 Rect RectTransform::anchorRect() const {
   const Rect p = parentRect();
-  return Rect::fromMinMax(p.min() + anchorMin_ * p.size(), p.min() + anchorMax_ * p.size());
+  glm::vec2 lo = p.min(), hi = p.max();
+  const bool pointX = anchorMin_.x == anchorMax_.x, pointY = anchorMin_.y == anchorMax_.y;
+  if (pointX || pointY) {
+    // Along an axis anchored to a point, measure from the parent's safe part (if it has one).
+    const Rect safe = safeRectOf(object().scene().engine());
+    for (int i = 0; i < 2; ++i) {
+      if (!(i == 0 ? pointX : pointY)) continue;
+      const float a = std::max(lo[i], safe.min()[i]), b = std::min(hi[i], safe.max()[i]);
+      if (a < b) lo[i] = a, hi[i] = b;
+    }
+  }
+  const glm::vec2 size = hi - lo;
+  return Rect::fromMinMax(lo + anchorMin_ * size, lo + anchorMax_ * size);
 }
 
 glm::vec2 RectTransform::referencePoint() const {
@@ -88,22 +113,44 @@ std::array<glm::vec3, 4> RectTransform::worldCorners() const {
           glm::vec3(r.x + r.width, r.y, z)};
 }
 
-template <class Fn>
-void RectTransform::changeGeometry(Fn&& fn) {
-  ensurePlaced();
-  // Parents before children, so each child is re-laid in its parent's final rectangle.
-  std::vector<std::pair<RectTransform*, glm::vec2>> kept;
-  std::vector<Transform*> stack(transform().children().rbegin(), transform().children().rend());
+namespace {
+
+using Kept = std::vector<std::pair<RectTransform*, glm::vec2>>;
+
+// Parents before children, so each child is re-laid in its parent's final rectangle.
+void collectAnchoredPositions(std::vector<Transform*> stack, Kept& kept) {
+  std::reverse(stack.begin(), stack.end());
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
     if (auto* rt = t->object().getComponent<RectTransform>()) kept.emplace_back(rt, rt->anchoredPosition());
     stack.insert(stack.end(), t->children().rbegin(), t->children().rend());
   }
-  const glm::vec2 own = anchoredPosition();
+}
+
+void restore(const Kept& kept) {
+  for (const auto& [rt, a] : kept) rt->setAnchoredPosition(a);
+}
+
+}  // namespace
+
+void RectTransform::changeGeometry(const std::function<void()>& fn) {
+  ensurePlaced();
+  Kept kept;
+  collectAnchoredPositions({&transform()}, kept);
   fn();
-  setAnchoredPosition(own);
-  for (auto& [rt, a] : kept) rt->setAnchoredPosition(a);
+  restore(kept);
+}
+
+void keepAnchoredPositions(Scene& scene, const std::function<void()>& change) {
+  std::vector<Transform*> roots;
+  for (const auto& o : scene.objects()) {
+    if (o->alive() && !o->transform().parent()) roots.push_back(&o->transform());
+  }
+  Kept kept;
+  collectAnchoredPositions(std::move(roots), kept);
+  change();
+  restore(kept);
 }
 
 void RectTransform::setAnchors(glm::vec2 min, glm::vec2 max) {
@@ -146,7 +193,7 @@ void RectTransform::setParent(SceneObject* parent, bool keepWorldPosition) {
 Rect rectOf(const SceneObject& object) {
   if (const auto* rt = object.getComponent<RectTransform>()) return rt->rect();
   const Transform* parent = object.transform().parent();
-  return parent ? rectOf(parent->object()) : canvasRect();
+  return parent ? rectOf(parent->object()) : canvasRectOf(object.scene().engine());
 }
 
 }  // namespace eng

@@ -1,14 +1,22 @@
 #pragma once
 // Layout of UI objects: a rectangle anchored inside its parent's rectangle, in reference pixels
-// of a 1280 x 720 screen with the origin at the bottom-left and y up. The root's parent is the
-// whole reference screen. The object's Transform holds the pivot's position in that space, so
-// moving the Transform (or re-parenting it while keeping its world position) moves the
+// (the 1280 x 720 design screen's units) with the origin at the bottom-left and y up. The root's
+// parent is the canvas: the whole window in reference pixels, as wide or tall as the window's
+// shape makes it (see UiScreen). The object's Transform holds the pivot's position in that
+// space, so moving the Transform (or re-parenting it while keeping its world position) moves the
 // rectangle; UI objects carry no rotation or scale.
 //
-//   anchor rectangle = parent rect's min + anchorMin..anchorMax x parent size
+//   frame            = the parent's rect; along an axis where the anchors are one point, only
+//                      its part inside the screen's safe area (controls keep clear of notches)
+//   anchor rectangle = frame's min + anchorMin..anchorMax x frame size
 //   size             = anchor rectangle's size + sizeDelta
 //   pivot position   = anchor rectangle's point at `pivot` + anchoredPosition
+//
+// So an item anchored to a corner or an edge keeps its distance to it in reference pixels on
+// any screen, an item with anchors apart stretches with its parent, and a resized window
+// (UiScreen) lays everything out again keeping each anchored position.
 #include <array>
+#include <functional>
 
 #include <glm/glm.hpp>
 
@@ -17,10 +25,16 @@
 
 namespace eng {
 
+/// The design screen: every layout is drawn up for it, and a 16:9 window shows it unchanged.
 inline constexpr float kReferenceWidth = 1280.f;
 inline constexpr float kReferenceHeight = 720.f;
-/// The reference screen, which is the parent rectangle of every root UI object.
-inline Rect canvasRect() { return {0.f, 0.f, kReferenceWidth, kReferenceHeight}; }
+
+/// Anchor points (0..1 of the parent) by name.
+namespace anchor {
+inline constexpr glm::vec2 kBottomLeft{0.f, 0.f}, kBottom{0.5f, 0.f}, kBottomRight{1.f, 0.f};
+inline constexpr glm::vec2 kLeft{0.f, 0.5f}, kCentre{0.5f, 0.5f}, kRight{1.f, 0.5f};
+inline constexpr glm::vec2 kTopLeft{0.f, 1.f}, kTop{0.5f, 1.f}, kTopRight{1.f, 1.f};
+}  // namespace anchor
 
 /// A layout definition with defaults: by default a rectangle fills its parent.
 struct RectLayout {
@@ -33,9 +47,14 @@ struct RectLayout {
   /// Fills the parent, `inset` reference pixels inside each edge.
   static RectLayout stretch(float inset = 0.f);
   /// A box of `size` whose pivot sits at `anchor` (0..1 of the parent) plus `offset`; the pivot
-  /// is the same point of the box (anchor (1, 1) puts the box's top-right corner there).
+  /// is the same point of the box (anchor (1, 1) puts the box's top-right corner there). This is
+  /// the one to use for an item that belongs to a corner or an edge of the screen: it keeps its
+  /// `offset` from there on every screen.
   static RectLayout box(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
-  /// A fixed rectangle given from the parent's bottom-left corner.
+  /// A band `thickness` reference pixels deep along the top (edgeY 1) or bottom (0) edge, across
+  /// the parent's whole width, `offset` in from that edge (a top bar).
+  static RectLayout band(float edgeY, float thickness, float offset = 0.f);
+  /// A fixed rectangle given from the parent's bottom-left corner (it stays by that corner).
   static RectLayout fromRect(const Rect& r);
 };
 
@@ -71,7 +90,7 @@ class RectTransform : public ComponentOf<RectTransform, UiComponent> {
   /// The pivot, reference pixels.
   glm::vec2 position() const;
   void setPosition(glm::vec2 p);
-  /// The rectangle this one is laid out in: the parent's, or the reference screen at the root.
+  /// The rectangle this one is laid out in: the parent's, or the canvas at the root.
   Rect parentRect() const;
 
   /// Re-parents the object. Keeping the world position leaves it where it is on screen;
@@ -82,8 +101,7 @@ class RectTransform : public ComponentOf<RectTransform, UiComponent> {
   Rect anchorRect() const;
   glm::vec2 referencePoint() const;
   void ensurePlaced() const;
-  template <class Fn>
-  void changeGeometry(Fn&& fn);
+  void changeGeometry(const std::function<void()>& fn);
 
   glm::vec2 anchorMin_{0.f, 0.f};
   glm::vec2 anchorMax_{1.f, 1.f};
@@ -95,7 +113,11 @@ class RectTransform : public ComponentOf<RectTransform, UiComponent> {
 };
 
 /// The rectangle of a UI object: its RectTransform's, or, without one, its parent's (the
-/// reference screen at the root). Reference pixels.
+/// canvas at the root). Reference pixels.
 Rect rectOf(const SceneObject& object);
+
+/// Runs `change` (which moves what the scene's rectangles measure from: the canvas, the safe
+/// area) and puts every RectTransform of `scene` back at its anchored position, parents first.
+void keepAnchoredPositions(Scene& scene, const std::function<void()>& change);
 
 }  // namespace eng

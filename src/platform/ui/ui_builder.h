@@ -13,7 +13,7 @@
 
 namespace eng::ui {
 
-/// A root filling the reference screen; trees with a higher sorting order draw on top.
+/// A root filling the canvas (the whole window); trees with a higher sorting order draw on top.
 SceneObject& canvas(Scene& scene, std::string name, int sortingOrder = 0);
 /// An object with only a layout (a group that shows or hides together).
 SceneObject& group(SceneObject& parent, std::string name, const RectLayout& layout = {});

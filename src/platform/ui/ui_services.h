@@ -1,6 +1,6 @@
 #pragma once
-// Installs the UI services a scene expects: UiSystem and Overlay (and the rendering services
-// they draw with).
+// Installs the UI services a scene expects: UiScreen, UiSystem and Overlay (and the rendering
+// services they draw with).
 namespace eng {
 
 class Engine;

@@ -7,6 +7,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_screen.h"
 
 namespace eng {
 
@@ -179,7 +180,7 @@ PressResult UiSystem::reachability(Button& button, glm::vec2* aim) const {
   if (!button.isActiveAndEnabled()) return PressResult::Hidden;
   const Rect r = rectOf(button.object());
   const glm::vec2 c = r.center();
-  if (r.width <= 0.f || r.height <= 0.f || !canvasRect().contains(c)) return PressResult::Blocked;
+  if (r.width <= 0.f || r.height <= 0.f || !canvasRectOf(engine_).contains(c)) return PressResult::Blocked;
   if (buttonAt(c) != &button) return PressResult::Blocked;
   if (!button.interactable()) return PressResult::NotInteractable;
   if (aim) *aim = c;

@@ -2,8 +2,8 @@
 // The UI service: walks the UI trees of the current scene in drawing order, finds what lies
 // under a pointer, presses buttons, and lists what the shell draws.
 //
-// Pointer positions are reference pixels (origin bottom-left, y up; see UiScale for window
-// pixels). Only objects active in the hierarchy take part: a hidden panel, and all on it,
+// Pointer positions are reference pixels of the canvas (origin bottom-left, y up; see UiScreen
+// for window pixels). Only objects active in the hierarchy take part: a hidden panel, and all on it,
 // ignores taps. The topmost raycast target under the pointer takes the tap; it reaches the
 // nearest enabled Button on it or above it in the tree. A tap is a press and a release over the
 // same button; pressButton() aims a tap at the centre of the named button, so it works only
@@ -59,7 +59,7 @@ struct UiDrawItem {
   bool wrap = true;
 };
 
-/// An object that catches taps, with its rectangle on the reference screen.
+/// An object that catches taps, with its rectangle on the canvas (reference pixels).
 struct TapTarget {
   SceneObject* object = nullptr;
   Rect rect;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/log/log.h"
@@ -29,34 +30,55 @@ TEST(Settings, NestedAndDottedKeysOverDefaults) {
 }
 
 TEST(Settings, BadFilesKeepTheDefaultsAndSayWhy) {
+  using Outcome = eng::Settings::FileOutcome;
   struct Case {
     const char* name;
-    const char* text;  // nullptr: no file at all
-    bool applied;
+    std::string text;  // "" with `plant` unset: no file at all
+    Outcome outcome;
     const char* message;
+    void (*plant)(const std::filesystem::path&) = nullptr;  // something other than a plain file
   };
+  std::string deep;
+  for (int i = 0; i < 150000; ++i) deep += "{\"a\":";
+  deep += "1" + std::string(150000, '}');
   const Case cases[] = {
-      {"missing", nullptr, false, "could not be read"},
-      {"truncated", R"({"ads": {"banner": )", false, "not a JSON object"},
-      {"array", R"(["x"])", false, "not a JSON object"},
-      {"list entry", R"({"ads.banner.android": ["x"], "store.game_page": "https://new"})", true, "is a list"},
+      {"missing", "", Outcome::Missing, "no such file"},
+      {"truncated", R"({"ads": {"banner": )", Outcome::Damaged, "not valid JSON (line 1, column 20"},
+      {"array", R"(["x"])", Outcome::Damaged, "not a JSON object (the document is array)"},
+      {"deep", deep, Outcome::Damaged, "nested deeper than 32 levels"},
+      {"comment ending at a carriage return", "//x\r" + std::string(200000, '['), Outcome::Damaged,
+       "nested deeper than 32 levels"},
+      {"list entry", R"({"ads.banner.android": ["x"], "store.game_page": "https://new"})", Outcome::Applied, "is a list"},
+      {"huge number entry", R"({"ads.banner.android": 1e400, "store.game_page": "https://new"})", Outcome::Applied,
+       "'ads.banner.android' is a number too large to use"},
+      {"folder", "", Outcome::NotAFile, "is a folder, not a file",
+       [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+      {"fifo", "", Outcome::NotAFile, "is a pipe (FIFO), not a file",
+       [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"link to a device", "", Outcome::NotAFile, "is a device, not a file",
+       [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"link to nothing", "", Outcome::NotAFile, "is a link to a missing file",
+       [](const std::filesystem::path& p) { std::filesystem::create_symlink(p.string() + ".elsewhere", p); }},
+      {"too large", std::string(eng::kMaxSettingsBytes + 1, ' '), Outcome::NotAFile, "larger than 1 MiB"},
   };
   const auto dir = std::filesystem::temp_directory_path() / ("citybus-settings-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto path = dir / (std::string(c.name) + ".json");
-    if (c.text) std::ofstream(path) << c.text;
+    if (c.plant) {
+      c.plant(path);
+    } else if (!c.text.empty()) {
+      std::ofstream(path) << c.text;
+    }
     eng::Log log;
     eng::LogCapture capture(log);
     eng::Settings s(eng::Settings::Values{{"ads.banner.android", "kept"}});
-    EXPECT_EQ(s.loadFile(path, log), c.applied);
+    EXPECT_EQ(s.loadFile(path, log), c.outcome);
     EXPECT_EQ(s.getString(eng::setting_keys::AdsBannerAndroid), "kept");
-    EXPECT_TRUE(capture.contains(c.message));
+    EXPECT_TRUE(capture.contains(c.message)) << capture.entries().front().text;
     EXPECT_TRUE(capture.contains(path.string()));
-    if (c.applied) {
-      EXPECT_EQ(s.getString(eng::setting_keys::StoreGamePage), "https://new");
-    }
+    EXPECT_EQ(s.getString(eng::setting_keys::StoreGamePage), c.outcome == Outcome::Applied ? "https://new" : "");
   }
   std::filesystem::remove_all(dir);
 }

@@ -119,8 +119,6 @@ TEST(Input, PointerButtonsTouchesAndTilt) {
   EXPECT_EQ(f.input.touches()[0].phase, eng::TouchPhase::Ended);
   f.frame();
   EXPECT_TRUE(f.input.touches().empty());
-
-  EXPECT_EQ(eng::Input::toReference({960.f, 540.f}, {1920.f, 1080.f}), glm::vec2(640.f, 360.f));
 }
 
 }  // namespace

@@ -208,6 +208,63 @@ TEST_F(OpenSaveStoreTest, AFileHeldByAnotherRunIsLeftAlone) {
   EXPECT_EQ(eng::openSaveStore(file(), log)->read("TotalCash"), 9);
 }
 
+TEST_F(OpenSaveStoreTest, AResetIsRefusedWhileARunningGameHoldsTheStore) {
+  auto running = eng::openSaveStore(file(), log);
+  running->write("TotalCash", 9);
+  std::string error;
+  EXPECT_FALSE(eng::moveSaveStoreAside(file(), error));
+  EXPECT_NE(error.find("in use by a running game"), std::string::npos) << error;
+  EXPECT_EQ(namesInDir().size(), 2u) << "the store and its log stay where the running game writes them";
+  running->write("TotalCash", 10);
+  running.reset();
+
+  const auto aside = eng::moveSaveStoreAside(file(), error);
+  ASSERT_TRUE(aside) << error;
+  EXPECT_EQ(eng::openSaveStore(*aside, log)->read("TotalCash"), 10);
+}
+
+TEST_F(OpenSaveStoreTest, AnotherDatabasesWriteAheadLogBesideOurStoreIsKeptAsideAlone) {
+  {
+    auto ours = eng::openSaveStore(file(), log);
+    ours->write("TotalCash", 1234);
+  }
+  // Another program's database with the same page size, left with a log of one transaction.
+  const fs::path other = dir / "other.db";
+  runSql(other, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE t (x);");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0; PRAGMA application_id = 77; INSERT INTO t VALUES (1);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const std::string foreignLog = readBytes(fs::path(other.string() + "-wal"));
+  sqlite3_close(db);
+  ASSERT_FALSE(foreignLog.empty());
+  writeBytes(fs::path(file().string() + "-wal"), foreignLog);
+
+  eng::LogCapture lines(log);
+  auto store = eng::openSaveStore(file(), log);
+  ASSERT_NE(dynamic_cast<eng::SqliteSaveStore*>(store.get()), nullptr);
+  EXPECT_EQ(store->read("TotalCash"), 1234);
+  EXPECT_TRUE(lines.contains("belongs to another database")) << lines.entries().front().text;
+  EXPECT_FALSE(lines.contains("not a valid save store"));
+  std::vector<std::string> kept;
+  for (const auto& name : namesInDir()) {
+    if (name.find("save.db-wal.foreign-") == 0 && name.find("-shm") == std::string::npos) kept.push_back(name);
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(readBytes(dir / kept[0]), foreignLog);
+}
+
+TEST_F(OpenSaveStoreTest, TheReasonProgressWillNotBeKeptIsHandedToTheCaller) {
+  fs::create_directories(file());
+  std::string notKept;
+  auto store = eng::openSaveStore(file(), log, &notKept);
+  ASSERT_NE(dynamic_cast<eng::MemorySaveStore*>(store.get()), nullptr);
+  EXPECT_NE(notKept.find(file().string()), std::string::npos) << notKept;
+  EXPECT_NE(notKept.find("not a regular file"), std::string::npos) << notKept;
+}
+
 TEST_F(OpenSaveStoreTest, MissingFoldersAreCreatedForTheUserOnly) {
   struct stat before {};
   ASSERT_EQ(::stat(dir.c_str(), &before), 0);

@@ -8,23 +8,13 @@
 #include <iterator>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace storage_test {
 
 namespace fs = std::filesystem;
 
-class TempFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "citybus-store-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path dir;
-};
+using TempFolder = test_support::TempFolder;
 
 inline std::string readBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

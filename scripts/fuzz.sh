@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of fuzz/ with clang's libFuzzer (and the address and undefined-behaviour
+# sanitizers) and runs each for a bounded time over its seeds in fuzz/corpus/. New inputs go to a
+# scratch folder, so the committed seeds stay as they are; a crashing input is kept in
+# build-fuzz/findings/ and fails the run.
+#   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 12: about a minute for all five)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-12}
+jobs=${JOBS:-$(nproc)}
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCITYBUS_FUZZ=ON \
+  -DCITYBUS_BUILD_SHELL=OFF -DCITYBUS_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs" --target fuzz_targets
+findings=build-fuzz/findings
+mkdir -p "$findings"
+status=0
+for target in settings catalogue store world save_store; do
+  scratch=$(mktemp -d)
+  echo "fuzz: ${target} for ${seconds} s"
+  if ! ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+      "build-fuzz/fuzz/${target}_fuzz" "$scratch" "fuzz/corpus/${target}" -max_total_time="$seconds" \
+      -max_len=65536 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$findings/${target}-" -print_final_stats=1 \
+      >"$findings/${target}.log" 2>&1; then
+    tail -n 40 "$findings/${target}.log"
+    echo "fuzz: ${target} failed; the input is in $findings/"
+    status=1
+  else
+    grep -E "^stat::number_of_executed_runs|^#[0-9]+.*DONE" "$findings/${target}.log" | tail -n 2 || true
+  fi
+  rm -rf "$scratch"
+done
+exit $status
