@@ -32,17 +32,8 @@ constexpr double kFrame = 1.0 / 60.0;
 
 void BM_TripFrame(benchmark::State& state) {
   autopilot_test::RealGame game;
-  autopilot::AutopilotOptions options;
-  options.trips = 1000;  // never finished while the benchmark runs
-  options.seed = 11;
-  options.unlockRoutes = true;
-  autopilot::Autopilot player(game.map(), options);
-  // Into the trip: through the menu, the driver's walk and the boarding, on the road.
-  for (int i = 0; i < 60 * 120 && player.doing() != "driving to a mid stop"; ++i) {
-    player.step(game.engine, static_cast<float>(kFrame));
-    game.engine.tick(kFrame);
-  }
-  if (player.doing() != "driving to a mid stop") {
+  autopilot::Autopilot player(game.map(), autopilot_test::endlessPlay(11));
+  if (!game.driveIntoTrip(player)) {
     state.SkipWithError(("the trip did not get going: " + player.doing()).c_str());
     return;
   }

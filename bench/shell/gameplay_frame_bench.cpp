@@ -20,7 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 60.0;
-constexpr const char* kDriving = "driving to a mid stop";
 
 // All threads' processor time, ms: the renderer's work whatever else the machine is doing.
 double processCpuMs() {
@@ -35,17 +34,9 @@ void BM_GamePlayDrawnFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   autopilot_test::RealGame game;
-  autopilot::AutopilotOptions options;
-  options.trips = 1000;  // never finished while the benchmark runs
-  options.seed = 11;
-  options.unlockRoutes = true;
-  autopilot::Autopilot player(game.map(), options);
+  autopilot::Autopilot player(game.map(), autopilot_test::endlessPlay(11));
   // Through the menu, the driver's walk and the boarding without drawing (the quick way there).
-  for (int i = 0; i < 60 * 120 && player.doing() != kDriving; ++i) {
-    player.step(game.engine, static_cast<float>(kFrame));
-    game.engine.tick(kFrame);
-  }
-  if (player.doing() != kDriving) {
+  if (!game.driveIntoTrip(player)) {
     state.SkipWithError(("the trip did not get going: " + player.doing()).c_str());
     return;
   }
