@@ -96,21 +96,32 @@ std::optional<double> runGamePeakMiB(std::vector<std::string> args, const std::f
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+// The peak heap in use that the game's own frame statistics (`--frame-stats`) wrote, MiB.
+double peakHeapMiB(const std::filesystem::path& stats) {
+  std::ifstream in(stats);
+  return nlohmann::json::parse(in, nullptr, false).value("/memory/peak_heap_MiB"_json_pointer, 0.0);
+}
+
 // The game binary as a player starts it, with a fresh save: its peak resident memory as the
-// kernel counted it for the child.
+// kernel counted it for the child, and its heap (all the game's own without a window).
 void BM_TenTripRunPeakMemory(benchmark::State& state) {
   const auto scratch = std::filesystem::temp_directory_path() / "citybus-autopilot-bench";
-  double peakMiB = 0.0;
+  const std::filesystem::path stats = scratch / "frame-stats.json";
+  double peakMiB = 0.0, heapMiB = 0.0;
   for (auto _ : state) {
-    const auto peak = runGamePeakMiB({"--headless", "--autoplay", "10", "--seed", "7", "--unlock-routes"}, scratch);
+    const auto peak = runGamePeakMiB(
+        {"--headless", "--autoplay", "10", "--seed", "7", "--unlock-routes", "--frame-stats", stats.string()}, scratch);
     if (!peak) {
       state.SkipWithError("the ten trips did not all complete");
       return;
     }
     peakMiB = *peak;
+    heapMiB = peakHeapMiB(stats);
   }
   state.counters["peak_MiB"] = peakMiB;
   state.counters["target_MiB"] = 150.0;
+  state.counters["heap_MiB"] = heapMiB;
+  state.counters["heap_target_MiB"] = 80.0;
 }
 BENCHMARK(BM_TenTripRunPeakMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -132,8 +143,7 @@ void BM_WindowedTripPeakMemory(benchmark::State& state) {
       return;
     }
     peakMiB = *peak;
-    std::ifstream in(stats);
-    heapMiB = nlohmann::json::parse(in, nullptr, false).value("/memory/peak_heap_MiB"_json_pointer, 0.0);
+    heapMiB = peakHeapMiB(stats);
   }
   state.counters["peak_MiB"] = peakMiB;
   state.counters["heap_MiB"] = heapMiB;
