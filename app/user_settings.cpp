@@ -90,16 +90,25 @@ void loadUserSettings(eng::Settings& settings, const fs::path& file, eng::Log& l
   writeDefaults(file, log);
 }
 
+namespace {
+// A number setting within [min, max] (a whole one when `whole`); anything else, NaN and text
+// included, is logged and `fallback` used. The comparisons come before any cast to int.
+double numberSetting(const eng::Settings& settings, std::string_view key, double min, double max, bool whole,
+                     double fallback, eng::Log& log) {
+  if (!settings.has(key)) return fallback;
+  const double v = settings.getNumber(key, std::nan(""));
+  if (std::isfinite(v) && v >= min && v <= max && (!whole || v == std::floor(v))) return v;
+  const auto text = [](double n) { return std::to_string(static_cast<long long>(n)); };
+  log.warning("Setting '" + std::string(key) + "' must be a " + (whole ? "whole " : "") + "number of pixels from " +
+              text(min) + " to " + text(max) + ", found '" + settings.getString(key) + "'; using " + text(fallback));
+  return fallback;
+}
+}  // namespace
+
 eng::SafeInsets safeArea(const eng::Settings& settings, eng::Log& log) {
   namespace k = eng::setting_keys;
-  auto read = [&](std::string_view key) {
-    if (!settings.has(key)) return 0.f;
-    // A value that is not a number reads as NaN here, so it is reported too.
-    const double v = settings.getNumber(key, std::nan(""));
-    if (std::isfinite(v) && v >= 0.0 && v <= 10000.0) return static_cast<float>(v);
-    log.warning("Setting '" + std::string(key) + "' must be a number of pixels from 0 to 10000, found '" +
-                settings.getString(key) + "'; using 0");
-    return 0.f;
+  const auto read = [&](std::string_view key) {
+    return static_cast<float>(numberSetting(settings, key, 0.0, 10000.0, false, 0.0, log));
   };
   return {read(k::SafeAreaLeft), read(k::SafeAreaTop), read(k::SafeAreaRight), read(k::SafeAreaBottom)};
 }
@@ -107,13 +116,7 @@ eng::SafeInsets safeArea(const eng::Settings& settings, eng::Log& log) {
 WindowSize windowSize(const eng::Settings& settings, eng::Log& log) {
   const WindowSize fallback;
   const auto read = [&](const char* key, int min, int defaultValue) {
-    const std::string text = settings.getString(key);
-    const double v = settings.getNumber(key, std::nan(""));
-    // The comparison also refuses NaN, before any cast to int could be undefined.
-    if (v >= min && v <= kMaxWindowSide && v == std::floor(v)) return static_cast<int>(v);
-    log.warning("Setting '" + std::string(key) + "' = '" + text + "' is not a whole number from " + std::to_string(min) +
-                " to " + std::to_string(kMaxWindowSide) + "; using " + std::to_string(defaultValue));
-    return defaultValue;
+    return static_cast<int>(numberSetting(settings, key, min, kMaxWindowSide, true, defaultValue, log));
   };
   return {read("window.width", kMinWindowWidth, fallback.width), read("window.height", kMinWindowHeight, fallback.height)};
 }

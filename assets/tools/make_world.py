@@ -47,16 +47,19 @@ CITY_START = {
     "Rome": (("b7", "c7"), ("a7", "b7")),
 }
 PARKS = {(0, 0), (2, 3), (6, 1), (7, 7), (3, 7), (0, 5), (5, 2)}
-TRAFFIC = [  # perimeter nodes of each loop and how many vehicles it carries
-    (["d4", "e4", "f4", "f5", "f6", "e6", "d6", "d5"], 6),
-    (["d2", "e2", "f2", "f3", "e3", "d3"], 4),
-    (["a1", "b1", "b2", "b3", "a3", "a2"], 3),
-    (["g3", "h3", "h4", "h5", "g5", "g4"], 4),
-    (["e7", "f7", "g7", "g8", "f8", "e8"], 4),
-    (["h6", "i6", "i7", "h7"], 3),
-    (["a8", "b8", "c8", "c9", "b9", "a9"], 3),
-    (["a4", "b4", "b5", "b6", "a6", "a5"], 3),
+TRAFFIC = [  # perimeter nodes of each loop; its vehicles come from its length (TRAFFIC_SPACING)
+    ["d4", "e4", "f4", "f5", "f6", "e6", "d6", "d5"],
+    ["d2", "e2", "f2", "f3", "e3", "d3"],
+    ["a1", "b1", "b2", "b3", "a3", "a2"],
+    ["g3", "h3", "h4", "h5", "g5", "g4"],
+    ["e7", "f7", "g7", "g8", "f8", "e8"],
+    ["h6", "i6", "i7", "h7"],
+    ["a8", "b8", "c8", "c9", "b9", "a9"],
+    ["a4", "b4", "b5", "b6", "a6", "a5"],
 ]
+# Metres of lane per traffic vehicle: a car or two on every street, queues of a few cars when
+# one stops at a junction, and gaps long enough that a queue never reaches back round its loop.
+TRAFFIC_SPACING = 135.0
 TRAFFIC_KINDS = ["car", "car", "taxi", "van", "car", "truck"]
 
 # Trip timing: the countdown is fair at a 30 km/h average plus the fixed stop work.
@@ -428,12 +431,13 @@ for city, city_entry in zip(CITIES, cities):
 
 # ---------------------------------------------------------------- traffic
 traffic = []
-for n, (loop, count) in enumerate(TRAFFIC):
+for n, loop in enumerate(TRAFFIC):
     pts = [nodes[k] for k in loop]
     area = sum(pts[k][0] * pts[(k + 1) % len(pts)][1] - pts[(k + 1) % len(pts)][0] * pts[k][1] for k in range(len(pts)))
     if area > 0:          # counter-clockwise seen from above: turn it so every corner is a right turn
         loop = loop[::-1]
     length = sum(direction(loop[k], loop[(k + 1) % len(loop)])[2] for k in range(len(loop)))
+    count = round(length / TRAFFIC_SPACING)
     vehicles = []
     for v in range(count):
         vehicles.append({"kind": TRAFFIC_KINDS[(n + v) % len(TRAFFIC_KINDS)],

@@ -2,6 +2,7 @@
 // - one frame of "GamePlay" in the middle of a trip, the whole city and its traffic running
 //   (the autopilot's own thinking is left out of the timing), against the 16.7 ms budget;
 // - "GamePlay" from the request to load it until its first frame has run;
+// - whole trips played headless as the demo plays them, in game seconds per wall second;
 // - the peak resident memory of the game binary playing ten trips headless.
 #include <benchmark/benchmark.h>
 
@@ -46,6 +47,32 @@ void BM_TripFrame(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(game.engine.scene().objects().size());
 }
 BENCHMARK(BM_TripFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The headless demo's loop (runAutopilot, frames of 1/30 s) from the title card through a whole
+// trip, the autopilot's thinking included: how many times faster than real time it plays.
+void BM_HeadlessTrip(benchmark::State& state) {
+  double gameSeconds = 0.0, wallSeconds = 0.0;
+  for (auto _ : state) {
+    autopilot_test::RealGame game;
+    autopilot::RunOptions options;
+    options.autopilot.trips = 1;
+    options.autopilot.seed = static_cast<std::uint32_t>(state.range(0));
+    const auto start = Clock::now();
+    const autopilot::RunResult result = autopilot::runAutopilot(game.engine, game.map(), options);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(wall);
+    if (!result.allCompleted(1)) {
+      state.SkipWithError(("the trip did not complete: " + result.stopped).c_str());
+      return;
+    }
+    gameSeconds += result.gameSeconds;
+    wallSeconds += wall;
+  }
+  state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+  state.counters["x_real_time"] = gameSeconds / wallSeconds;
+  state.counters["target_x"] = 100.0;
+}
+BENCHMARK(BM_HeadlessTrip)->Arg(3)->Arg(8)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // Argument 0: the first load of the run (the game makes its music then); 1: a later one, after
 // going home to the menu.

@@ -23,10 +23,22 @@ struct Body {
   glm::vec3 centre;  // world space
 };
 
+// The first enabled solid box on `o` or a shown part below it, depth first; null if none.
+const eng::BoxCollider* solidBoxIn(const eng::SceneObject& o) {
+  if (!o.activeInHierarchy()) return nullptr;
+  for (const auto& c : o.components()) {
+    const auto* box = dynamic_cast<const eng::BoxCollider*>(c.get());
+    if (box && box->alive() && !box->isTrigger() && box->enabled()) return box;
+  }
+  for (const eng::Transform* child : o.transform().children()) {
+    if (const eng::BoxCollider* box = solidBoxIn(child->object())) return box;
+  }
+  return nullptr;
+}
+
 // The solid box of a vehicle (on it or on a part below it); its trigger volumes are no body.
 Body bodyOf(const eng::SceneObject& o, glm::vec3 fallback) {
-  for (const auto* box : o.getComponentsInChildren<eng::BoxCollider>()) {
-    if (box->isTrigger() || !box->enabled()) continue;
+  if (const eng::BoxCollider* box = solidBoxIn(o)) {
     const eng::Transform& t = box->object().transform();
     return {box->size() * t.lossyScale(), t.transformPoint(box->center())};
   }

@@ -66,18 +66,26 @@ bool inside(const std::vector<std::string>& path, const std::string& self, const
 // The button an object belongs to: on it or on the nearest object above it.
 const eng::Button* buttonOf(const eng::SceneObject& o) {
   for (const eng::Transform* t = &o.transform(); t; t = t->parent()) {
-    for (const eng::Button* b : t->object().getComponents<eng::Button>()) {
-      if (b->isActiveAndEnabled()) return b;
+    for (const auto& c : t->object().components()) {
+      const auto* b = dynamic_cast<const eng::Button*>(c.get());
+      if (b && b->isActiveAndEnabled()) return b;
     }
   }
   return nullptr;
 }
 
+char lowerChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
 float area(const eng::Rect& r) { return std::max(0.f, r.width) * std::max(0.f, r.height); }
 
 }  // namespace
 
-bool sameWords(std::string_view a, std::string_view b) { return lower(trimmed(a)) == lower(trimmed(b)); }
+bool sameWords(std::string_view a, std::string_view b) {
+  // Called for every name against every word of the vocabulary each frame: compare in place.
+  a = trimmed(a);
+  b = trimmed(b);
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerChar(x) == lowerChar(y); });
+}
 
 bool calledAny(std::string_view name, const Names& names) {
   return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return sameWords(name, n); });
@@ -100,10 +108,13 @@ std::optional<long> numberIn(std::string_view text) {
 
 Screen Screen::capture(const eng::UiSystem& ui) {
   Screen screen;
-  ui.forEachInDrawOrder([&](eng::SceneObject& o, const eng::Rect&) { screen.shown_.push_back(o.name()); });
+  // One walk of the UI gives what is shown, what catches taps and what is drawn.
+  const eng::UiView view = ui.view();
+  screen.shown_.reserve(view.shown.size());
+  for (const eng::SceneObject* o : view.shown) screen.shown_.push_back(o->name());
   std::vector<const eng::Button*> seen;
-  const std::vector<eng::TapTarget> targets = ui.tapTargets();
-  for (const eng::UiDrawItem& item : ui.drawList()) {
+  const std::vector<eng::TapTarget>& targets = view.tapTargets;
+  for (const eng::UiDrawItem& item : view.items) {
     if (!item.object) continue;
     const eng::SceneObject& o = *item.object;
     if (item.kind == eng::UiDrawItem::Kind::Text) {

@@ -26,6 +26,12 @@ void GearSelector::GearChange() {
   vehicle->changeGear(gearDirectin == 1 ? kReverseGear : kFirstGear);
 }
 
+void GearSelector::ResetToForward() {
+  gearDirectin = 0;
+  if (vehicle) vehicle->resetGear();
+  GearSwitching();
+}
+
 const eng::CallTable& GearSelector::callTable() const {
   static const auto table = eng::makeCallTable<GearSelector>({{"GearChange", &GearSelector::GearChange}});
   return table;

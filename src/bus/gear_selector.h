@@ -27,6 +27,8 @@ class GearSelector : public eng::ComponentOf<GearSelector> {
 
   /// Bound to the lever button: asks for the other direction.
   void GearChange();
+  /// Lever and bus back to forward at once, for a trip that starts over.
+  void ResetToForward();
   /// Refreshes the lever picture from the controller's travel direction (every frame).
   void GearSwitching();
 

@@ -7,6 +7,7 @@
 #include "platform/anim/animation_controller.h"
 #include "platform/audio/audio_system.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/follow_camera.h"
@@ -140,12 +141,36 @@ void PlayerController::clearStops() {
   mid.reset();
 }
 
+bool PlayerController::isStopVolume(const eng::Collider& volume) {
+  const eng::SceneObject& stop = volume.object();
+  return stop.compareTag(kStartTag) || stop.compareTag(kFinishTag) || stop.compareTag(kMidTag);
+}
+
+bool PlayerController::BodyInside(const eng::Collider& volume) const {
+  const auto* body = object().getComponent<eng::Rigidbody>();
+  const auto* world = engine().findService<eng::PhysicsWorld>();
+  if (!body || !world) return false;
+  // Only the solid body: the bus also carries trigger volumes (its boarding waypoints and the
+  // driver's point, up to two metres outside it), and passengers ride on bodies of their own.
+  for (const eng::Collider* own : object().getComponentsInChildren<eng::Collider>()) {
+    if (!own->isTrigger() && own->attachedRigidbody() == body && world->boxesOverlap(*own, volume)) return true;
+  }
+  return false;
+}
+
+bool PlayerController::isCurrentStop(const eng::SceneObject& stop) const {
+  return start_.get() == &stop || finish.get() == &stop || mid.get() == &stop;
+}
+
 void PlayerController::onTriggerEnter(eng::Collider& other) {
-  eng::SceneObject& stop = other.object();
+  if (!isStopVolume(other) || !BodyInside(other)) return;
+  enterStop(other.object());
+}
+
+void PlayerController::enterStop(eng::SceneObject& stop) {
   const bool isStart = stop.compareTag(kStartTag);
   const bool isFinish = stop.compareTag(kFinishTag);
   const bool isMid = stop.compareTag(kMidTag);
-  if (!isStart && !isFinish && !isMid) return;
   if (start_ || finish || mid) clearStops();
   if (isStart) start_ = stop.handle();
   if (isFinish) finish = stop.handle();
@@ -153,7 +178,13 @@ void PlayerController::onTriggerEnter(eng::Collider& other) {
 }
 
 void PlayerController::onTriggerStay(eng::Collider& other) {
+  if (!isStopVolume(other)) return;
   eng::SceneObject& stop = other.object();
+  if (!BodyInside(other)) {
+    // One of the bus's own volumes is still in there, the body is not (any more).
+    if (isCurrentStop(stop)) leaveStop(stop);
+    return;
+  }
   if (stop.compareTag(kStartTag)) {
     start_ = stop.handle();
     if (speed() < kRestSpeed && pickDropCount == 0) FirstStop(stop);
@@ -167,7 +198,12 @@ void PlayerController::onTriggerStay(eng::Collider& other) {
 }
 
 void PlayerController::onTriggerExit(eng::Collider& other) {
-  eng::SceneObject& stop = other.object();
+  // Another of the bus's volumes leaving while the body stays is no leaving.
+  if (!isStopVolume(other) || BodyInside(other)) return;
+  leaveStop(other.object());
+}
+
+void PlayerController::leaveStop(eng::SceneObject& stop) {
   if (stop.compareTag(kStartTag)) {
     start_.reset();
     pickDropCount = 0;
@@ -189,7 +225,8 @@ void PlayerController::FinishTrigger() {
 }
 
 void PlayerController::MidTrigger() {
-  if (mid) MidStop(*mid);
+  // A mid stop lets passengers off: only with the bus at rest, never while it rolls past.
+  if (mid && speed() < kRestSpeed) MidStop(*mid);
 }
 
 void PlayerController::FirstStop(eng::SceneObject& stop) {
@@ -299,6 +336,13 @@ void PlayerController::ParkingRule() {
     eng::SceneObject* marker = stopHandle->child(markerIndex);
     if (distance > kParkDistance && marker && marker->activeInHierarchy()) Dialogue(kParkMessage);
   }
+}
+
+eng::SceneObject* PlayerController::ParkingMarker(const eng::SceneObject& stop) {
+  if (stop.compareTag(kStartTag)) return stop.child(kStartMarker);
+  if (stop.compareTag(kFinishTag)) return stop.child(kFinishMarker);
+  if (stop.compareTag(kMidTag)) return stop.child(kMidMarker);
+  return nullptr;
 }
 
 bool PlayerController::IsSquare(float busHeading, float stopHeading, float limit) {

@@ -100,6 +100,13 @@ class PlayerController : public eng::ComponentOf<PlayerController> {
   /// (stopHeading - limit, stopHeading + limit), the window wrapping through 0/360.
   static bool IsSquare(float busHeading, float stopHeading, float limit);
 
+  /// True when the bus's solid body (its non-trigger colliders on its own rigid body) overlaps
+  /// `volume`. Only this counts as the bus being in a stop.
+  bool BodyInside(const eng::Collider& volume) const;
+
+  /// The green box of `stop` (child 1 of a "Start" stop, child 0 of the others), or nullptr.
+  static eng::SceneObject* ParkingMarker(const eng::SceneObject& stop);
+
   /// Speed of the bus's rigid body, 0 without one.
   float speed() const;
   /// Failure reported since the bus was last enabled.
@@ -140,6 +147,11 @@ class PlayerController : public eng::ComponentOf<PlayerController> {
   GameManager* gameManager() const;
   BusStop* busStopOf(eng::SceneObject& stop) const;
   void clearStops();
+  static bool isStopVolume(const eng::Collider& volume);
+  bool isCurrentStop(const eng::SceneObject& stop) const;
+  /// Stop bookkeeping as the body enters and leaves a stop's volume.
+  void enterStop(eng::SceneObject& stop);
+  void leaveStop(eng::SceneObject& stop);
 
   bool go = false;
   bool goAgain = false;

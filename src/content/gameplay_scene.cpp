@@ -16,6 +16,7 @@
 #include "content/scene_parts.h"
 #include "content/trip_panels.h"
 #include "content/ui_style.h"
+#include "content/view_switch.h"
 #include "content/world_builder.h"
 #include "frontend/level_selection.h"
 #include "frontend/um_envirement_manager.h"
@@ -63,6 +64,8 @@ eng::VehicleSettings vehicleSettings(const BusSpec& busSpec, const BusModel& mod
   s.rearAxleZ = model.wheelPlaces.rearAxleZ;
   s.topSpeedKmh = busSpec.vehicle.topSpeedKmh;
   s.maxSteerAngle = busSpec.vehicle.steeringAngleDeg;
+  // The driver's seat view: head height over the seat, just ahead of the seated driver's face.
+  s.driverEye = busSpec.layout.driverSeat + glm::vec3(0.f, 1.35f, 0.45f);
   const float mass = std::max(1000.f, busSpec.vehicle.massKg);
   s.brakeDeceleration = busSpec.vehicle.brakeForceN / mass;
   // The engine torque that gives the bus its drive force at the wheels in first gear (the kit
@@ -163,6 +166,7 @@ void buildCameras(Parts& p) {
   view.setClipPlanes(0.3f, 700.f);
   view.setFieldOfView(55.f);
   view.setDepth(1.f);
+  p.hud.viewSwitch->rig = rig;
   follow.setActive(false);  // the bus hands it over after the intro
   p.followCam = &follow;
 

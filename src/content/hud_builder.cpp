@@ -1,11 +1,14 @@
 #include "content/hud_builder.h"
 
+
 #include "bus/comfort_bar.h"
 #include "bus/gear_selector.h"
 #include "bus/mobile_control.h"
+#include "bus/parking_hint.h"
 #include "content/game_art.h"
 #include "content/scene_components.h"
 #include "content/ui_style.h"
+#include "content/view_switch.h"
 #include "hud/mini_map_controller.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/vehicle/dashboard.h"
@@ -21,7 +24,7 @@ namespace st = style;
 
 namespace {
 
-constexpr const char* kKeyHelp = "Arrows/WASD drive, Space brake, G gear, H horn, Esc pause";
+constexpr const char* kKeyHelp = "Arrows/WASD drive, Space brake, G gear, H horn, C view, Esc pause";
 
 using namespace eng::anchor;
 
@@ -101,10 +104,22 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   parts.pause = &st::iconButton(hud, "Pause", RectLayout::box(kTopLeft, {20.f, -20.f}, {64.f, 64.f}), art::kPause);
   st::onClick(*parts.pause, flow, &game::GameManager::OnClickPause);
   buildCountdown(hud, parts);
+  // Under the map: the other view (the driver's seat) and back.
+  parts.viewSwitch = &hud.addComponent<ViewSwitch>();
+  parts.view = &st::button(hud, "View", RectLayout::box(kTopRight, {-16.f, -324.f}, {256.f, 52.f}), "VIEW", st::kSecondary, 24.f);
+  st::onClick(*parts.view, *parts.viewSwitch, &ViewSwitch::OnClickView);
   eng::SceneObject& help = eng::ui::panel(hud, "KeyHelp", RectLayout::box(kTop, {20.f, -24.f}, {500.f, 44.f}), st::kBand).object();
   help.getComponent<eng::Panel>()->setRaycastTarget(false);
   st::label(help, "Text", RectLayout::stretch(6.f), kKeyHelp, 16.f, st::kPaper);
   parts.keyHelp = &help;
+  // Under it, when the bus stands near a stop's box but not in it: which way, how far.
+  eng::SceneObject& hintPanel =
+      eng::ui::panel(hud, "ParkingHint", RectLayout::box(kTop, {20.f, -76.f}, {500.f, 50.f}), st::kBand).object();
+  hintPanel.getComponent<eng::Panel>()->setRaycastTarget(false);
+  auto& hint = hud.addComponent<game::ParkingHint>();
+  hint.panel = hintPanel;
+  hint.label = &st::label(hintPanel, "Text", RectLayout::stretch(6.f), "", st::kBodySize, st::kGo);
+  hintPanel.setActive(false);
 
   buildMap(hud, parts);
   buildDashboard(hud);

@@ -18,6 +18,8 @@ class MiniMapController;
 
 namespace content {
 
+class ViewSwitch;
+
 struct HudParts {
   /// The HUD itself: the bus's gamePlayCanvas and the trip flow's MainCanvus. Built hidden; the
   /// bus shows it when it hands the controls over.
@@ -34,6 +36,9 @@ struct HudParts {
   eng::Image* stopIcon = nullptr;
   eng::Button* horn = nullptr;
   eng::Button* pause = nullptr;
+  /// Chase view and driver's seat; its ViewSwitch gets the camera rig once that is built.
+  eng::Button* view = nullptr;
+  ViewSwitch* viewSwitch = nullptr;
 };
 
 /// Builds the HUD under `uiRoot` and binds its buttons to `flow` and to the HUD's own

@@ -11,6 +11,7 @@
 #include "content/ui_style.h"
 #include "content/world_builder_look.h"
 #include "frontend/level_selection.h"
+#include "frontend/menu_audio.h"
 #include "frontend/menu_manager.h"
 #include "frontend/store_manager.h"
 #include "frontend/um_envirement_manager.h"
@@ -243,7 +244,8 @@ void buildStorePanel(Menu& m, eng::SceneObject& panel) {
   eng::SceneObject& buyArea = eng::ui::panel(panel, "BuyArea", RectLayout::box(kBottomRight, {-30.f, 30.f}, {400.f, 170.f}), st::kCard).object();
   eng::SceneObject& priceRow = eng::ui::group(buyArea, "PriceRow", RectLayout::box(kTop, {0.f, -8.f}, {360.f, 56.f}));
   st::label(priceRow, "Caption", RectLayout{{0.f, 0.f}, {0.4f, 1.f}}, "PRICE", st::kBodySize, st::kMuted, TextAlignment::MiddleLeft);
-  st::label(priceRow, "Dollar", RectLayout{{0.4f, 0.f}, {0.55f, 1.f}}, "$", st::kHeadingSize, st::kPrimary, TextAlignment::MiddleRight);
+  // "$ " abuts the price on its right, so the row reads "$ 1500" like every other money text.
+  st::label(priceRow, "Dollar", RectLayout{{0.4f, 0.f}, {0.56f, 1.f}}, "$ ", st::kHeadingSize, st::kPrimary, TextAlignment::MiddleRight);
   store._PriceText = &st::label(priceRow, "Price", RectLayout{{0.56f, 0.f}, {1.f, 1.f}}, "", st::kHeadingSize, st::kPrimary,
                                 TextAlignment::MiddleLeft);
   words.priceRow = priceRow;
@@ -395,6 +397,7 @@ void buildMainMenuScene(eng::Scene& scene, const Content& data) {
   m.manager->StoreElements = *m.showroom;
   m.manager->MenuElements = *m.scenery;
   m.manager->backgroundMusic = addSound(scene, "MenuMusic", eng::BuiltinClip::MenuMusic, true, false, 0.6f);
+  controller.addComponent<game::MenuAudio>().music = m.manager->backgroundMusic;
 }
 
 }  // namespace content

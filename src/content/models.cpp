@@ -669,6 +669,13 @@ void addParkingBox(eng::Scene& scene, eng::SceneObject& marker, glm::vec3 size) 
   });
   marker.addComponent<eng::MeshRenderer>(box, fill);
   addMeshObject(scene, "Rim", rim, kit.glowMaterial(), &marker);
+  // The same rim once more, drawn over everything: the box stays in sight with the bus over it.
+  const eng::MaterialPtr outline = kit.material("model_parking_outline", [] {
+    auto m = std::make_shared<eng::Material>("model_parking_outline", eng::ShaderKind::Overlay);
+    m->setColor({0.2f, 1.f, 0.3f, 0.7f});
+    return m;
+  });
+  addMeshObject(scene, "Outline", rim, outline, &marker);
 }
 
 void paintShelter(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame, float setBack) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bus/driver.h"
 #include "bus/gear_selector.h"
 #include "bus/player_controller.h"
 #include "frontend/level_selection.h"
@@ -32,8 +33,6 @@ namespace content {
 
 namespace {
 
-eng::SceneObject* shownBus(const eng::Scene& scene) { return scene.findWithTag(eng::kPlayerTag); }
-
 
 // Faces of the steering-scheme buttons: the one in use and the others.
 constexpr eng::Color kLit{0.96f, 0.71f, 0.05f, 1.f};
@@ -61,7 +60,7 @@ void FadeVeil::onGUI() {
 // --- CutSceneCamera --------------------------------------------------------------------------
 
 void CutSceneCamera::lateUpdate() {
-  const eng::SceneObject* bus = shownBus(scene());
+  const eng::SceneObject* bus = bus_.get(scene());
   if (!bus) return;
   const eng::Transform& t = bus->transform();
   transform().setPosition(t.transformPoint(offset));
@@ -141,6 +140,12 @@ void PauseKey::update() {
   const auto* input = engine().findService<eng::Input>();
   game::GameManager* f = flow.get();
   if (!input || !f || !input->backPressed()) return;
+  // Over any other panel of the trip the key does nothing: pausing a finished or failed trip
+  // and resuming it would drive it on with its clock run out.
+  for (const auto* panel : {&f->levelCompletePanel, &f->levelFailedPanel, &f->midStopPanel, &f->loadingPanel,
+                            &f->routeSelectionPanael}) {
+    if (*panel && (*panel)->activeInHierarchy()) return;
+  }
   if (f->PausePanel && f->PausePanel->activeSelf()) {
     f->OnClickResume();
     return;
@@ -159,7 +164,7 @@ void KeyHelp::update() {
 // --- CashLabel -------------------------------------------------------------------------------
 
 void CashLabel::update() {
-  if (label) label->setText("$ " + eng::formatN0(static_cast<double>(store().read(game::keys::TotalCash))));
+  if (label) label->setText(game::GameManager::Money(store().read(game::keys::TotalCash)));
 }
 
 // --- ShowroomLabels --------------------------------------------------------------------------
@@ -182,7 +187,7 @@ void RouteButtonLabels::update() {
   for (std::size_t i = 0; i < labels.size() && i < l->routeDetail.size(); ++i) {
     if (!labels[i]) continue;
     const int position = static_cast<int>(i);
-    labels[i]->setText(l->isLocked(position) ? "UNLOCK  $ " + eng::formatN0(l->routeDetail[i].price) : "DRIVE");
+    labels[i]->setText(l->isLocked(position) ? "UNLOCK  " + game::GameManager::Money(l->routeDetail[i].price) : "DRIVE");
   }
 }
 
@@ -229,9 +234,12 @@ void EngineSound::update() {
 // --- IntroCaption ----------------------------------------------------------------------------
 
 void IntroCaption::lateUpdate() {
-  const eng::SceneObject* bus = shownBus(scene());
+  const eng::SceneObject* bus = bus_.get(scene());
   const auto* pc = bus ? bus->getComponent<game::PlayerController>() : nullptr;
-  const bool intro = pc && pc->introDriver() && pc->iSCutScene;
+  // Only while the driver walks: once seated (the seated figure is set on arrival) the caption
+  // would linger over the rest of the cut scene.
+  const game::Driver* walker = pc ? pc->introDriver().get() : nullptr;
+  const bool intro = walker && !walker->driver && pc->iSCutScene;
   if (caption && caption->activeSelf() != intro) caption->setActive(intro);
 }
 
@@ -239,7 +247,7 @@ void IntroCaption::lateUpdate() {
 
 void InstructionCue::update() {
   if (shown_) return;
-  eng::SceneObject* bus = shownBus(scene());
+  eng::SceneObject* bus = bus_.get(scene());
   auto* pc = bus ? bus->getComponent<game::PlayerController>() : nullptr;
   if (!pc || pc->iSCutScene || pc->allPessengerList.empty() || pc->introDriver()) return;
   const auto& table = pc->callTable();

@@ -10,6 +10,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/engine.h"
+#include "platform/scene/held_tag.h"
+#include "platform/vehicle/player_tag.h"
 
 namespace eng {
 class AnimationController;
@@ -51,6 +53,9 @@ class CutSceneCamera : public eng::ComponentOf<CutSceneCamera> {
   glm::vec3 lookAt{1.2f, 1.3f, 3.f};
   void onEnable() override { lateUpdate(); }
   void lateUpdate() override;
+
+ private:
+  eng::HeldTag bus_{eng::kPlayerTag};
 };
 
 /// Writes the dashboard's speed, gear and revolutions into the HUD's labels and bar.
@@ -110,7 +115,7 @@ class KeyHelp : public eng::ComponentOf<KeyHelp> {
   void update() override;
 };
 
-/// Shows the saved cash as "$ 1,234" in a label, every frame.
+/// Shows the saved cash as "$ 1234" in a label, every frame (the money format of every panel).
 class CashLabel : public eng::ComponentOf<CashLabel> {
  public:
   eng::Handle<eng::Text> label;
@@ -173,11 +178,14 @@ class EngineSound : public eng::ComponentOf<EngineSound> {
 };
 
 /// A caption over the intro (the city's name while the driver walks to the bus): shown while
-/// the shown bus still waits for its driver.
+/// the shown bus still waits for its driver, gone once the driver is in.
 class IntroCaption : public eng::ComponentOf<IntroCaption> {
  public:
   eng::Handle<eng::SceneObject> caption;
   void lateUpdate() override;
+
+ private:
+  eng::HeldTag bus_{eng::kPlayerTag};
 };
 
 /// Shows the bus's one-time instruction the first time the player drives off with passengers.
@@ -187,6 +195,7 @@ class InstructionCue : public eng::ComponentOf<InstructionCue> {
 
  private:
   bool shown_ = false;
+  eng::HeldTag bus_{eng::kPlayerTag};
 };
 
 }  // namespace content

@@ -20,6 +20,9 @@ constexpr double kExtent = kMapHalfExtent;
 constexpr float kPavement = 2.f;       // buildings keep this clear of the carriageway
 constexpr float kMinStreetLength = 10.f;
 constexpr float kTrafficGap = 20.f;    // closer and a vehicle starts inside the one ahead's trigger
+// Bounds on the streets' load: a frame's cost grows with every vehicle (about a microsecond each).
+constexpr std::size_t kMaxLoopVehicles = 256;
+constexpr std::size_t kMaxTrafficVehicles = 1000;
 constexpr std::size_t kMaxBoxes = 5000;
 
 std::string q(std::string_view s) { return "'" + std::string(s) + "'"; }
@@ -545,7 +548,7 @@ class WorldReader {
         }
         length += w_.roads[r].length;
       }
-      const auto vehicles = v["vehicles"].items(1, 64, "vehicles");
+      const auto vehicles = v["vehicles"].items(1, kMaxLoopVehicles, "vehicles");
       for (const Value& c : vehicles) {
         c.expectObject({"kind", "offset", "speed"});
         TrafficVehicle t;
@@ -576,7 +579,7 @@ class WorldReader {
         }
       }
       total += loop.vehicles.size();
-      if (total > 200) v.fail("more than 200 traffic vehicles in all");
+      if (total > kMaxTrafficVehicles) v.fail("more than " + std::to_string(kMaxTrafficVehicles) + " traffic vehicles in all");
       w_.traffic.push_back(std::move(loop));
     }
   }

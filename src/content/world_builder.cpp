@@ -90,6 +90,36 @@ class Batches {
   std::map<Key, MeshBuilder> builders_;
 };
 
+// Lamp posts stand a metre from the kerb: a bus mounting the pavement hits them.
+Box post(vec3 foot, float width, float height) { return {foot + vec3(0, height * 0.5f, 0), vec3(width, height, width), 0.f}; }
+
+// Crowns start above the tallest bus, so nothing on wheels touches them; they are there for
+// the chase camera, which pulls in in front of them rather than showing a screen of leaves.
+constexpr float kCrownFloor = 4.2f;
+
+void addTree(std::vector<Solid>& out, const Tree& t) {
+  out.push_back({SolidKind::Tree, post(t.position, std::max(0.3f, t.height * 0.09f), t.height * 0.5f), nullptr});
+  const float top = t.height * 0.95f;
+  if (top <= kCrownFloor) return;
+  // Broadleaf crowns are blobs of about half the height across, pines cones as wide at the base.
+  const float across = t.height * 0.45f;
+  const vec3 foot = t.position + vec3(0.f, kCrownFloor, 0.f);
+  out.push_back({SolidKind::Tree, post(foot, across, top - kCrownFloor), nullptr});
+}
+
+std::vector<Solid> solidsOf(const World& world, const std::vector<Tree>& streetTrees) {
+  std::vector<Solid> out;
+  for (const Box& b : world.roadTiles()) out.push_back({SolidKind::Road, b, nullptr});
+  for (const Box& b : world.kerbs) out.push_back({SolidKind::Kerb, b, nullptr});
+  for (const Box& b : world.buildings) out.push_back({SolidKind::Building, b, nullptr});
+  for (const Box& b : world.barriers) out.push_back({SolidKind::Barrier, b, nullptr});
+  for (const Place& l : world.lamps) out.push_back({SolidKind::Post, post(l.position, 0.4f, 4.f), nullptr});
+  for (const Tree& t : world.trees) addTree(out, t);
+  for (const Tree& t : streetTrees) addTree(out, t);
+  return out;
+}
+
+
 struct Builder {
   eng::Scene& scene;
   const World& world;
@@ -375,10 +405,10 @@ struct Builder {
   // --- colliders -------------------------------------------------------------------------------
 
   void colliders(eng::SceneObject& root) {
-    out.solids = worldSolids(world);
+    out.solids = solidsOf(world, avenueTrees);
     if (!options.colliders) return;
     eng::SceneObject& g = group("Colliders", &root);
-    static const char* names[] = {"Road", "Kerb", "Building", "Barrier", "Post"};
+    static const char* names[] = {"Road", "Kerb", "Building", "Barrier", "Post", "Tree"};
     for (std::size_t i = 0; i < out.solids.size(); ++i) {
       Solid& s = out.solids[i];
       eng::SceneObject& o = group(std::string(names[static_cast<int>(s.kind)]) + " " + std::to_string(i), &g);
@@ -571,24 +601,7 @@ eng::SceneObject* WorldObjects::routeGuide(std::string_view id) const {
   return nullptr;
 }
 
-namespace {
-
-// Lamp posts stand a metre from the kerb: a bus mounting the pavement hits them. Trees stand
-// on the verges well back from the carriageway and are left to the eye: thousands of trunk
-// boxes would cost the physics step more than they give.
-Box post(vec3 foot, float width, float height) { return {foot + vec3(0, height * 0.5f, 0), vec3(width, height, width), 0.f}; }
-
-}  // namespace
-
-std::vector<Solid> worldSolids(const World& world) {
-  std::vector<Solid> out;
-  for (const Box& b : world.roadTiles()) out.push_back({SolidKind::Road, b, nullptr});
-  for (const Box& b : world.kerbs) out.push_back({SolidKind::Kerb, b, nullptr});
-  for (const Box& b : world.buildings) out.push_back({SolidKind::Building, b, nullptr});
-  for (const Box& b : world.barriers) out.push_back({SolidKind::Barrier, b, nullptr});
-  for (const Place& l : world.lamps) out.push_back({SolidKind::Post, post(l.position, 0.4f, 4.f), nullptr});
-  return out;
-}
+std::vector<Solid> worldSolids(const World& world) { return solidsOf(world, streetTrees(world, slabEdges(world))); }
 
 
 

@@ -47,7 +47,7 @@ struct WorldOptions {
 };
 
 /// What a static collider stands for.
-enum class SolidKind { Road, Kerb, Building, Barrier, Post };
+enum class SolidKind { Road, Kerb, Building, Barrier, Post, Tree };
 
 struct Solid {
   SolidKind kind = SolidKind::Road;
@@ -110,7 +110,8 @@ struct WorldObjects {
 WorldObjects buildWorld(eng::Scene& scene, const World& world, const WorldOptions& options = {});
 
 /// The static colliders `world` calls for, in the order buildWorld makes them: road pieces,
-/// kerbs, buildings, barriers, then lamp posts. Every box keeps within kMaxBoxHalfExtent of its
+/// kerbs, buildings, barriers, lamp posts, then trees (trunk, and crown above the buses). Every
+/// box keeps within kMaxBoxHalfExtent of its
 /// centre.
 std::vector<Solid> worldSolids(const World& world);
 

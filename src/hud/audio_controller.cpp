@@ -43,8 +43,11 @@ void AudioController::update() {
       const bool atStop = station == 1;
       scan();
       eng::AudioSource* ambience = StationBackground.get();
+      eng::AudioSource* music = BackGroundMusic.get();
       for (eng::AudioSource* a : Audios) {
-        if (a != ambience) a->mute = atStop;
+        // Away from a stop the music keeps the music setting's flag: sound on must not switch
+        // it back on when the player has turned it off.
+        if (a != ambience && (a != music || atStop)) a->mute = atStop;
       }
       if (atStop && !isStationBackgroundPlaying) {
         if (ambience) ambience->play();

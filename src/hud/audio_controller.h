@@ -4,7 +4,7 @@
 //   music    muted unless "IsMusicAuio" is 1 and the time scale is exactly 1
 //   s = "IsStationBackground"
 //     s = 1, sound on   everything but the ambience muted (music too); ambience started once
-//     s = 0, sound on   everything but the ambience unmuted (music too); ambience stopped once
+//     s = 0, sound on   everything but the ambience and the music unmuted; ambience stopped once
 //     s = 0 or 1, sound off   everything but the music muted, ambience included
 //     any other s       nothing more
 // Sources are found by a fresh scan every frame, so sources made during play follow the rules

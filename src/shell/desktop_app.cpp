@@ -40,7 +40,10 @@ class FrameStats {
     float sum = 0.f;
     for (std::size_t i = 0; i < count_; ++i) sum += times_[i];
     const float mean = sum / static_cast<float>(count_);
-    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_Always);
+    // Top centre, under the key help: the corners hold the pause button, the countdown and the
+    // map.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.11f), ImGuiCond_Always, ImVec2(0.5f, 0.f));
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("Frame time", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing |
@@ -117,6 +120,7 @@ DesktopSession::~DesktopSession() {
 bool DesktopSession::open() {
   eng::Log& log = engine_.log();
   parts_ = std::make_unique<Parts>();
+  parts_->showStats = options_.frameStats;
   Parts& p = *parts_;
   std::string error;
   if (!p.window.open(options_.window, error)) {

@@ -25,6 +25,8 @@ struct DesktopOptions {
   std::optional<int> frames;
   /// Stop after this many seconds of running frames (real time, capped per frame as the engine caps it).
   std::optional<double> seconds;
+  /// Start with the F3 frame-time overlay shown.
+  bool frameStats = false;
   /// Font for the UI; the built-in one when it cannot be read.
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   /// Called once per frame before the engine's tick (a self-driving player, say).

@@ -217,6 +217,7 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
       perspective ? static_cast<float>(h) * 0.5f / std::tan(glm::radians(camera.fieldOfView()) * 0.5f)
                   : static_cast<float>(h) * 0.5f / std::max(camera.orthographicSize(), 1e-3f);
   std::vector<const eng::MeshRenderer*> transparent;
+  std::vector<const eng::MeshRenderer*> overlays;
   // Opaque renderers that share a mesh and a material go in one instanced call.
   struct Batch {
     const eng::MeshPtr* mesh;
@@ -243,6 +244,10 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
     }
     if (m.shader() == eng::ShaderKind::Transparent) {
       transparent.push_back(r);
+      continue;
+    }
+    if (m.shader() == eng::ShaderKind::Overlay) {
+      overlays.push_back(r);
       continue;
     }
     const bool far = r->farMesh() && perspective && distance - bounds.radius > r->farDistance();
@@ -272,12 +277,13 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
     ++drawCalls_;
   }
   if (sky) drawSky(camera, *settings->skybox);
-  if (!transparent.empty()) {
+  auto drawBlended = [&](const std::vector<const eng::MeshRenderer*>& renderers) {
+    if (renderers.empty()) return;
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl_.DepthMask(GL_FALSE);
     meshes_.begin(view, projection, light);
-    for (const eng::MeshRenderer* r : transparent) {
+    for (const eng::MeshRenderer* r : renderers) {
       const eng::Material& m = *r->sharedMaterial();
       const GLuint tex = m.mainTexture() ? texture(*m.mainTexture()) : 0;
       meshes_.draw(cachedMesh(r->mesh()).gpu, r->modelMatrix(), tex, toVec(m.color()), true, m.textureScale());
@@ -285,7 +291,12 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
     }
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_BLEND);
-  }
+  };
+  drawBlended(transparent);
+  // Overlays show through whatever stands on them (the bus over its parking box).
+  gl_.Disable(GL_DEPTH_TEST);
+  drawBlended(overlays);
+  gl_.Enable(GL_DEPTH_TEST);
   gl_.Disable(GL_SCISSOR_TEST);
   gl_.Disable(GL_CULL_FACE);
   gl_.Disable(GL_DEPTH_TEST);

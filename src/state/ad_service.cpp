@@ -140,7 +140,10 @@ void AdService::HideBanner() {
 }
 
 void AdService::HandleRewardedVideoRewarded(const eng::AdReward& reward) {
-  debugLog(std::string(kRewardedName) + " rewarded: " + formatAmount(reward.amount) + " " + reward.type);
+  // The network's amount is not what the player gets: the log says both, so it never reads
+  // as if the network's figure had been paid.
+  debugLog(std::string(kRewardedName) + " rewarded: the network offered " + formatAmount(reward.amount) + " " +
+           reward.type + ", paid $ " + std::to_string(kRewardCash));
   // The network's amount is not used. Cash near the top stays at the largest int, never wraps.
   const std::int64_t cash = static_cast<std::int64_t>(store().read(keys::TotalCash)) + kRewardCash;
   store().write(keys::TotalCash,

@@ -1,5 +1,7 @@
 #include "trip/game_manager.h"
 
+#include "bus/gear_selector.h"
+
 #include "bus/player_controller.h"
 #include "platform/app/application.h"
 #include "platform/app/settings.h"
@@ -194,6 +196,7 @@ void GameManager::OnClickNext() {
     giveBusControls(*busController, /*enableCameraControl=*/false);
   }
   if (level) level->_GameController(city, 0);
+  resetGear();
   showInterstitial();
 }
 
@@ -226,7 +229,16 @@ void GameManager::OnClickRestart() {
   SetActivePanel(false, false, false, false, false, false);
   time().setTimeScale(kPlayTimeScale);
   if (level) level->_GameController(city, 0);
+  resetGear();
   showInterstitial();
+}
+
+void GameManager::resetGear() {
+  // A trip that starts over starts in forward, whatever gear the last one ended in.
+  if (Player) {
+    if (auto* vehicle = Player->getComponent<eng::VehicleController>()) vehicle->resetGear();
+  }
+  if (GearSelector* lever = scene().findObjectOfType<GearSelector>(/*includeInactive=*/true)) lever->ResetToForward();
 }
 
 void GameManager::OnClickHome() {

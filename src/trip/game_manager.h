@@ -140,6 +140,8 @@ class GameManager : public eng::ComponentOf<GameManager> {
   /// Hands the bus back to the player: follow camera shown (its camera control enabled when
   /// asked), cut-scene camera hidden, simulated body, vehicle controller enabled.
   void giveBusControls(PlayerController& busController, bool enableCameraControl);
+  /// The gear lever and the bus back in forward.
+  void resetGear();
   /// The game's own page in the app store, from the settings.
   std::string gamePageAddress() const;
   void payIn(std::int32_t amount);

@@ -6,6 +6,7 @@
 
 #include "bus_scene.h"
 #include "passengers/bus_stop.h"
+#include "platform/physics/box_collider.h"
 #include "platform/storage/save_store.h"
 #include "trip/game_manager.h"
 
@@ -221,13 +222,60 @@ TEST(MidStop, EachOfTheRoutesMidStopsIsServedAndPaidOncePerTrip) {
   EXPECT_EQ(s.read("TotalCash"), 3 * fee);
 }
 
-TEST(MidStop, ParkedSquareWhileRollingServesTheStop) {
+TEST(MidStop, RollingSquareOverTheBoxServesNothingUntilTheBusIsAtRest) {
+  // 56 km/h, and a crawl just above the rest limit: both still rolling.
+  for (float speed : {15.5f, 1.5f * game::PlayerController::kRestSpeed}) {
+    SCOPED_TRACE(speed);
+    BusScene s;
+    s.chooseRoute();
+    s.placeAt(s.mid1, -0.5f, 3.f, {0.f, 0.f, speed});
+    s.frames(3);
+    EXPECT_EQ(s.read("IsMidComplete"), 0);
+    EXPECT_FALSE(s.midPanel->activeSelf());
+    EXPECT_TRUE(s.playerHasControls());
+  }
   BusScene s;
   s.chooseRoute();
-  s.placeAt(s.mid1, -0.5f, 3.f, {0.f, 0.f, 2.f});
+  s.placeAt(s.mid1, -0.5f, 3.f, {0.f, 0.f, 0.5f * game::PlayerController::kRestSpeed});
   s.frames(3);
   EXPECT_EQ(s.read("IsMidComplete"), 1);
   EXPECT_TRUE(s.midPanel->activeSelf());
+}
+
+// The bus's own trigger volumes (boarding waypoints, the driver's point) reach outside its body.
+// Standing beside a stop with only such a volume inside it is not being at the stop.
+TEST(AllStops, OnlyTheBusBodyInsideTheVolumeCounts) {
+  struct Case {
+    const char* name;
+    bus_test::Stop BusScene::*stop;
+  };
+  const Case cases[] = {{"first", &BusScene::start}, {"final", &BusScene::finish}, {"mid", &BusScene::mid1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BusScene s;
+    s.chooseRoute();
+    s.write("RouteSelected", 1);
+    // A waypoint volume 1.85 m outside the body's left side, as on the real buses.
+    eng::SceneObject& wayPoint = *s.wayPoints[0];
+    wayPoint.transform().setLocalPosition({-(1.25f + 1.85f), 1.f, 0.f});
+    wayPoint.addComponent<eng::BoxCollider>(glm::vec3(1.f), glm::vec3(0.f), true);
+    const eng::Transform& stop = (s.*c.stop).object->transform();
+    // The body's left side 0.4 m clear of the volume's right side (the volume is 6 wide).
+    const float beside = 3.f + 0.4f + 1.25f;
+    s.place(stop.position() + stop.right() * beside, stop.eulerAngles().y);
+    s.frames(5);
+    EXPECT_EQ(s.read("HitTrigger"), 0);
+    EXPECT_FALSE(s.doorOpen());
+    EXPECT_EQ(s.pc->pickDropCount, 0);
+    EXPECT_EQ(s.read("IsMidComplete"), 0);
+    EXPECT_TRUE(s.playerHasControls());
+
+    // One more metre across and the body is in: the stop counts at once.
+    s.place(stop.position() + stop.right() * (beside - 1.f), stop.eulerAngles().y);
+    s.frames(3);
+    EXPECT_TRUE(s.doorOpen()) << "the stop's sequence has begun";
+    EXPECT_EQ(s.pc->pickDropCount, 1);
+  }
 }
 
 TEST(MidStop, SavedChoiceOutsideTheCatalogueServesNothing) {

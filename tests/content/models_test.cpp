@@ -257,9 +257,11 @@ TEST_F(Models, ParkingBoxIsTranslucentGreenWithARim) {
   const glm::vec3 size = fill->mesh()->boundsMax() - fill->mesh()->boundsMin();
   EXPECT_NEAR(size.x, 3.f, 1e-4f);
   EXPECT_NEAR(size.z, 14.f, 1e-4f);
-  EXPECT_EQ(marker.transform().childCount(), 1);
+  ASSERT_EQ(marker.transform().childCount(), 2) << "the rim, and its outline drawn over everything";
+  EXPECT_EQ(marker.child(1)->getComponent<eng::MeshRenderer>()->sharedMaterial()->shader(), eng::ShaderKind::Overlay);
   marker.setActive(false);
   EXPECT_FALSE(marker.child(0)->activeInHierarchy()) << "hiding the marker hides its rim";
+  EXPECT_FALSE(marker.child(1)->activeInHierarchy()) << "and its outline";
 }
 
 TEST_F(Models, SnowFallsRoundTheViewerOnlyWhereItSnows) {

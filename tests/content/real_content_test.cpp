@@ -177,10 +177,11 @@ TEST_F(RealContent, TrafficFillsTheStreetsAndDrivesOnThem) {
     vehicles += loop.vehicles.size();
     const DrivePath path = RoadGraph(world()).loopPath(loop);
     EXPECT_GT(path.length, 500.f) << loop.id;
+    // Room between vehicles: a queue behind a stopped one never reaches back round its loop.
+    EXPECT_GE(path.length / static_cast<float>(loop.vehicles.size()), 100.f) << loop.id;
     for (const glm::vec3 p : path.points) EXPECT_TRUE(world().onRoad(p)) << loop.id;
   }
-  EXPECT_GE(vehicles, 25u);
-  EXPECT_LE(vehicles, 35u);
+  EXPECT_GE(vehicles, 100u);
 }
 
 TEST_F(RealContent, TheMapHasBothLooksSceneryAndGroundTilesThatCoverTheDrives) {

@@ -4,12 +4,15 @@
 // Standing the bus in a stop replaces driving there (the scenario test drives for real).
 #include <gtest/gtest.h>
 
+#include "bus/driver.h"
 #include "bus/player_controller.h"
 #include "content/scene_components.h"
+#include "frontend/level_selection.h"
 #include "frontend/store_manager.h"
 #include "passengers/bus_stop.h"
 #include "platform/app/application.h"
 #include "platform/app/settings.h"
+#include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -71,6 +74,45 @@ TEST(MenuToGamePlay, StorePagesAndAdUnitsComeFromTheSettings) {
   EXPECT_EQ(game::AdService::instance->VideoAnd, "test-rewarded");
 }
 
+TEST(MenuToGamePlay, TheSettingsTogglesSilenceTheMenu) {
+  GameRig rig;
+  rig.load(game::kMainMenuScene);
+  rig.frames(2);
+  const eng::AudioSource& music = *rig.object("MenuMusic")->getComponent<eng::AudioSource>();
+  ASSERT_TRUE(music.isPlaying());
+  EXPECT_FALSE(music.mute);
+  ASSERT_EQ(rig.press("Settings"), PressResult::Pressed);
+  ASSERT_EQ(rig.press("Card/Music"), PressResult::Pressed);
+  EXPECT_EQ(rig.read("IsMusicAuio"), 0);
+  EXPECT_TRUE(music.mute) << "music off silences the menu's music";
+  ASSERT_EQ(rig.press("Card/Sound"), PressResult::Pressed);
+  EXPECT_TRUE(music.mute) << "sound off leaves the music to its own toggle";
+  ASSERT_EQ(rig.press("Card/Music"), PressResult::Pressed);
+  EXPECT_FALSE(music.mute) << "music on again while sound is off";
+}
+
+TEST(MenuToGamePlay, MoneyReadsDollarSpaceAmountEverywhere) {
+  GameRig rig({{"TotalCash", 2000}, {"CurrentLevel", 1}, {"SelectedPlayer", 0}});
+  rig.load(game::kMainMenuScene);
+  ASSERT_EQ(rig.press("Play"), PressResult::Pressed);
+  ASSERT_EQ(rig.press("StorePanel/Next"), PressResult::Pressed);
+  rig.frames(1);
+  const auto priceRow = rig.object("PriceRow")->getComponentsInChildren<eng::Text>();
+  ASSERT_EQ(priceRow.size(), 3u);
+  EXPECT_EQ(priceRow[1]->text() + priceRow[2]->text(), "$ 1500") << "the store's price";
+
+  rig.load(game::kGamePlayScene);
+  ASSERT_TRUE(waitForControls(rig));
+  standAt(rig, *firstStop(rig));
+  ASSERT_TRUE(rig.runUntil([&] { return rig.shown("RouteSelectionPanel"); }, 5.0));
+  rig.frames(1);
+  EXPECT_EQ(rig.object("Wallet")->getComponentInChildren<eng::Text>()->text(), "$ 2000") << "the route list's cash";
+  const auto* list = rig.object(gameplay::kUiRoot)->getComponent<game::LevelSelection>();
+  const int price = list->routeDetail[2].price;
+  ASSERT_GE(price, 1000) << "a price with four digits shows the grouping fault";
+  EXPECT_EQ(rig.object("Route3")->getComponentsInChildren<eng::Text>().back()->text(), "UNLOCK  $ " + std::to_string(price));
+}
+
 class Trip : public ::testing::Test {
  protected:
   Trip() : rig({{"CurrentLevel", 1}, {"SelectedPlayer", 0}, {"TotalCash", 100}}) { rig.load(game::kGamePlayScene); }
@@ -86,6 +128,11 @@ TEST_F(Trip, TheIntroHandsOverAndTheKeyboardDrivesUntilTheHelpGoes) {
   EXPECT_FALSE(rig.shown("DrivingHud")) << "no HUD while the driver walks to the bus";
   EXPECT_TRUE(rig.shown(gameplay::kCutSceneCamera));
   EXPECT_TRUE(rig.shown("IntroCaption"));
+  const game::Driver& walker = *busController(rig)->introDriver();
+  ASSERT_TRUE(rig.runUntil([&] { return static_cast<bool>(walker.driver); }, 30.0)) << "the driver reaches the door";
+  rig.frames(1);
+  EXPECT_TRUE(busController(rig)->iSCutScene);
+  EXPECT_FALSE(rig.shown("IntroCaption")) << "the caption goes as soon as the driver is in";
   ASSERT_TRUE(waitForControls(rig));
   EXPECT_TRUE(rig.shown(gameplay::kFollowCamera));
   EXPECT_FALSE(rig.shown(gameplay::kCutSceneCamera));
@@ -116,6 +163,73 @@ TEST_F(Trip, TheBackKeyPausesAndResumes) {
   EXPECT_FALSE(rig.shown("PausePanel"));
   EXPECT_TRUE(rig.shown("DrivingHud"));
   EXPECT_FLOAT_EQ(rig.engine.time().timeScale(), 1.f);
+}
+
+TEST(TripResults, TheBackKeyDoesNothingOverTheCompletionOrFailurePanel) {
+  struct Case {
+    const char* panel;
+    void (*reach)(GameRig&);
+  };
+  const Case cases[] = {
+      {"LevelFailedPanel", [](GameRig& rig) { busController(rig)->pessengerComfort = 0.f; }},
+      {"LevelCompletePanel", [](GameRig& rig) { tripFlow(rig)->showlevelComplete(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    GameRig rig({{"CurrentLevel", 1}, {"SelectedPlayer", 0}});
+    rig.load(game::kGamePlayScene);
+    ASSERT_TRUE(waitForControls(rig));
+    c.reach(rig);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.shown(c.panel); }, 2.0));
+    const int cash = rig.read("TotalCash");
+    eng::Input& input = rig.engine.service<eng::Input>();
+    for (int press = 0; press < 2; ++press) {
+      input.pressKey(eng::Key::Escape);
+      input.releaseKey(eng::Key::Escape);
+      rig.frames(2);
+      EXPECT_FALSE(rig.shown("PausePanel")) << "press " << press;
+      EXPECT_TRUE(rig.shown(c.panel)) << "press " << press;
+    }
+    EXPECT_EQ(rig.read("TotalCash"), cash) << "nothing more is paid";
+  }
+}
+
+TEST(TripResults, RestartAndTryAgainStartInForward) {
+  struct Case {
+    const char* name;
+    const char* openPanel;  // empty: the trip fails instead
+    const char* restart;
+  };
+  const Case cases[] = {
+      {"restart from the pause panel", "DrivingHud/Pause", "PausePanel/Card/OnClickRestart"},
+      {"try again after a failure", "", "LevelFailedPanel/Card/OnClickRestart"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRig rig({{"CurrentLevel", 1}, {"SelectedPlayer", 0}});
+    rig.load(game::kGamePlayScene);
+    ASSERT_TRUE(waitForControls(rig));
+    rig.frames(1);  // the lever finds the bus on its first frame
+    ASSERT_EQ(rig.press("GearLever/GearChange"), PressResult::Pressed);
+    auto& vehicle = *shownBus(rig)->getComponent<eng::VehicleController>();
+    ASSERT_TRUE(rig.runUntil([&] { return vehicle.gear() == -1; }, 3.0)) << "in reverse";
+    if (*c.openPanel) {
+      ASSERT_EQ(rig.press(c.openPanel), PressResult::Pressed);
+    } else {
+      busController(rig)->pessengerComfort = 0.f;
+      ASSERT_TRUE(rig.runUntil([&] { return rig.shown("LevelFailedPanel"); }, 2.0));
+    }
+    ASSERT_EQ(rig.press(c.restart), PressResult::Pressed);
+    rig.frames(2);
+    EXPECT_EQ(vehicle.gear(), 0);
+    EXPECT_EQ(vehicle.travelDirection(), 1);
+    EXPECT_TRUE(rig.shown("GearUpwards")) << "the lever pictures forward";
+    // The next press asks for reverse again, not for the forward gear it is already in.
+    ASSERT_TRUE(waitForControls(rig));
+    rig.frames(1);
+    ASSERT_EQ(rig.press("GearLever/GearChange"), PressResult::Pressed);
+    EXPECT_TRUE(rig.runUntil([&] { return vehicle.gear() == -1; }, 3.0));
+  }
 }
 
 TEST_F(Trip, AWholeTripPaysAndTheNextOneStartsFromTheDestination) {

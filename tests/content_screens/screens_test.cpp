@@ -15,9 +15,13 @@
 #include "content/ui_style.h"
 #include "content/trip_steps.h"
 #include "platform/input/input.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_scale.h"
 #include "platform/ui/ui_screen.h"
+#include "platform/vehicle/follow_camera.h"
 #include "shell/desktop_app.h"
 #include "shell/screenshot.h"
 #include "trip/load_menu.h"
@@ -34,8 +38,9 @@ class Screens : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
 
-  /// Draws a few frames of what `rig` shows in a window of `size` and reads the picture back.
-  shell::Image shoot(GameRig& rig, const std::string& name, glm::ivec2 size = {1280, 720}) {
+  /// Draws a few frames of what `rig` shows in a window of `size` and reads the picture back;
+  /// `frameStats` with the F3 overlay up.
+  shell::Image shoot(GameRig& rig, const std::string& name, glm::ivec2 size = {1280, 720}, bool frameStats = false) {
     const fs::path file = fs::path(CITYBUS_BINARY_DIR) / ("screen-" + name + ".png");
     fs::remove(file);
     shell::DesktopOptions options;
@@ -43,6 +48,7 @@ class Screens : public ::testing::Test {
     options.window.height = size.y;
     // A fresh window has no mini-map picture yet, and the map draws one frame in six.
     options.frames = 7;
+    options.frameStats = frameStats;
     options.screenshotFile = file.string();
     EXPECT_EQ(shell::runDesktop(rig.engine, options), 0);
     shell::Image image;
@@ -136,6 +142,88 @@ TEST_F(TripScreens, DrivingInTraffic) {
   bus.getComponent<eng::Rigidbody>()->setVelocity(t.forward() * 6.f);
   rig.seconds(1.5);
   expectPicture(shoot(rig, "traffic"));
+}
+
+// The F3 overlay sits where it hides none of the HUD's readouts: the countdown stays in view.
+TEST_F(TripScreens, FrameStatsLeaveTheCountdownInView) {
+  ASSERT_TRUE(waitForControls(rig));
+  rig.engine.time().setTimeScale(0.f);  // both pictures of the same moment
+  const shell::Image plain = shoot(rig, "driving-plain");
+  const shell::Image stats = shoot(rig, "driving-stats", {1280, 720}, /*frameStats=*/true);
+  ASSERT_EQ(plain.width, stats.width);
+  auto differs = [&](int x, int y) {
+    const shell::Rgb a = plain.at(x, y), b = stats.at(x, y);
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+  };
+  int overlay = 0;
+  for (int y = 0; y < plain.height; y += 2) {
+    for (int x = 0; x < plain.width; x += 2) overlay += differs(x, y);
+  }
+  EXPECT_GT(overlay, 500) << "the overlay shows";
+  const eng::Rect countdown =
+      eng::UiScale::forWindow(plain.width, plain.height).toWindow(eng::rectOf(*rig.object("Countdown")));
+  int covered = 0;
+  for (int y = static_cast<int>(countdown.y); y < static_cast<int>(countdown.y + countdown.height); ++y) {
+    for (int x = static_cast<int>(countdown.x); x < static_cast<int>(countdown.x + countdown.width); ++x) covered += differs(x, y);
+  }
+  EXPECT_EQ(covered, 0) << "the countdown at " << countdown.x << "," << countdown.y;
+}
+
+// Stopped one lane beside the first stop: the hint says where the box is. Standing over the
+// box, its outline shows through the bus. C puts the camera in the driver's seat, the HUD's
+// view button takes it back.
+TEST_F(TripScreens, ParkingHintBoxOutlineAndDriversSeat) {
+  ASSERT_TRUE(waitForControls(rig));
+  rig.frames(1);
+  eng::SceneObject& stop = *firstStop(rig);
+  eng::SceneObject& bus = *shownBus(rig);
+  const eng::Transform& t = stop.transform();
+  bus.transform().setPosition(t.position() + t.right() * 4.8f + glm::vec3(0.f, 0.05f, 0.f));
+  bus.transform().setEulerAngles({0.f, t.eulerAngles().y, 0.f});
+  bus.getComponent<eng::Rigidbody>()->setVelocity(glm::vec3(0.f));
+  rig.seconds(1.0);
+  ASSERT_TRUE(rig.shown("ParkingHint"));
+  EXPECT_NE(rig.object("ParkingHint")->getComponentInChildren<eng::Text>()->text().find("to your left"), std::string::npos);
+  const shell::Image hint = shoot(rig, "parking-hint");
+  expectPicture(hint);
+  const eng::UiScale scale = eng::UiScale::forWindow(hint.width, hint.height);
+  const eng::Rect band = scale.toWindow(eng::rectOf(*rig.object("ParkingHint")));
+  int words = 0;  // the hint's green letters on its dark band
+  for (int y = static_cast<int>(band.y); y < static_cast<int>(band.y + band.height); ++y) {
+    for (int x = static_cast<int>(band.x); x < static_cast<int>(band.x + band.width); ++x) {
+      const shell::Rgb p = hint.at(x, y);
+      words += p.g > 120 && p.g > p.r + 40 && p.g > p.b + 20;
+    }
+  }
+  EXPECT_GT(words, 100) << "the hint is drawn";
+
+  // Rolling in over the box (too fast for the stop to start, heading off so the parking rule
+  // waits too): the outline is in sight through the bus.
+  bus.transform().setPosition(t.position() - t.forward() * 3.f + glm::vec3(0.f, 0.05f, 0.f));
+  bus.transform().setEulerAngles({0.f, t.eulerAngles().y + 20.f, 0.f});
+  bus.getComponent<eng::Rigidbody>()->setVelocity(bus.transform().forward() * 2.f);
+  rig.frames(3);
+  const shell::Image over = shoot(rig, "box-outline");
+  int green = 0;  // inside the bus's picture, where nothing else is green
+  for (int y = 300; y < 560; ++y) {
+    for (int x = 560; x < 720; ++x) {
+      const shell::Rgb p = over.at(x, y);
+      green += p.g > 150 && p.g > p.r + 60 && p.g > p.b + 60;
+    }
+  }
+  EXPECT_GT(green, 40) << "the box's outline shows through the bus";
+
+  rig.engine.time().setTimeScale(0.f);  // hold the moment for the next picture
+  eng::Input& input = rig.engine.service<eng::Input>();
+  input.pressKey(eng::Key::C);
+  rig.frames(1);
+  input.releaseKey(eng::Key::C);
+  rig.frames(1);
+  const auto* rigCam = rig.object(gameplay::kFollowCamera)->getComponent<eng::FollowCamera>();
+  EXPECT_EQ(rigCam->view, eng::FollowCamera::View::DriverSeat);
+  expectPicture(shoot(rig, "drivers-seat"));
+  ASSERT_EQ(rig.press("DrivingHud/View"), eng::PressResult::Pressed);
+  EXPECT_EQ(rigCam->view, eng::FollowCamera::View::Chase);
 }
 
 // With the wheel scheme the on-screen wheel turns as the bus steers.

@@ -59,8 +59,9 @@ TEST(AudioController, AppliesTheRulesTable) {
     bool ambiencePlaying;
   };
   const Case cases[] = {
-      {"sound on, driving: the music is heard whatever its setting", 0, 1, 0, 1.f, true, false, true, false, false},
-      {"sound on, driving, paused: the music is heard too", 1, 1, 0, 0.001f, true, false, true, false, false},
+      {"sound on, driving, music on: everything heard", 1, 1, 0, 1.f, true, false, true, false, false},
+      {"sound on, driving, music off: the music stays silent", 0, 1, 0, 1.f, true, true, true, false, false},
+      {"sound on, driving, paused: the music follows the time scale", 1, 1, 0, 0.001f, true, true, true, false, false},
       {"sound off, driving, music on: only the music", 1, 0, 0, 1.f, false, false, true, true, false},
       {"sound off, driving, paused: the music follows the time scale", 1, 0, 0, 0.001f, false, true, true, true, false},
       {"sound off, music off", 0, 0, 0, 1.f, false, true, true, true, false},

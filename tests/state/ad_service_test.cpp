@@ -125,7 +125,7 @@ TEST(AdService, AVideoWatchedToTheEndPaysExactly200AndTheNextOneLoads) {
   w.seconds(1.0);
   EXPECT_FALSE(w.network->showing());
   EXPECT_EQ(w.store().read(game::keys::TotalCash), 300);
-  EXPECT_TRUE(w.log.contains("Rewarded video rewarded: 7 coins"));
+  EXPECT_TRUE(w.log.contains("Rewarded video rewarded: the network offered 7 coins, paid $ 200"));
   EXPECT_TRUE(w.log.contains("Rewarded video closed"));
   EXPECT_EQ(w.requests(eng::AdKind::RewardedVideo), 2);
   w.seconds(1.0);

@@ -2,21 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include "platform/scene/engine.h"
 
 namespace eng {
 
 void AudioSystem::findSources(const Scene& scene, std::vector<AudioSource*>& out) {
-  // Runs every frame over every object (the gameplay rules scan each frame): compare exact
-  // types instead of casting each component.
-  for (const auto& o : scene.objects()) {
-    if (!o->alive() || !o->activeInHierarchy()) continue;
-    for (const auto& c : o->components()) {
-      if (c->alive() && typeid(*c) == typeid(AudioSource)) out.push_back(static_cast<AudioSource*>(c.get()));
-    }
-  }
+  // The scene keeps its sources listed as they are added and destroyed; no walk of the objects.
+  const std::vector<AudioSource*> sources = scene.findObjectsOfType<AudioSource>();
+  out.insert(out.end(), sources.begin(), sources.end());
 }
 
 void AudioSystem::endFrame(Engine& engine) {

@@ -1,5 +1,5 @@
 #pragma once
-// The audio service: the global pause, the scan of the scene's sources, the built-in clips
+// The audio service: the global pause, the scene's sources, the built-in clips
 // and the mixer. Once a frame (endFrame) it hands the mixer the voices of every playing
 // source on an active object.
 //

@@ -36,6 +36,7 @@ enum class Key : std::uint8_t {
   Return,
   H,
   G,
+  C,
   F3,
   F12,
   Count

@@ -792,6 +792,13 @@ void PhysicsWorld::physicsStep(Scene&, double stepSeconds) {
   impl_->gatherAndDeliver();
 }
 
+bool PhysicsWorld::boxesOverlap(const Collider& a, const Collider& b) const {
+  const detail::ColliderRecord* ra = a.record_;
+  const detail::ColliderRecord* rb = b.record_;
+  if (!ra || !rb || !ra->alive || !rb->alive || !a.isActiveAndEnabled() || !b.isActiveAndEnabled()) return false;
+  return detail::overlaps(ra->box, rb->box);
+}
+
 glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
 
 void PhysicsWorld::setGravity(glm::vec3 g) {
@@ -803,12 +810,13 @@ void PhysicsWorld::setGravity(glm::vec3 g) {
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                            bool hitTriggers) const {
+                                            bool hitTriggers, const Rigidbody* ignore) const {
   const float len = glm::length(direction);
   if (len <= 0.f || maxDistance <= 0.f) return std::nullopt;
   const glm::vec3 dir = direction / len;
   const btVector3 from = detail::toBt(origin), to = detail::toBt(origin + dir * maxDistance);
-  const auto r = impl_->rayTest(from, to, nullptr, hitTriggers);
+  const btCollisionObject* skip = ignore && ignore->record_ ? ignore->record_->body.get() : nullptr;
+  const auto r = impl_->rayTest(from, to, skip, hitTriggers);
   if (!r.object || !r.collider || !r.collider->alive) return std::nullopt;
   RayHit hit;
   hit.collider = r.collider->handle;

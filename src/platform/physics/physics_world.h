@@ -57,8 +57,14 @@ class PhysicsWorld final : public EngineSystem {
   void setGravity(glm::vec3 metresPerSecondSquared);
 
   /// First solid collider along the ray within `maxDistance` metres; triggers only if asked.
+  /// The colliders of `ignore` (say, the body the ray starts in) are not seen.
   std::optional<RayHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                bool hitTriggers = false) const;
+                                bool hitTriggers = false, const Rigidbody* ignore = nullptr) const;
+
+  /// True when both colliders are active in the world and their boxes overlapped after the last
+  /// step: the test trigger events come from. A listener on a body with several colliders uses
+  /// it to tell which of its own was in a volume.
+  bool boxesOverlap(const Collider& a, const Collider& b) const;
 
   /// Steps taken so far.
   std::uint64_t stepCount() const;

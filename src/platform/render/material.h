@@ -16,6 +16,7 @@ enum class ShaderKind {
   Lit,          ///< flat-shaded by the sun and ambient light; main texture x colour
   Unlit,        ///< main texture x colour, no lighting
   Transparent,  ///< unlit, blended by alpha (snowfall, glass)
+  Overlay,      ///< unlit, blended by alpha, drawn last over everything (outlines that must show)
   Skybox,       ///< a sky: gradient of the SkyGradient colours, tinted by colour
 };
 

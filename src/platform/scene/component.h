@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/scene/call_table.h"
 #include "platform/scene/collision.h"
@@ -24,6 +26,22 @@ class Log;
 class SaveStore;
 class Collider;
 class CloneMap;
+
+/// The per-frame callbacks a class overrides. The scene lists each component only in the
+/// phases it takes part in, so a frame never visits components with nothing to do there.
+enum PhaseFlags : unsigned {
+  kFixedUpdatePhase = 1u << 0,
+  kUpdatePhase = 1u << 1,
+  kLateUpdatePhase = 1u << 2,
+  kGuiPhase = 1u << 3,
+  kEveryPhase = kFixedUpdatePhase | kUpdatePhase | kLateUpdatePhase | kGuiPhase,
+};
+
+/// The phases of one exact class; `type` says which class the answer is about.
+struct PhaseSignature {
+  unsigned phases = kEveryPhase;
+  const std::type_info* type = nullptr;
+};
 
 class Component : public Tracked {
  public:
@@ -50,11 +68,14 @@ class Component : public Tracked {
 
   /// Per-class order of start and of every callback: lower runs first. Default 0.
   virtual int executionOrder() const { return 0; }
-  /// Part of the UI tree (the UI layer's base class says yes). A virtual call instead of a
-  /// dynamic_cast: the UI system asks it of every component of the scene several times a frame.
+  /// Part of the UI tree (the UI layer's base class says yes). The scene asks it as components
+  /// come and go, to keep its list of UI roots.
   virtual bool isUiElement() const { return false; }
   /// The operations this class lets be called by name (see call_table.h).
   virtual const CallTable& callTable() const;
+  /// The phases this class overrides (ComponentOf works it out). A class whose signature names
+  /// another type, or none, is listed in every phase: never skipped by mistake.
+  virtual PhaseSignature phaseSignature() const { return {}; }
   /// A copy of this component with its configured fields; runtime state starts fresh.
   virtual std::unique_ptr<Component> clone() const = 0;
   /// After the whole hierarchy is copied: re-point handles to objects inside the copy.
@@ -103,11 +124,24 @@ class Component : public Tracked {
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // onEnable delivered without a matching onDisable
+  unsigned phases_ = kEveryPhase;
   std::uint64_t creationOrder_ = 0;
   void destroyNow();
 };
 
-/// CRTP base that writes clone() for plain copyable components.
+/// The phases `T` overrides: a callback still named through Component's own is not overridden.
+template <class T>
+constexpr unsigned phasesOf() {
+  using Plain = void (Component::*)();
+  unsigned phases = 0;
+  if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), Plain>) phases |= kFixedUpdatePhase;
+  if constexpr (!std::is_same_v<decltype(&T::update), Plain>) phases |= kUpdatePhase;
+  if constexpr (!std::is_same_v<decltype(&T::lateUpdate), Plain>) phases |= kLateUpdatePhase;
+  if constexpr (!std::is_same_v<decltype(&T::onGUI), Plain>) phases |= kGuiPhase;
+  return phases;
+}
+
+/// CRTP base that writes clone() for plain copyable components, and their phase signature.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
  public:
@@ -115,6 +149,7 @@ class ComponentOf : public Base {
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
+  PhaseSignature phaseSignature() const override { return {phasesOf<Derived>(), &typeid(Derived)}; }
 };
 
 }  // namespace eng

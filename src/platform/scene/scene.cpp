@@ -19,6 +19,29 @@ SceneObject& rootOf(SceneObject& o) {
   while (t->parent()) t = t->parent();
   return t->object();
 }
+
+bool isUiObject(const SceneObject& o) {
+  for (const auto& c : o.components()) {
+    if (c->alive() && c->isUiElement()) return true;
+  }
+  return false;
+}
+
+bool hasUiAncestor(const SceneObject& o) {
+  for (const Transform* p = o.transform().parent(); p; p = p->parent()) {
+    if (isUiObject(p->object())) return true;
+  }
+  return false;
+}
+
+// What a phase may call: started, enabled, on an object active in the hierarchy.
+bool runnable(const Component& c) {
+  return c.alive() && c.started() && c.enabled() && c.object().activeInHierarchy();
+}
+
+constexpr std::string_view kDefaultTag = "Untagged";
+
+constexpr unsigned kPhaseBits[] = {kFixedUpdatePhase, kUpdatePhase, kLateUpdatePhase, kGuiPhase};
 }  // namespace
 
 Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
@@ -28,14 +51,67 @@ Scene::~Scene() { destroyAll(false); }
 SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
   objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
   SceneObject& o = *objects_.back();
+  o.sceneOrder_ = nextObjectOrder_++;
   if (parent) o.transform().setParent(&parent->transform(), false);
   return o;
 }
 
 void Scene::registerComponent(Component& c, bool awakeNow) {
   c.creationOrder_ = nextCreation_++;
+  // A signature about another class (a subclass that did not restate ComponentOf) cannot be
+  // trusted: such a component runs in every phase.
+  const PhaseSignature signature = c.phaseSignature();
+  c.phases_ = signature.type && *signature.type == typeid(c) ? signature.phases : kEveryPhase;
   pending_.push_back(&c);
+  listByType(c);
+  if (c.isUiElement()) hierarchyChanged();
   if (awakeNow && !building_) awakeComponent(c);
+}
+
+void Scene::listByType(Component& c) {
+  ClassList& list = byClass_[std::type_index(typeid(c))];
+  if (list.members.empty()) ++classGeneration_;  // queries must look at this class again
+  list.members.push_back(&c);
+}
+
+void Scene::unlistByType(Component& c) {
+  auto it = byClass_.find(std::type_index(typeid(c)));
+  if (it != byClass_.end()) std::erase(it->second.members, &c);
+}
+
+const std::vector<Component*>& Scene::ofType(std::type_index query, TypeTest test, bool includeInactive) const {
+  QueryAnswer& answer = queries_[query];
+  if (answer.generation != classGeneration_) {
+    // Which classes are a `query` is fixed per class; ask one live member of each.
+    answer.classes.clear();
+    for (const auto& [type, list] : byClass_) {
+      if (!list.members.empty() && test(*list.members.front())) answer.classes.push_back(&list);
+    }
+    answer.generation = classGeneration_;
+  }
+  found_.clear();
+  for (const ClassList* list : answer.classes) {
+    for (Component* c : list->members) {
+      if (c->alive() && (includeInactive || c->object().activeInHierarchy())) found_.push_back(c);
+    }
+  }
+  // The order a walk of the objects would give: object order, then the object's own order.
+  std::sort(found_.begin(), found_.end(), [](const Component* a, const Component* b) {
+    const std::uint64_t oa = a->object().sceneOrder_, ob = b->object().sceneOrder_;
+    return oa != ob ? oa < ob : a->instanceId() < b->instanceId();
+  });
+  return found_;
+}
+
+const std::vector<SceneObject*>& Scene::uiRoots() const {
+  if (uiRootsStale_) {
+    uiRoots_.clear();
+    for (const auto& o : objects_) {
+      if (o->alive() && isUiObject(*o) && !hasUiAncestor(*o)) uiRoots_.push_back(o.get());
+    }
+    uiRootsStale_ = false;
+  }
+  return uiRoots_;
 }
 
 void Scene::awakeComponent(Component& c) {
@@ -69,47 +145,73 @@ void Scene::finishBuilding() {
 void Scene::mergePending() {
   if (pending_.empty()) return;
   std::stable_sort(pending_.begin(), pending_.end(), runsBefore);
-  const auto middle = static_cast<std::ptrdiff_t>(ordered_.size());
-  ordered_.insert(ordered_.end(), pending_.begin(), pending_.end());
+  auto mergeInto = [&](std::vector<Component*>& list, auto&& wanted) {
+    const auto middle = static_cast<std::ptrdiff_t>(list.size());
+    for (Component* c : pending_) {
+      if (wanted(*c)) list.push_back(c);
+    }
+    if (list.size() > static_cast<std::size_t>(middle)) {
+      std::inplace_merge(list.begin(), list.begin() + middle, list.end(), runsBefore);
+    }
+  };
+  mergeInto(ordered_, [](const Component&) { return true; });
+  mergeInto(unstarted_, [](const Component& c) { return !c.started_; });
+  for (int p = 0; p < kPhaseCount; ++p) {
+    mergeInto(phases_[p], [bit = kPhaseBits[p]](const Component& c) { return (c.phases_ & bit) != 0; });
+  }
   pending_.clear();
-  std::inplace_merge(ordered_.begin(), ordered_.begin() + middle, ordered_.end(), runsBefore);
 }
 
 template <class Fn>
-void Scene::runPhase(Fn&& fn) {
+void Scene::runPhase(Phase phase, Fn&& fn) {
   mergePending();
   // Components added during the phase wait in pending_ until the next one.
-  const std::size_t count = ordered_.size();
+  const std::vector<Component*>& list = phases_[phase];
+  const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = ordered_[i];
-    if (c->started_ && c->isActiveAndEnabled()) fn(*c);
+    Component* c = list[i];
+    if (runnable(*c)) fn(*c);
   }
 }
 
 void Scene::runStarts() {
   do {
     mergePending();
-    for (std::size_t i = 0; i < ordered_.size(); ++i) {
-      Component* c = ordered_[i];
-      if (!c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
+    bool anyStarted = false;
+    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+      Component* c = unstarted_[i];
+      // Most of these wait on inactive objects: flags read in place, no call.
+      if (!c->started_ && c->awoken_ && c->alive() && c->object().activeInHierarchy() && c->enabled()) {
         c->started_ = true;
+        anyStarted = true;
         c->start();
       }
     }
+    if (anyStarted) std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
   } while (!pending_.empty());
 }
 
-void Scene::runFixedUpdates() { runPhase([](Component& c) { c.fixedUpdate(); }); }
-void Scene::runUpdates() { runPhase([](Component& c) { c.update(); }); }
-void Scene::runLateUpdates() { runPhase([](Component& c) { c.lateUpdate(); }); }
-void Scene::runGUI() { runPhase([](Component& c) { c.onGUI(); }); }
+void Scene::runFixedUpdates() { runPhase(kFixed, [](Component& c) { c.fixedUpdate(); }); }
+void Scene::runUpdates() { runPhase(kUpdate, [](Component& c) { c.update(); }); }
+void Scene::runLateUpdates() { runPhase(kLate, [](Component& c) { c.lateUpdate(); }); }
+void Scene::runGUI() { runPhase(kGui, [](Component& c) { c.onGUI(); }); }
+
+void Scene::forgetDead() {
+  auto dead = [](const Component* c) { return !c->alive(); };
+  std::erase_if(ordered_, dead);
+  std::erase_if(unstarted_, dead);
+  for (auto& list : phases_) std::erase_if(list, dead);
+  std::erase_if(pending_, dead);
+  for (auto& [type, list] : byClass_) std::erase_if(list.members, dead);
+}
 
 SceneObject& Scene::cloneTree(const SceneObject& original, SceneObject* parent, CloneMap& map,
                               std::vector<Component*>& created) {
   SceneObject& copy = createObject(original.name(), parent);
   map.add(original, copy);
-  copy.tag_ = original.tag_;
+  copy.setTag(original.tag_);
   copy.activeSelf_ = original.activeSelf_;
+  copy.refreshActivity();
   copy.transform().localPosition_ = original.transform().localPosition_;
   copy.transform().localRotation_ = original.transform().localRotation_;
   copy.transform().localScale_ = original.transform().localScale_;
@@ -159,17 +261,46 @@ void Scene::destroy(Component& component) {
 
 void Scene::keepAcrossLoads(SceneObject& object) { rootOf(object).persistent_ = true; }
 
+void Scene::listTag(SceneObject& o) {
+  if (o.tag_ == kDefaultTag) return;
+  auto& list = byTag_[o.tag_];
+  const auto at = std::lower_bound(list.begin(), list.end(), &o, [](const SceneObject* a, const SceneObject* b) {
+    return a->sceneOrder_ < b->sceneOrder_;
+  });
+  list.insert(at, &o);
+}
+
+void Scene::unlistTag(SceneObject& o) {
+  if (auto it = byTag_.find(o.tag_); it != byTag_.end()) std::erase(it->second, &o);
+}
+
 SceneObject* Scene::findWithTag(std::string_view tag) const {
-  for (const auto& o : objects_) {
-    if (o->alive() && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+  if (tag == kDefaultTag) {
+    for (const auto& o : objects_) {
+      if (o->alive() && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+    }
+    return nullptr;
+  }
+  auto it = byTag_.find(tag);
+  if (it == byTag_.end()) return nullptr;
+  for (SceneObject* o : it->second) {
+    if (o->alive() && o->activeInHierarchy()) return o;
   }
   return nullptr;
 }
 
 std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  for (const auto& o : objects_) {
-    if (o->alive() && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+  if (tag == kDefaultTag) {
+    for (const auto& o : objects_) {
+      if (o->alive() && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+    }
+    return out;
+  }
+  auto it = byTag_.find(tag);
+  if (it == byTag_.end()) return out;
+  for (SceneObject* o : it->second) {
+    if (o->alive() && o->activeInHierarchy()) out.push_back(o);
   }
   return out;
 }
@@ -212,7 +343,11 @@ void Scene::destroyComponentNow(Component& c) {
   if (c.awoken_) c.onDestroy();
   c.markDestroyed();
   std::erase(ordered_, &c);
+  std::erase(unstarted_, &c);
+  for (auto& phase : phases_) std::erase(phase, &c);
   std::erase(pending_, &c);
+  unlistByType(c);
+  if (c.isUiElement()) hierarchyChanged();
   auto& list = c.object().components_;
   std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }
@@ -238,10 +373,10 @@ void Scene::destroyObjectNow(SceneObject& object) {
       if (c.awoken_) c.onDestroy();
     }
   }
+  for (SceneObject* o : tree) unlistTag(*o);
   object.markDestroyedTree();
-  auto dead = [](const Component* c) { return !c->alive(); };
-  std::erase_if(ordered_, dead);
-  std::erase_if(pending_, dead);
+  forgetDead();
+  hierarchyChanged();
   object.transform().detachFromParent();
   std::unordered_set<const SceneObject*> doomed(tree.begin(), tree.end());
   // Children die with their parent; unlink them first so no destructor walks freed memory.
@@ -268,8 +403,11 @@ void Scene::adoptPersistent(Scene& from) {
   std::erase(from.objects_, nullptr);
   std::unordered_set<const SceneObject*> moved;
   for (auto& o : moving) {
+    from.unlistTag(*o);
     o->scene_ = this;
     o->destroyPending_ = false;
+    o->sceneOrder_ = nextObjectOrder_++;
+    listTag(*o);
     moved.insert(o.get());
     objects_.push_back(std::move(o));
   }
@@ -280,8 +418,16 @@ void Scene::adoptPersistent(Scene& from) {
   for (Component* c : from.pending_) {
     if (movedComponent(c)) pending_.push_back(c);
   }
+  for (Component* c : pending_) {
+    if (movedComponent(c)) listByType(*c);
+  }
   std::erase_if(from.ordered_, movedComponent);
+  std::erase_if(from.unstarted_, movedComponent);
+  for (auto& list : from.phases_) std::erase_if(list, movedComponent);
   std::erase_if(from.pending_, movedComponent);
+  for (auto& [type, list] : from.byClass_) std::erase_if(list.members, movedComponent);
+  from.hierarchyChanged();
+  hierarchyChanged();
 }
 
 }  // namespace eng

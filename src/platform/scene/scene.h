@@ -1,10 +1,13 @@
 #pragma once
 // A scene owns its objects and runs their callbacks in the engine's frame order.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -40,28 +43,31 @@ class Scene {
   /// Keeps `object` (a root object) alive across scene loads.
   void keepAcrossLoads(SceneObject& object);
 
-  /// First active object with `tag`, in creation order.
+  /// First active object with `tag`, in creation order. The scene keeps its objects listed by
+  /// tag, so this looks at the tagged objects only.
   SceneObject* findWithTag(std::string_view tag) const;
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
   /// First active object named `name`.
   SceneObject* find(std::string_view name) const;
+  /// The first component that is a `T`, in object order (then the object's own order), on an
+  /// active object unless `includeInactive`. Kept by the scene per class: no walk of the objects.
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
-    for (const auto& o : objects_) {
-      if (!o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
-      if (auto* t = o->getComponent<T>()) return t;
-    }
-    return nullptr;
+    const std::vector<Component*>& found = ofType(typeid(T), &isA<T>, includeInactive);
+    return found.empty() ? nullptr : dynamic_cast<T*>(found.front());
   }
+  /// Every component that is a `T`, in the order of findObjectOfType.
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+    const std::vector<Component*>& found = ofType(typeid(T), &isA<T>, includeInactive);
     std::vector<T*> out;
-    for (const auto& o : objects_) {
-      if (!o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
-      for (auto* t : o->getComponents<T>()) out.push_back(t);
-    }
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
     return out;
   }
+  /// The roots of the UI trees, active or not: objects with a UI component and none above them,
+  /// in object order. Kept up to date as UI components come and go and objects move.
+  const std::vector<SceneObject*>& uiRoots() const;
   const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
   std::size_t liveObjectCount() const;
 
@@ -91,11 +97,27 @@ class Scene {
  private:
   friend class SceneObject;
   friend class Component;
+  friend class Transform;
+  enum Phase { kFixed, kUpdate, kLate, kGui, kPhaseCount };
+  using TypeTest = bool (*)(const Component&);
+  template <class T>
+  static bool isA(const Component& c) {
+    return dynamic_cast<const T*>(&c) != nullptr;
+  }
+  /// Components of every class for which `test` holds, filtered and ordered as findObjectsOfType
+  /// promises; valid until the next call.
+  const std::vector<Component*>& ofType(std::type_index query, TypeTest test, bool includeInactive) const;
+  void listByType(Component& c);
+  void unlistByType(Component& c);
+  void hierarchyChanged() { uiRootsStale_ = true; }
+  void listTag(SceneObject& o);
+  void unlistTag(SceneObject& o);
   void registerComponent(Component& c, bool awakeNow);
   void awakeComponent(Component& c);
   template <class Fn>
-  void runPhase(Fn&& fn);
+  void runPhase(Phase phase, Fn&& fn);
   void mergePending();
+  void forgetDead();
   void destroyObjectNow(SceneObject& object);
   void destroyComponentNow(Component& component);
   SceneObject& cloneTree(const SceneObject& original, SceneObject* parent, class CloneMap& map,
@@ -105,8 +127,29 @@ class Scene {
   std::string name_;
   bool building_ = true;
   std::vector<std::unique_ptr<SceneObject>> objects_;
-  std::vector<Component*> ordered_;  // by (executionOrder, creationOrder); null once destroyed
+  // Every component by (executionOrder, creation); the ones not started yet; and per phase the
+  // ones whose class has that callback, in the same order.
+  std::vector<Component*> ordered_;
+  std::vector<Component*> unstarted_;
+  std::vector<Component*> phases_[kPhaseCount];
   std::vector<Component*> pending_;  // added since the last phase began
+  // Components by exact class, and which classes answer a findObjectsOfType query.
+  struct ClassList {
+    std::vector<Component*> members;
+  };
+  std::unordered_map<std::type_index, ClassList> byClass_;
+  struct QueryAnswer {
+    std::uint64_t generation = 0;
+    std::vector<const ClassList*> classes;
+  };
+  mutable std::unordered_map<std::type_index, QueryAnswer> queries_;
+  std::uint64_t classGeneration_ = 1;  // rises when a class list is made or fills again
+  mutable std::vector<Component*> found_;
+  // Objects by tag (the default tag is not listed), in object order.
+  std::map<std::string, std::vector<SceneObject*>, std::less<>> byTag_;
+  mutable std::vector<SceneObject*> uiRoots_;
+  mutable bool uiRootsStale_ = true;
+  std::uint64_t nextObjectOrder_ = 0;
   std::vector<Handle<SceneObject>> destroyQueue_;
   std::vector<Handle<Component>> componentDestroyQueue_;
   std::uint64_t nextCreation_ = 0;

@@ -9,17 +9,27 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent()) {
-    if (!t->object().activeSelf_) return false;
-  }
-  return true;
+void SceneObject::setTag(std::string tag) {
+  if (tag == tag_) return;
+  scene_->unlistTag(*this);
+  tag_ = std::move(tag);
+  scene_->listTag(*this);
+}
+
+void SceneObject::refreshActivity() {
+  const Transform* parent = transform_.parent();
+  const bool now = activeSelf_ && (!parent || parent->object().activeInHierarchy_);
+  // A subtree that keeps its state keeps its children's too.
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  for (Transform* child : transform_.children()) child->object().refreshActivity();
 }
 
 void SceneObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
+  refreshActivity();
   hierarchyActivityChanged(was);
 }
 

@@ -25,12 +25,13 @@ class SceneObject final : public Tracked {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag);
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
   bool activeSelf() const { return activeSelf_; }
-  /// Active itself and every parent active.
-  bool activeInHierarchy() const;
+  /// Active itself and every parent active. Kept on the object and brought up to date by every
+  /// change of activity or parent, so asking costs nothing.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   /// Activation delivers onEnable (deactivation onDisable and stops sequences) to the
   /// components of this object and its children at once, inside the call.
   void setActive(bool active);
@@ -109,6 +110,8 @@ class SceneObject final : public Tracked {
     for (Transform* child : transform_.children()) child->object().collectInChildren<T>(out, includeInactive);
   }
   void attach(std::unique_ptr<Component> component);
+  /// Recomputes activeInHierarchy for this object and its subtree from the parent's.
+  void refreshActivity();
   /// After activation or parent changes: deliver enable/disable to the subtree as needed.
   void hierarchyActivityChanged(bool wasActive);
   void deliverEnable();
@@ -119,7 +122,9 @@ class SceneObject final : public Tracked {
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool persistent_ = false;
+  std::uint64_t sceneOrder_ = 0;  // place in the scene's object list
   bool destroyPending_ = false;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 
 namespace eng {
@@ -100,6 +101,7 @@ void Transform::detachFromParent() {
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
   touch();
+  owner_.refreshActivity();
 }
 
 void Transform::setParent(Transform* newParent, bool keepWorld) {
@@ -113,6 +115,8 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
   parent_ = newParent;
   touch();
   if (parent_) parent_->children_.push_back(this);
+  owner_.refreshActivity();
+  owner_.scene().hierarchyChanged();
   if (keepWorld) {
     setPosition(worldPos);
     setRotation(worldRot);

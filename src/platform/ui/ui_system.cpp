@@ -24,20 +24,6 @@ const char* toString(PressResult r) {
 
 namespace {
 
-bool isUiObject(const SceneObject& o) {
-  for (const auto& c : o.components()) {
-    if (c->alive() && c->isUiElement()) return true;
-  }
-  return false;
-}
-
-bool hasUiAncestor(const SceneObject& o) {
-  for (const Transform* p = o.transform().parent(); p; p = p->parent()) {
-    if (isUiObject(p->object())) return true;
-  }
-  return false;
-}
-
 bool catchesTaps(const SceneObject& o) {
   for (const auto& c : o.components()) {
     if (!c->alive() || !c->enabled()) continue;
@@ -81,10 +67,10 @@ bool pathMatches(const SceneObject& o, std::string_view path) {
 
 void UiSystem::forEachInDrawOrder(const std::function<void(SceneObject&, const Rect&)>& fn) const {
   std::vector<std::pair<int, SceneObject*>> roots;
-  for (const auto& o : engine_.scene().objects()) {
-    if (!o->alive() || !o->activeInHierarchy() || !isUiObject(*o) || hasUiAncestor(*o)) continue;
+  for (SceneObject* o : engine_.scene().uiRoots()) {
+    if (!o->alive() || !o->activeInHierarchy()) continue;
     const Canvas* canvas = o->getComponent<Canvas>();
-    roots.emplace_back(canvas ? canvas->sortingOrder() : 0, o.get());
+    roots.emplace_back(canvas ? canvas->sortingOrder() : 0, o);
   }
   std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [order, root] : roots) visit(*root, fn);
@@ -211,55 +197,72 @@ PressResult UiSystem::pressButton(std::string_view name) {
   return first;
 }
 
+namespace {
+
+// The items one UI object draws, in its components' order.
+void appendDrawItems(SceneObject& o, const Rect& r, std::vector<UiDrawItem>& items) {
+  const Button* button = nullptr;
+  for (Button* b : o.getComponents<Button>()) {
+    if (b->enabled()) {
+      button = b;
+      break;
+    }
+  }
+  const Button::Look* look = button ? &button->currentLook() : nullptr;
+  for (const auto& c : o.components()) {
+    if (!c->alive() || !c->enabled()) continue;
+    UiDrawItem item;
+    item.object = &o;
+    item.rect = r;
+    item.visibleRect = r;
+    item.rotation = o.transform().eulerAngles().z;
+    if (const auto* p = dynamic_cast<const Panel*>(c.get())) {
+      item.kind = UiDrawItem::Kind::Panel;
+      item.color = p->color();
+      item.sprite = p->sprite();
+    } else if (const auto* img = dynamic_cast<const Image*>(c.get())) {
+      item.kind = UiDrawItem::Kind::Image;
+      item.color = img->color();
+      item.sprite = img->sprite();
+      item.preserveAspect = img->preserveAspect();
+      const Image::Region region = img->visibleRegion(r);
+      item.visibleRect = region.rect;
+      item.uv = region.uv;
+    } else if (const auto* t = dynamic_cast<const Text*>(c.get())) {
+      item.kind = UiDrawItem::Kind::Text;
+      item.color = t->color();
+      item.text = t->text();
+      item.fontSize = t->fontSize();
+      item.alignment = t->alignment();
+      item.wrap = t->wrap();
+    } else {
+      continue;
+    }
+    // The button's look tints the graphics of its own object.
+    if (look && item.kind != UiDrawItem::Kind::Text) {
+      item.color = item.color * look->tint;
+      if (!look->sprite.empty()) item.sprite = look->sprite;
+    }
+    items.push_back(std::move(item));
+  }
+}
+
+}  // namespace
+
 std::vector<UiDrawItem> UiSystem::drawList() const {
   std::vector<UiDrawItem> items;
-  forEachInDrawOrder([&](SceneObject& o, const Rect& r) {
-    const Button* button = nullptr;
-    for (Button* b : o.getComponents<Button>()) {
-      if (b->enabled()) {
-        button = b;
-        break;
-      }
-    }
-    const Button::Look* look = button ? &button->currentLook() : nullptr;
-    for (const auto& c : o.components()) {
-      if (!c->alive() || !c->enabled()) continue;
-      UiDrawItem item;
-      item.object = &o;
-      item.rect = r;
-      item.visibleRect = r;
-      item.rotation = o.transform().eulerAngles().z;
-      if (const auto* p = dynamic_cast<const Panel*>(c.get())) {
-        item.kind = UiDrawItem::Kind::Panel;
-        item.color = p->color();
-        item.sprite = p->sprite();
-      } else if (const auto* img = dynamic_cast<const Image*>(c.get())) {
-        item.kind = UiDrawItem::Kind::Image;
-        item.color = img->color();
-        item.sprite = img->sprite();
-        item.preserveAspect = img->preserveAspect();
-        const Image::Region region = img->visibleRegion(r);
-        item.visibleRect = region.rect;
-        item.uv = region.uv;
-      } else if (const auto* t = dynamic_cast<const Text*>(c.get())) {
-        item.kind = UiDrawItem::Kind::Text;
-        item.color = t->color();
-        item.text = t->text();
-        item.fontSize = t->fontSize();
-        item.alignment = t->alignment();
-        item.wrap = t->wrap();
-      } else {
-        continue;
-      }
-      // The button's look tints the graphics of its own object.
-      if (look && item.kind != UiDrawItem::Kind::Text) {
-        item.color = item.color * look->tint;
-        if (!look->sprite.empty()) item.sprite = look->sprite;
-      }
-      items.push_back(std::move(item));
-    }
-  });
+  forEachInDrawOrder([&](SceneObject& o, const Rect& r) { appendDrawItems(o, r, items); });
   return items;
+}
+
+UiView UiSystem::view() const {
+  UiView v;
+  forEachInDrawOrder([&](SceneObject& o, const Rect& r) {
+    v.shown.push_back(&o);
+    if (catchesTaps(o)) v.tapTargets.push_back({&o, r});
+    appendDrawItems(o, r, v.items);
+  });
+  return v;
 }
 
 }  // namespace eng

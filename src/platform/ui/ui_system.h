@@ -65,6 +65,13 @@ struct TapTarget {
   Rect rect;
 };
 
+/// One walk of the UI in drawing order: what is drawn, what catches taps, and every object shown.
+struct UiView {
+  std::vector<UiDrawItem> items;
+  std::vector<TapTarget> tapTargets;
+  std::vector<const SceneObject*> shown;
+};
+
 class UiSystem {
  public:
   explicit UiSystem(Engine& engine) : engine_(engine) {}
@@ -96,6 +103,8 @@ class UiSystem {
 
   /// Everything to draw this frame, in order.
   std::vector<UiDrawItem> drawList() const;
+  /// The draw list, the tap targets and the objects shown, from a single walk of the UI.
+  UiView view() const;
   /// Visits every active UI object in drawing order with its rectangle.
   void forEachInDrawOrder(const std::function<void(SceneObject&, const Rect&)>& fn) const;
 

@@ -1,10 +1,14 @@
 #include "platform/vehicle/follow_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/vehicle/player_tag.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace eng {
 
@@ -16,9 +20,50 @@ float wrap180(float degrees) {
 }
 // Fraction of the remaining gap closed in `dt` at `rate` per second, whatever the frame rate.
 float approach(float rate, float dt) { return 1.f - std::exp(-rate * dt); }
+// How far ahead of the eye the driver's seat view looks, metres.
+constexpr float kCabLookAhead = 30.f;
 }  // namespace
 
 void FollowCamera::remapAfterClone(const CloneMap& map) { target = map.remap(target); }
+
+void FollowCamera::toggleView() {
+  view = view == View::Chase ? View::DriverSeat : View::Chase;
+  snapNext_ = true;
+}
+
+glm::vec3 FollowCamera::unobstructed(const SceneObject& chased, glm::vec3 focus, glm::vec3 wanted) {
+  pulledIn_ = false;
+  const auto* world = engine().findService<PhysicsWorld>();
+  const glm::vec3 way = wanted - focus;
+  const float length = glm::length(way);
+  if (!world || length <= nearest) return wanted;
+  const glm::vec3 dir = way / length;
+  // A thin ray would let the edge of a wall into the picture: a few rays round the line stand
+  // in for a sphere of `clearance`.
+  const glm::vec3 side = glm::normalize(glm::cross(dir, glm::vec3(0.f, 1.f, 0.f)) + glm::vec3(1e-6f, 0.f, 0.f));
+  const glm::vec3 up = glm::cross(side, dir);
+  const auto* body = chased.getComponent<Rigidbody>();
+  float reach = length;
+  for (const glm::vec3 offset : {glm::vec3(0.f), side * clearance, -side * clearance, up * clearance, -up * clearance}) {
+    if (auto hit = world->raycast(focus + offset, dir, length + clearance, false, body)) {
+      reach = std::min(reach, hit->distance - clearance);
+    }
+  }
+  if (reach >= length) return wanted;
+  pulledIn_ = true;
+  return focus + dir * std::max(nearest, reach);
+}
+
+void FollowCamera::placeInCab(const SceneObject& chased) {
+  const Transform& t = chased.transform();
+  const auto* vehicle = chased.getComponent<VehicleController>();
+  const glm::vec3 eye = vehicle ? vehicle->settings.driverEye : glm::vec3(0.f, 2.3f, 4.5f);
+  const glm::vec3 at = t.position() + t.rotation() * eye;
+  transform().setPosition(at);
+  transform().lookAt(at + t.forward() * kCabLookAhead - t.up() * (eye.y * 0.5f));
+  heading_ = t.eulerAngles().y;
+  pulledIn_ = false;
+}
 
 void FollowCamera::lateUpdate() {
   SceneObject* chased = target.get();
@@ -34,6 +79,11 @@ void FollowCamera::lateUpdate() {
   }
   if (!chased) return;
 
+  if (view == View::DriverSeat) {
+    placeInCab(*chased);
+    snapNext_ = true;  // back in the chase view, start from behind the bus at once
+    return;
+  }
   const Transform& t = chased->transform();
   const float dt = time().deltaTime();
   const float wanted = t.eulerAngles().y;
@@ -41,8 +91,10 @@ void FollowCamera::lateUpdate() {
   const glm::vec3 behind = Transform::quatFromEuler({0.f, heading_, 0.f}) * glm::vec3(0.f, 0.f, -1.f);
   const glm::vec3 desired = t.position() + behind * distance + glm::vec3(0.f, height, 0.f);
   const glm::vec3 now = snapNext_ ? desired : glm::mix(transform().position(), desired, approach(followRate, dt));
-  transform().setPosition(now);
-  transform().lookAt(t.position() + glm::vec3(0.f, lookHeight, 0.f));
+  const glm::vec3 focus = t.position() + glm::vec3(0.f, lookHeight, 0.f);
+  // Smoothing only eases the camera out again: it never lags inside a wall.
+  transform().setPosition(unobstructed(*chased, focus, now));
+  transform().lookAt(focus);
   snapNext_ = false;
 }
 

@@ -87,6 +87,12 @@ void VehicleController::changeGear(int targetGear) {
   startSequence(gearChange(targetGear));
 }
 
+void VehicleController::resetGear() {
+  stopAllSequences();
+  shifting_ = false;
+  gear_ = 0;
+}
+
 float VehicleController::speed() const {
   const Rigidbody* body = object().getComponent<Rigidbody>();
   return body ? body->speed() : 0.f;

@@ -68,6 +68,8 @@ class VehicleController : public ComponentOf<VehicleController> {
   Sequence gearChange(int targetGear);
   /// Starts gearChange(targetGear) as this component's sequence, ending any change under way.
   void changeGear(int targetGear);
+  /// First gear at once, any change under way dropped: how a bus starts a new trip.
+  void resetGear();
 
   /// Length of the body's velocity, m/s.
   float speed() const;

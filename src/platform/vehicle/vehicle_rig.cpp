@@ -71,6 +71,7 @@ void VehicleRig::build(btRigidBody& body) {
   ENG_CHECK(s.maxRpm > s.idleRpm && s.idleRpm > 0.f, "the engine's limiter must lie above its idle speed");
   ENG_CHECK(s.topSpeedKmh > 0.f && s.peakTorque > 0.f, "a vehicle needs a top speed and some torque");
   raycaster_.chassis = &body;
+  hadGround_.fill(false);
   btRaycastVehicle::btVehicleTuning tuning;
   vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &body, &raycaster_);
   vehicle_->setCoordinateSystem(0, 1, 2);  // x right, y up, z forward
@@ -173,6 +174,7 @@ void VehicleRig::updateAction(btCollisionWorld*, btScalar step) {
   vehicle_->setSteeringValue(steerRad, 1);
 
   vehicle_->updateVehicle(step);
+  climbSteps(chassis);
 
   bool grounded = false;
   for (int i = 0; i < vehicle_->getNumWheels(); ++i) grounded |= vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
@@ -199,6 +201,29 @@ void VehicleRig::updateAction(btCollisionWorld*, btScalar step) {
   c.engineRpm_ = rpm;
   c.braking_ = braking;
   c.handbrakeOn_ = cmd.handbrake;
+}
+
+void VehicleRig::climbSteps(btRigidBody& chassis) {
+  const VehicleSettings& s = owner_.settings;
+  float keep = 1.f;
+  for (int i = 0; i < vehicle_->getNumWheels() && i < 4; ++i) {
+    const btWheelInfo::RaycastInfo& ray = vehicle_->getWheelInfo(i).m_raycastInfo;
+    const std::size_t w = static_cast<std::size_t>(i);
+    if (!ray.m_isInContact) {
+      hadGround_[w] = false;
+      continue;
+    }
+    const float ground = ray.m_contactPointWS.y();
+    const float rise = ground - groundHeight_[w];
+    // The suspension lifts a wheel onto the kerb at once; the tyre's bump against its face is
+    // what the raycast wheel lacks, so it is taken from the speed here.
+    if (hadGround_[w] && rise > s.stepMinRise) keep *= std::max(0.f, 1.f - s.stepSpeedLoss * rise);
+    groundHeight_[w] = ground;
+    hadGround_[w] = true;
+  }
+  if (keep >= 1.f) return;
+  const btVector3 v = chassis.getLinearVelocity();
+  chassis.setLinearVelocity(btVector3(v.x() * keep, v.y(), v.z() * keep));
 }
 
 }  // namespace eng::detail

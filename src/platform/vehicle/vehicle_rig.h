@@ -1,5 +1,6 @@
 #pragma once
 // Engine layer only: the Bullet raycast vehicle behind a VehicleController.
+#include <array>
 #include <memory>
 
 #include "platform/physics/bullet_bridge.h"
@@ -55,6 +56,11 @@ class VehicleRig final : public BodyAction {
   BodyRecord* record_ = nullptr;
   GroundRaycaster raycaster_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
+  /// Height of each wheel's ground at the last step, while it had ground.
+  std::array<float, 4> groundHeight_{};
+  std::array<bool, 4> hadGround_{};
+  /// Speed taken away where a wheel met a step up since the last step (a kerb face).
+  void climbSteps(btRigidBody& chassis);
 };
 
 }  // namespace eng::detail

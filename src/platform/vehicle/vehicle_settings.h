@@ -53,6 +53,16 @@ struct VehicleSettings {
   /// Below this speed (m/s), with no throttle and a brake, handbrake or a disabled controller,
   /// the vehicle is held at rest (raycast wheels otherwise creep and jitter).
   float holdSpeed = 0.6f;
+
+  /// Share of its speed the vehicle loses for each metre a wheel climbs in one step (a kerb
+  /// face): a 0.15 m kerb taken by one wheel costs about a third, so kerbs are met as bumps
+  /// and crept over, not driven across as if flat.
+  float stepSpeedLoss = 2.2f;
+  /// Rises of a wheel's ground by less than this in one step (metres) are the road's own.
+  float stepMinRise = 0.05f;
+
+  // The driver's seat view.
+  glm::vec3 driverEye{-0.6f, 2.3f, 4.5f};  ///< metres in the vehicle's own space (+z forward)
 };
 
 }  // namespace eng

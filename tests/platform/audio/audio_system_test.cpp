@@ -199,3 +199,37 @@ TEST(BuiltinClips, BackgroundMakingGivesTheSameClips) {
   }
 }
 }  // namespace
+
+namespace {
+
+TEST(AudioSystem, SourcesAddedDisabledOrDestroyedDuringPlayAreHeardOrSilencedAtOnce) {
+  Fixture f;
+  f.muteAllBut("Music");
+  ASSERT_GT(f.loudness(), 0.02f);
+  auto found = [&] {
+    std::vector<std::string> names;
+    std::vector<eng::AudioSource*> sources;
+    eng::AudioSystem::findSources(f.engine.scene(), sources);
+    for (eng::AudioSource* s : sources) names.push_back(s->object().name());
+    return names;
+  };
+
+  f.source("Music").setEnabled(false);  // disabled, still on an active object: listed, silent
+  EXPECT_EQ(found(), (std::vector<std::string>{"Music", "Engine", "Horn"}));
+  EXPECT_EQ(f.loudness(), 0.f);
+  f.source("Music").setEnabled(true);
+  EXPECT_GT(f.loudness(), 0.02f);
+
+  f.engine.scene().destroy(f.source("Music").object());
+  EXPECT_EQ(f.loudness(), 0.f);  // gone at the end of the frame, and its voice with it
+  EXPECT_EQ(found(), (std::vector<std::string>{"Engine", "Horn"}));
+
+  auto& late = f.engine.scene().createObject("Late").addComponent<eng::AudioSource>();
+  late.loop = true;
+  late.clip = f.audio.clip(eng::BuiltinClip::GameplayMusic);
+  late.play();
+  EXPECT_EQ(found(), (std::vector<std::string>{"Engine", "Horn", "Late"}));
+  EXPECT_GT(f.loudness(), 0.02f);
+}
+
+}  // namespace

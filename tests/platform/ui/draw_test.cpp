@@ -104,3 +104,31 @@ TEST_F(Draw, OverlayHoldsExactlyTheLastFramesCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scene keeps its list of UI roots as UI components come and go and objects move.
+TEST_F(Draw, TreesFollowNewUiParentsReparentingAndDestroys) {
+  eng::SceneObject& back = eng::ui::canvas(engine.scene(), "Back", 0);
+  eng::SceneObject& holder = engine.scene().createObject("Holder");  // no UI of its own yet
+  eng::SceneObject& badge = engine.scene().createObject("Badge", &holder);
+  badge.addComponent<eng::Image>("badge");
+  eng::ui::panel(back, "Sky");
+  EXPECT_EQ(names(), (std::vector<std::string>{"Sky", "Badge"}));
+
+  holder.addComponent<eng::Image>("holder");  // now the root of the badge's tree
+  EXPECT_EQ(names(), (std::vector<std::string>{"Sky", "Holder", "Badge"}));
+  holder.transform().setParent(&back.transform());
+  EXPECT_EQ(names(), (std::vector<std::string>{"Sky", "Holder", "Badge"}));
+  badge.transform().setParent(nullptr);  // a root of its own again, drawn after the canvas
+  EXPECT_EQ(names(), (std::vector<std::string>{"Sky", "Holder", "Badge"}));
+  back.setActive(false);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Badge"}));
+  back.setActive(true);
+  engine.scene().destroy(*holder.getComponent<eng::Image>());
+  engine.scene().destroy(badge);
+  engine.tick(1.0 / 60);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Sky"}));
+}
+
+}  // namespace

@@ -190,4 +190,71 @@ TEST(FollowCameraRig, ChasesThePlayerFromBehindAndSwingsRound) {
   EXPECT_EQ(rig.transform().position(), frozen);
 }
 
+TEST(FollowCameraRig, FollowsATurnClosely) {
+  BusScene s;
+  auto& rig = s.scene().createObject("camera");
+  rig.addComponent<eng::FollowCamera>();
+  s.frames(1);
+  s.body().setKinematic(true);
+  s.bus->transform().setEulerAngles({0.f, 90.f, 0.f});
+  s.frames(18);  // 0.3 s
+  const glm::vec3 look = rig.transform().forward();
+  const float lagDegrees = glm::degrees(std::atan2(std::abs(look.z), look.x));
+  EXPECT_LT(lagDegrees, 25.f) << "a third of a second after the turn the view looks nearly the bus's new way";
+}
+
+// A wall between the rig and the bus: the camera stands in front of it, not behind it, and
+// goes back out once the way is clear.
+TEST(FollowCameraRig, PullsInInFrontOfAnythingBetweenItAndTheBus) {
+  BusScene s;
+  auto& rig = s.scene().createObject("camera");
+  auto& cam = rig.addComponent<eng::FollowCamera>();
+  s.frames(1);
+  const glm::vec3 bus = s.bus->transform().position();
+  ASSERT_NEAR(rig.transform().position().z, bus.z - cam.distance, 0.05f);
+  EXPECT_FALSE(cam.pulledIn());
+
+  struct Case {
+    const char* what;
+    glm::vec3 centre, size;
+  };
+  const Case cases[] = {
+      {"a building wall 6 m behind", {0.f, 4.f, -6.f}, {30.f, 8.f, 1.f}},
+      {"a tree crown off to one side of the line", {0.4f, 4.5f, -9.f}, {1.2f, 3.f, 1.2f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& wall = s.scene().createObject("wall");
+    wall.transform().setPosition(bus + c.centre);
+    wall.addComponent<eng::BoxCollider>(c.size);
+    s.frames(2);
+    const glm::vec3 at = rig.transform().position();
+    EXPECT_TRUE(cam.pulledIn());
+    EXPECT_GT(at.z, bus.z + c.centre.z + c.size.z * 0.5f) << "in front of the obstacle";
+    EXPECT_GT(glm::dot(rig.transform().forward(), glm::vec3(0, 0, 1)), 0.8f) << "still looks at the bus";
+    wall.setActive(false);
+    s.frames(120);
+    EXPECT_FALSE(cam.pulledIn());
+    EXPECT_NEAR(rig.transform().position().z, bus.z - cam.distance, 0.3f) << "back out";
+  }
+}
+
+TEST(FollowCameraRig, TheDriversSeatViewSitsAtTheEyeAndLooksAhead) {
+  BusScene s;
+  auto& rig = s.scene().createObject("camera");
+  auto& cam = rig.addComponent<eng::FollowCamera>();
+  s.frames(1);
+  s.body().setKinematic(true);
+  s.bus->transform().setEulerAngles({0.f, 30.f, 0.f});
+  cam.toggleView();
+  s.frames(1);
+  const eng::Transform& t = s.bus->transform();
+  const glm::vec3 eye = t.position() + t.rotation() * s.vehicle->settings.driverEye;
+  EXPECT_LT(glm::distance(rig.transform().position(), eye), 0.01f);
+  EXPECT_GT(glm::dot(rig.transform().forward(), t.forward()), 0.95f);
+  cam.toggleView();
+  s.frames(1);
+  EXPECT_GT(glm::distance(rig.transform().position(), t.position()), cam.distance) << "back behind the bus at once";
+}
+
 }  // namespace

@@ -221,3 +221,62 @@ TEST(Headless, DrivesDownTheRoadAndComesToRestInsideTheStop) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A kerb 0.15 m high across the way, its face `ahead` metres in front of the bus's origin.
+void kerbAcross(BusScene& s, float ahead) {
+  auto& kerb = s.scene().createObject("kerb");
+  kerb.transform().setPosition({0.f, 0.075f, ahead + 15.f});
+  kerb.addComponent<eng::BoxCollider>(glm::vec3(40.f, 0.15f, 30.f));
+}
+
+// A kerb is met as a bump that costs speed, then crept over; the same run on the flat keeps
+// its speed.
+TEST(Kerbs, AKerbTakesSpeedAndIsClimbedSlowly) {
+  struct Result {
+    float before = 0.f, after = 0.f;
+    bool onTop = false;
+  };
+  auto run = [](bool kerb) {
+    BusScene s;
+    const float face = 40.f;
+    if (kerb) kerbAcross(s, face);
+    s.frames(10);
+    const float front = s.vehicle->settings.frontAxleZ + s.vehicle->settings.wheelRadius;
+    s.drive(1.f);
+    Result r;
+    s.runUntil([&] { return s.bus->transform().position().z + front > face - 0.3f; }, 20);
+    r.before = s.speed();
+    s.runUntil([&] { return s.bus->transform().position().z + front > face + 1.f; }, 5);
+    r.after = s.speed();
+    s.runUntil([&] { return s.bus->transform().position().z + s.vehicle->settings.rearAxleZ > face + 1.f; }, 10);
+    r.onTop = s.bus->transform().position().z + s.vehicle->settings.rearAxleZ > face + 1.f;
+    return r;
+  };
+  const Result flat = run(false), kerb = run(true);
+  ASSERT_GT(flat.before, 8.f) << "at town speed when it gets there";
+  EXPECT_GT(flat.after, flat.before * 0.95f);
+  EXPECT_LT(kerb.after, kerb.before * 0.75f) << "the front wheels' climb costs speed";
+  EXPECT_TRUE(kerb.onTop) << "full throttle still gets the whole bus up";
+}
+
+// Driven into a wall at full throttle the bus stands; reverse always gets it out again.
+TEST(Kerbs, ABusPressedAgainstAWallBacksOutInReverse) {
+  BusScene s;
+  auto& wall = s.scene().createObject("wall");
+  wall.transform().setPosition({0.f, 3.f, 25.f});
+  wall.addComponent<eng::BoxCollider>(glm::vec3(40.f, 6.f, 1.f));
+  kerbAcross(s, 22.f);  // and a kerb at its foot, where a bus mounting the pavement meets it
+  s.vehicle->setGearMode(eng::GearMode::SemiAutomatic);
+  s.frames(10);
+  s.drive(1.f);
+  s.runUntil([] { return false; }, 6);
+  EXPECT_LT(s.speed(), 0.5f) << "stopped by the wall";
+  const float pressed = s.bus->transform().position().z;
+  s.vehicle->changeGear(-1);
+  s.runUntil([] { return false; }, 4);
+  EXPECT_LT(s.bus->transform().position().z, pressed - 3.f) << "backed away from the wall";
+}
+
+}  // namespace
