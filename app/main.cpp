@@ -80,7 +80,7 @@ int run(eng::Engine& engine, const app::Options& options, const eng::Settings& s
     desktop.frames = options.frames;
     desktop.seconds = options.seconds;
     desktop.screenshotFile = options.screenshot;
-    desktop.frameStats = stats;
+    desktop.frameTimes = stats;
     if (options.autoplay) desktop.beforeFrame = autopilot::attractMode(map, play, std::cout, options.quitAfterAutoplay);
     return shell::runDesktop(engine, desktop);
   }

@@ -221,7 +221,7 @@ bool DesktopSession::frame() {
   present();
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
   p.stats.add(static_cast<float>(ms));
-  if (options_.frameStats) options_.frameStats->add(sceneName, ms);
+  if (options_.frameTimes) options_.frameTimes->add(sceneName, ms);
   if (lastFrame) return false;
 
   // Pace to the target frame rate unless measuring or the driver syncs for us.

@@ -33,7 +33,7 @@ struct DesktopOptions {
   std::function<void(eng::Engine&)> beforeFrame;
   /// When set, every frame's time (input to swap, ms) is added here under its scene's name,
   /// and memory is sampled now and then. Owned by the caller.
-  eng::FrameStats* frameStats = nullptr;
+  eng::FrameStats* frameTimes = nullptr;
 };
 
 /// One window attached to an engine. open() once, then frame() until it returns false.

@@ -128,7 +128,7 @@ TEST(DesktopFrameStats, EveryDrawnFrameIsCountedUnderItsScene) {
   eng::FrameStats stats;
   shell::DesktopOptions options;
   options.frames = 7;
-  options.frameStats = &stats;
+  options.frameTimes = &stats;
   int frame = 0;
   // Swapped in at the start of the third frame, which still counts for the scene it began in.
   options.beforeFrame = [&](eng::Engine& e) {
