@@ -18,6 +18,7 @@ autopilot::AutopilotOptions autopilotOptions(const Options& options, bool unlock
   a.route = options.route;
   a.bus = options.bus;
   a.unlockRoutes = options.unlockRoutes.value_or(unlockSetting);
+  a.driver = autopilot::driverKindNamed(options.driver).value_or(autopilot::DriverKind::Planned);
   return a;
 }
 
@@ -56,6 +57,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--route", o.route, "Route the autopilot takes at every first stop, 1-4")->check(CLI::Range(1, 4));
   cli.add_option("--bus", o.bus, "Store position of the bus the autopilot drives (bought if cash allows)")
       ->check(CLI::NonNegativeNumber);
+  cli.add_option("--driver", o.driver,
+                 "How the autopilot drives: planned (its own plan on the road map), guided (only by the on-screen "
+                 "guidance), cautious (its plan at 60% of the usual speeds, braking early)")
+      ->check(CLI::IsMember({"planned", "guided", "cautious"}));
   bool unlock = false;
   cli.add_flag("--unlock-routes", unlock, "Let the autopilot unlock a locked route when cash allows");
   cli.add_flag("--quit-after-autoplay", o.quitAfterAutoplay, "In a window: exit once the autopilot's trips are played");
@@ -93,8 +98,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   }
   if (!o.screenshot.empty() && !o.frames) o.frames = 60;
   if (unlock) o.unlockRoutes = true;
-  if (!o.autoplay && (o.city || o.route || o.bus >= 0 || unlock || o.quitAfterAutoplay)) {
-    std::cerr << argv[0] << ": --city, --route, --bus, --unlock-routes and --quit-after-autoplay go with --autoplay\n";
+  if (!o.autoplay && (o.city || o.route || o.bus >= 0 || unlock || o.driver != "planned" || o.quitAfterAutoplay)) {
+    std::cerr << argv[0] << ": --city, --route, --bus, --driver, --unlock-routes and --quit-after-autoplay go with --autoplay\n";
     exitCode = 2;
     return std::nullopt;
   }

@@ -30,6 +30,7 @@ struct Options {
   int route = 0;                    ///< 1-4; 0: the seed picks among the open routes
   int bus = -1;                     ///< store position; -1: the bus the store opens on
   std::optional<bool> unlockRoutes; ///< unset: the "autoplay.unlockRoutes" setting decides
+  std::string driver = "planned";   ///< how the autopilot finds its way: planned, guided, cautious
   bool quitAfterAutoplay = false;   ///< in a window: exit once the autopilot's trips are played
   std::string frameStats;           ///< write per-scene frame times and peak memory here at exit
 };

@@ -121,7 +121,7 @@ std::vector<bool> lockedRows(const Screen& screen, const TripWords& w, const std
 }  // namespace
 
 Autopilot::Autopilot(const content::World& map, AutopilotOptions options)
-    : map_(map), options_(std::move(options)), rng_(options_.seed), planner_(map), driver_({}, options_.tuning) {}
+    : map_(map), options_(std::move(options)), rng_(options_.seed), planner_(map), driver_({}, options_.driver == DriverKind::Cautious ? cautiousTuning(options_.tuning) : options_.tuning) {}
 
 bool Autopilot::finished() const { return !tripOpen_ && static_cast<int>(trips_.size()) >= options_.trips; }
 
@@ -433,7 +433,7 @@ void Autopilot::tripStep(eng::Engine& engine, const Screen& screen, float dt) {
   }
   eng::SceneObject* bus = findBus(engine.scene());
   if (!bus) return;
-  driveStep(engine, *bus, dt);
+  driveStep(engine, screen, *bus, dt);
 }
 
 void Autopilot::routeListStep(eng::Engine&, const Screen& screen) {
@@ -477,7 +477,7 @@ void Autopilot::routeListStep(eng::Engine&, const Screen& screen) {
 
 // --- driving ---------------------------------------------------------------------------------
 
-void Autopilot::driveStep(eng::Engine& engine, eng::SceneObject& bus, float dt) {
+void Autopilot::driveStep(eng::Engine& engine, const Screen& screen, eng::SceneObject& bus, float dt) {
   auto* vehicle = bus.getComponent<eng::VehicleController>();
   if (!geometryKnown_) {
     driver_.setGeometry(readGeometry(bus));
@@ -505,9 +505,20 @@ void Autopilot::driveStep(eng::Engine& engine, eng::SceneObject& bus, float dt) 
     }
   }
 
+  const std::vector<SeenStop> stops = seeStops(engine.scene());
+  if (options_.driver == DriverKind::Guided) {
+    if (jumped) driver_.clear();
+    if (!guided_.steer(screen, state, stops, driver_, dt)) {
+      setControls(bus, driver_.hold());
+      doing_ = "no guidance on screen";
+      return;
+    }
+    followTraffic(engine, bus, state, dt);
+    doing_ = "following the guidance: " + guided_.seen().line;
+    return;
+  }
   // The stop to make for: the first stop while it waits, then the mid stops still waiting
   // (nearest drive first), then the final stop.
-  const std::vector<SeenStop> stops = seeStops(engine.scene());
   const SeenStop* next = nullptr;
   for (const SeenStop& s : stops) {
     if (s.kind == StopKind::Start && s.waiting) next = &s;
@@ -561,6 +572,13 @@ void Autopilot::driveStep(eng::Engine& engine, eng::SceneObject& bus, float dt) 
     driver_.setPath(path ? std::move(*path) : Planner::straightLine(state.position, at.position));
     arrivedFor_ = 0.f;
   }
+  if (!followTraffic(engine, bus, state, dt)) return;
+  doing_ = next->kind == StopKind::Start ? "driving to the first stop"
+           : next->kind == StopKind::Mid ? "driving to a mid stop"
+                                         : "driving to the final stop";
+}
+
+bool Autopilot::followTraffic(eng::Engine& engine, eng::SceneObject& bus, const BusState& state, float dt) {
   std::vector<Obstacle> around = seeTraffic(engine.scene());
   const std::vector<Obstacle> people = seePeople(engine.scene(), &bus);
   // Nobody drives off while someone is stepping off right beside the bus (it may still be rolling
@@ -568,14 +586,12 @@ void Autopilot::driveStep(eng::Engine& engine, eng::SceneObject& bus, float dt) 
   if (state.speed < kBesideSpeed && anyoneBeside(state, driver_.geometry(), people)) {
     setControls(bus, driver_.hold());
     doing_ = "waiting for passengers to step clear";
-    return;
+    return false;
   }
   around.insert(around.end(), people.begin(), people.end());
   setControls(bus, driver_.step(state, around, dt));
   arrivedFor_ = driver_.arrived() ? arrivedFor_ + dt : 0.f;
-  doing_ = next->kind == StopKind::Start ? "driving to the first stop"
-           : next->kind == StopKind::Mid ? "driving to a mid stop"
-                                         : "driving to the final stop";
+  return true;
 }
 
 void Autopilot::mischiefStep(eng::SceneObject& bus, float dt) {

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "autopilot/driver_kind.h"
 #include "autopilot/driving.h"
+#include "autopilot/guided.h"
 #include "autopilot/planner.h"
 #include "autopilot/report.h"
 #include "autopilot/scene_view.h"
@@ -66,6 +68,8 @@ struct AutopilotOptions {
   /// Frames between two taps: a person does not tap every frame.
   int framesBetweenTaps = 3;
   DriveTuning tuning;
+  /// How it finds its way and how fast it goes (Cautious replaces `tuning` with its own).
+  DriverKind driver = DriverKind::Planned;
   Vocabulary words;
 };
 
@@ -98,7 +102,10 @@ class Autopilot {
   void citiesStep(const Screen& screen);
   void tripStep(eng::Engine& engine, const Screen& screen, float dt);
   void routeListStep(eng::Engine& engine, const Screen& screen);
-  void driveStep(eng::Engine& engine, eng::SceneObject& bus, float dt);
+  void driveStep(eng::Engine& engine, const Screen& screen, eng::SceneObject& bus, float dt);
+  /// Drives along the driver's path among the traffic and people seen; false while it waits
+  /// for someone stepping clear of the bus.
+  bool followTraffic(eng::Engine& engine, eng::SceneObject& bus, const BusState& state, float dt);
   void mischiefStep(eng::SceneObject& bus, float dt);
   void readHud(const Screen& screen);
 
@@ -145,6 +152,7 @@ class Autopilot {
   // Driving.
   Planner planner_;
   DriveController driver_;
+  GuidedDriver guided_;
   eng::Handle<eng::SceneObject> target_;
   std::vector<std::uint64_t> waitingMids_;
   glm::vec3 lastBus_{0.f};

@@ -23,6 +23,12 @@ constexpr float kCrossingCos = 0.7f;
 constexpr float kForesightSeconds = 4.f;
 constexpr float kForesightSlack = 1.f;
 constexpr float kMovingSpeed = 1.f;
+// Traffic in the lane to the left: heading within this cosine of the bus's way, this far to
+// the side of the lane centre, up to this far ahead of the front; metres and m/s.
+constexpr float kSameWayCos = 0.9f;
+constexpr float kBesideReach = 7.5f;
+constexpr float kBesideAhead = 20.f;
+constexpr float kDropBack = 2.f;
 // How long a nudge past a standing queue lasts, and how fast.
 constexpr float kNudgeSeconds = 3.f;
 constexpr float kNudgeSpeed = 2.f;
@@ -62,6 +68,18 @@ void DriveController::setPath(Path path) {
   integral_ = 0.f;
   blocked_ = nudge_ = 0.f;
   gap_ = 1e9f;
+  arrived_ = false;
+  fresh_ = true;
+}
+
+void DriveController::followPath(Path path, bool fresh) {
+  if (fresh || path_.empty()) {
+    setPath(std::move(path));
+    return;
+  }
+  path_ = std::move(path);
+  path_.setSpeedLimits(tuning_.limits);
+  progress_ = rearProgress_ = 0.f;
   arrived_ = false;
   fresh_ = true;
 }
@@ -156,7 +174,27 @@ float DriveController::targetSpeed(const BusState& bus, std::span<const Obstacle
     return vGap < 0.5f ? 0.f : vGap;
   }
   blocked_ = 0.f;
-  return v;
+  return std::min(v, besideSpeed(traffic));
+}
+
+float DriveController::besideSpeed(std::span<const Obstacle> traffic) const {
+  // A vehicle in the lane to the left going the same way may turn right across the bus at the
+  // next junction: the bus never passes it on its right, and drops back when level with it.
+  const glm::vec3 here = path_.pointAt(progress_);
+  const glm::vec3 dir = path_.directionAt(progress_);
+  const glm::vec3 right(dir.z, 0.f, -dir.x);
+  float cap = 1e9f;
+  for (const Obstacle& o : traffic) {
+    if (o.speed < kMovingSpeed || glm::dot(forwardOf(o.heading), dir) < kSameWayCos) continue;
+    const glm::vec3 d = o.position - here;
+    const float across = glm::dot(d, right);
+    if (across > -(geometry_.halfWidth + o.halfSize.x) || across < -kBesideReach) continue;
+    const float along = glm::dot(d, dir);
+    const float rear = along - o.halfSize.y, front = along + o.halfSize.y;
+    if (rear > geometry_.halfLength + kBesideAhead || front < -geometry_.halfLength) continue;
+    cap = std::min(cap, rear > geometry_.halfLength ? o.speed : std::max(0.f, o.speed - kDropBack));
+  }
+  return cap;
 }
 
 float DriveController::steerFor(const BusState& bus) const {

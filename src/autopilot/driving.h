@@ -75,6 +75,9 @@ class DriveController {
 
   /// A new drive; the bus is to stand still at its end.
   void setPath(Path path);
+  /// The same drive seen afresh (a way re-read from the screen): a new line to follow from
+  /// where the bus is, keeping the wait behind traffic. `fresh` starts over as setPath does.
+  void followPath(Path path, bool fresh);
   const Path& path() const { return path_; }
   bool hasPath() const { return !path_.empty(); }
   void clear();
@@ -104,6 +107,8 @@ class DriveController {
  private:
   float targetSpeed(const BusState& bus, std::span<const Obstacle> traffic, float dt);
   float steerFor(const BusState& bus) const;
+  /// Fastest the bus may go with the traffic in the lane to its left, m/s.
+  float besideSpeed(std::span<const Obstacle> traffic) const;
   /// Metres of free lane ahead of the front bumper, looking `range` metres along the path.
   float laneGap(std::span<const Obstacle> traffic, float range) const;
 

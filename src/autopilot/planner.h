@@ -1,12 +1,12 @@
 #pragma once
-// Plans drives on the city's road map: the shortest way along the lane centres from wherever
-// the bus stands to a stop, arriving the way the stop faces.
+// Plans drives on the city's road map: the way the guidance shows (content::WayFinder), as a
+// Path the drive controller follows.
 #include <optional>
 
 #include "autopilot/driving.h"
 #include "autopilot/path.h"
 #include "content/geometry.h"
-#include "content/road_graph.h"
+#include "content/way_finder.h"
 #include "content/world.h"
 
 namespace autopilot {
@@ -23,16 +23,14 @@ class Planner {
   /// A drive straight at `to`, for when the map knows no road there.
   static Path straightLine(glm::vec3 from, glm::vec3 to);
 
-  const content::World& world() const { return world_; }
-  void setTurnRadius(float metres) { turnRadius_ = metres; }
+  const content::World& world() const { return ways_.world(); }
+  void setTurnRadius(float metres) { ways_.setTurnRadius(metres); }
   /// Radius to plan turns with for a bus: comfortably wider than its tightest circle, and
   /// never tighter than the map's junctions are made for.
   static float turnRadiusFor(const BusGeometry& bus);
 
  private:
-  const content::World& world_;
-  content::RoadGraph graph_;
-  float turnRadius_;
+  content::WayFinder ways_;
 };
 
 }  // namespace autopilot

@@ -230,6 +230,38 @@ eng::TexturePtr mapStop() {
   return p.done();
 }
 
+eng::TexturePtr mapNextStop() {
+  Picture p(48, 48, kMapNextStop);
+  const Color orange{1.f, 0.45f, 0.05f, 1.f};
+  p.draw(circle({0.5f, 0.5f}, 0.48f), kWhite).draw(circle({0.5f, 0.5f}, 0.4f), orange).draw(circle({0.5f, 0.5f}, 0.16f), kWhite);
+  return p.done();
+}
+
+eng::TexturePtr mapWayDot() {
+  Picture p(16, 16, kMapWayDot);
+  p.draw(circle({0.5f, 0.5f}, 0.48f), kWhite).draw(circle({0.5f, 0.5f}, 0.34f), Color{0.1f, 0.45f, 1.f, 1.f});
+  return p.done();
+}
+
+/// An arrow on a round plate: straight on, or a shaft that bends to one side.
+eng::TexturePtr turnArrow(const char* name, int side) {
+  Picture p(64, 64, name);
+  p.draw(circle({0.5f, 0.5f}, 0.48f), Color{0.1f, 0.45f, 1.f, 1.f});
+  if (side == 0) {
+    p.draw(box({0.42f, 0.16f}, {0.58f, 0.6f}), kWhite);
+    p.draw(polygon({{0.5f, 0.86f}, {0.26f, 0.56f}, {0.74f, 0.56f}}), kWhite);
+    return p.done();
+  }
+  const float s = static_cast<float>(side);
+  auto x = [s](float v) { return 0.5f + s * (v - 0.5f); };
+  p.draw(box({std::min(x(0.34f), x(0.5f)), 0.16f}, {std::max(x(0.34f), x(0.5f)), 0.58f}), kWhite);
+  p.draw(box({std::min(x(0.34f), x(0.66f)), 0.42f}, {std::max(x(0.34f), x(0.66f)), 0.58f}), kWhite);
+  std::vector<vec2> head = {{x(0.88f), 0.5f}, {x(0.62f), 0.76f}, {x(0.62f), 0.24f}};
+  if (side < 0) std::swap(head[1], head[2]);  // keep the corners counter-clockwise
+  p.draw(polygon(head), kWhite);
+  return p.done();
+}
+
 /// A skyline at dusk or under snow, one look per city.
 eng::TexturePtr city(int number) {
   struct Look {
@@ -289,6 +321,11 @@ void install(eng::RenderAssets& assets) {
   assets.addTexture(coin());
   assets.addTexture(mapBus());
   assets.addTexture(mapStop());
+  assets.addTexture(mapNextStop());
+  assets.addTexture(mapWayDot());
+  assets.addTexture(turnArrow(kTurnAhead, 0));
+  assets.addTexture(turnArrow(kTurnLeft, -1));
+  assets.addTexture(turnArrow(kTurnRight, 1));
   for (int c = 1; c <= 4; ++c) assets.addTexture(city(c));
   assets.addRenderTarget(std::make_shared<eng::RenderTarget>(256, 256, kMiniMap));
 }

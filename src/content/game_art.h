@@ -27,6 +27,13 @@ inline constexpr const char* kCoin = "ui_coin";
 /// Map icons: the bus (an arrow), a stop.
 inline constexpr const char* kMapBus = "map_bus";
 inline constexpr const char* kMapStop = "map_stop";
+/// The next stop on the map, and a dot of the way there.
+inline constexpr const char* kMapNextStop = "map_next_stop";
+inline constexpr const char* kMapWayDot = "map_way_dot";
+/// The next-turn arrow of the guidance.
+inline constexpr const char* kTurnAhead = "ui_turn_ahead";
+inline constexpr const char* kTurnLeft = "ui_turn_left";
+inline constexpr const char* kTurnRight = "ui_turn_right";
 /// The mini-map's render target.
 inline constexpr const char* kMiniMap = "minimap";
 

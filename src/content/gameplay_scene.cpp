@@ -15,12 +15,15 @@
 #include "content/scene_components.h"
 #include "content/scene_parts.h"
 #include "content/trip_panels.h"
+#include "content/way_finder.h"
 #include "content/ui_style.h"
 #include "content/view_switch.h"
 #include "content/world_builder.h"
 #include "frontend/level_selection.h"
 #include "frontend/um_envirement_manager.h"
 #include "hud/audio_controller.h"
+#include "hud/first_trip_hints.h"
+#include "hud/guidance.h"
 #include "hud/make_map_object.h"
 #include "hud/mini_map.h"
 #include "hud/mini_map_controller.h"
@@ -52,8 +55,6 @@ namespace st = style;
 namespace {
 
 constexpr float kFigureMass = 70.f;
-/// How far the map camera sees either side of the bus, metres.
-constexpr float kMapHalfView = 110.f;
 
 /// The driving behaviour of a bus of the store, in the vehicle kit's terms.
 eng::VehicleSettings vehicleSettings(const BusSpec& busSpec, const BusModel& model) {
@@ -155,6 +156,36 @@ void buildUi(Parts& p) {
   st::label(card, "Title", RectLayout::box({0.5f, 0.5f}, {0.f, 0.f}, {1000.f, 90.f}), "CITY BUS", st::kTitleSize, st::kPrimary);
 }
 
+/// The way to the next stop on the map and the HUD, planned on the road graph.
+void buildGuidance(Parts& p, eng::Camera& mapCamera) {
+  auto& guide = p.hud.hud->addComponent<game::Guidance>();
+  guide.planner = std::make_shared<RoadWayPlanner>(p.data.world);
+  guide.gameController = *p.controller;
+  guide.mapCamera = mapCamera;
+  guide.mapPanel = *p.hud.mapPanel;
+  for (eng::SceneObject* d : p.hud.wayDots) guide.lineDots.emplace_back(d);
+  guide.nextStopText = *p.hud.nextStopText;
+  guide.turnArrow = *p.hud.turnArrow;
+  guide.turnText = *p.hud.turnText;
+  guide.aheadSprite = art::kTurnAhead;
+  guide.leftSprite = art::kTurnLeft;
+  guide.rightSprite = art::kTurnRight;
+  // The first trip's hints, over the road just above the dashboard.
+  eng::SceneObject& panel =
+      eng::ui::panel(*p.uiRoot, "FirstTripHint", RectLayout::box({0.5f, 0.f}, {0.f, 220.f}, {760.f, 46.f}), st::kBand).object();
+  panel.getComponent<eng::Panel>()->setRaycastTarget(false);
+  auto& hints = p.uiRoot->addComponent<game::FirstTripHints>();
+  hints.guidance = guide;
+  hints.flow = *p.flow;
+  hints.hintText = st::label(panel, "Hint", RectLayout::stretch(4.f), "", st::kBodySize, st::kPrimary);
+  panel.setActive(false);
+  // Stands on the next stop, so the map shows that stop with its own icon over the others.
+  eng::SceneObject& marker = p.scene.createObject("NextStopMarker");
+  marker.addComponent<game::MakeMapObject>().iconImage = p.hud.nextStopIcon;
+  marker.setActive(false);
+  guide.nextStopMarker = marker;
+}
+
 void buildCameras(Parts& p) {
   eng::Scene& scene = p.scene;
   eng::SceneObject& follow = scene.createObject(gameplay::kFollowCamera);
@@ -192,6 +223,7 @@ void buildCameras(Parts& p) {
   mapCam.addComponent<game::MiniMap>();
   mapCam.addComponent<SparseCamera>().camera = map;
   p.hud.map->mapCamera = map;
+  buildGuidance(p, map);
 
   // The fade the bus and the driver play, drawn over everything.
   eng::SceneObject& overlay = scene.createObject(gameplay::kFadeOverlay);

@@ -24,6 +24,9 @@ namespace st = style;
 
 namespace {
 
+// Dots of the way on the map: enough for the longest stretch the map shows at 6 m apart.
+constexpr int kWayDots = 64;
+
 constexpr const char* kKeyHelp = "Arrows/WASD drive, Space brake, G gear, H horn, C view, Esc pause";
 
 using namespace eng::anchor;
@@ -71,6 +74,20 @@ void buildMap(eng::SceneObject& hud, HudParts& parts) {
   eng::SceneObject& map = eng::ui::image(frame, "MapPanel", RectLayout::box(kTop, {0.f, -8.f}, {240.f, 240.f}), art::kMiniMap).object();
   parts.map = &map.addComponent<game::MiniMapController>();
   parts.mapPanel = &map;
+  // The way's dots come first among the panel's children, so the icons are drawn over them.
+  for (int i = 0; i < kWayDots; ++i) {
+    eng::Image& dot = eng::ui::image(map, "WayDot", RectLayout::box({0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f}), art::kMapWayDot);
+    dot.setRaycastTarget(false);
+    dot.object().setActive(false);
+    parts.wayDots.push_back(&dot.object());
+  }
+  // A scale bar in the map's top left corner.
+  const float scalePixels = 240.f * kMapScaleMetres / (2.f * kMapHalfView);
+  eng::Image& scale = eng::ui::image(map, "MapScale", RectLayout::box({0.f, 1.f}, {8.f, -8.f}, {scalePixels, 4.f}), "");
+  scale.setColor(st::kPaper);
+  scale.setRaycastTarget(false);
+  st::label(map, "MapScaleWord", RectLayout::box({0.f, 1.f}, {8.f, -12.f}, {80.f, 22.f}),
+            std::to_string(static_cast<int>(kMapScaleMetres)) + " m", 15.f, st::kPaper, TextAlignment::MiddleLeft);
   // The icon templates double as the map's legend.
   eng::SceneObject& legend = eng::ui::group(frame, "Legend", RectLayout::box(kBottom, {0.f, 4.f}, {240.f, 36.f}));
   struct Entry {
@@ -80,17 +97,34 @@ void buildMap(eng::SceneObject& hud, HudParts& parts) {
     eng::Image** slot;
   };
   const Entry entries[] = {{"BusIcon", art::kMapBus, "Bus", &parts.busIcon},
-                           {"StopIcon", art::kMapStop, "Bus stop", &parts.stopIcon}};
-  float x = 20.f;
+                           {"StopIcon", art::kMapStop, "Stop", &parts.stopIcon},
+                           {"NextStopIcon", art::kMapNextStop, "Next", &parts.nextStopIcon}};
+  float x = 4.f;
   for (const Entry& e : entries) {
-    eng::Image& icon = eng::ui::image(legend, e.name, RectLayout::box({0.f, 0.5f}, {x + 4.f, 0.f}, {24.f, 24.f}), e.sprite);
+    // Pivot in the middle: the map puts each icon copy's pivot on its object.
+    RectLayout place = RectLayout::box({0.f, 0.5f}, {x + 16.f, 0.f}, {24.f, 24.f});
+    place.pivot = {0.5f, 0.5f};
+    eng::Image& icon = eng::ui::image(legend, e.name, place, e.sprite);
     icon.setRaycastTarget(false);
     *e.slot = &icon;
-    st::label(legend, std::string(e.name) + "Word", RectLayout::box({0.f, 0.5f}, {x + 32.f, 0.f}, {80.f, 30.f}), e.word, 17.f,
+    st::label(legend, std::string(e.name) + "Word", RectLayout::box({0.f, 0.5f}, {x + 30.f, 0.f}, {50.f, 30.f}), e.word, 16.f,
               st::kMuted, TextAlignment::MiddleLeft);
-    x += 110.f;
+    x += 80.f;
   }
   parts.stopIcon->setColor({1.f, 0.8f, 0.1f, 1.f});
+}
+
+/// Top centre: which stop is next and how far along the way; below it the next turn.
+void buildGuidance(eng::SceneObject& hud, HudParts& parts) {
+  eng::SceneObject& bar = eng::ui::panel(hud, "NextStopBar", RectLayout::box(kTop, {0.f, -92.f}, {560.f, 46.f}), st::kBand).object();
+  bar.getComponent<eng::Panel>()->setRaycastTarget(false);
+  parts.nextStopText = &st::label(bar, "NextStop", RectLayout::stretch(4.f), "", st::kBodySize, st::kPaper);
+  bar.setActive(false);
+  eng::SceneObject& turn = eng::ui::group(hud, "NextTurn", RectLayout::box(kTop, {0.f, -144.f}, {160.f, 72.f}));
+  parts.turnArrow = &eng::ui::image(turn, "TurnArrow", RectLayout::box({0.f, 0.5f}, {4.f, 0.f}, {64.f, 64.f}), art::kTurnAhead);
+  parts.turnArrow->setRaycastTarget(false);
+  parts.turnText = &st::label(turn, "TurnDistance", RectLayout::box({1.f, 0.5f}, {-4.f, 0.f}, {88.f, 40.f}), "", st::kBodySize,
+                              st::kPaper, TextAlignment::MiddleLeft);
 }
 
 }  // namespace
@@ -112,9 +146,10 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   help.getComponent<eng::Panel>()->setRaycastTarget(false);
   st::label(help, "Text", RectLayout::stretch(6.f), kKeyHelp, 16.f, st::kPaper);
   parts.keyHelp = &help;
-  // Under it, when the bus stands near a stop's box but not in it: which way, how far.
+  // Under the next-stop line and the turn arrow, when the bus stands near a stop's box but not
+  // in it: which way, how far.
   eng::SceneObject& hintPanel =
-      eng::ui::panel(hud, "ParkingHint", RectLayout::box(kTop, {20.f, -76.f}, {500.f, 50.f}), st::kBand).object();
+      eng::ui::panel(hud, "ParkingHint", RectLayout::box(kTop, {0.f, -224.f}, {500.f, 50.f}), st::kBand).object();
   hintPanel.getComponent<eng::Panel>()->setRaycastTarget(false);
   auto& hint = hud.addComponent<game::ParkingHint>();
   hint.panel = hintPanel;
@@ -122,6 +157,7 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   hintPanel.setActive(false);
 
   buildMap(hud, parts);
+  buildGuidance(hud, parts);
   buildDashboard(hud);
 
   // Bottom right: pedals and the gear lever. With the steering buttons and the dashboard they

@@ -3,6 +3,8 @@
 // lever, pedals and steering (buttons or wheel, as the steering scheme says), the horn, pause,
 // the steering-scheme switch, the mini-map panel with its icon templates, the bus's message
 // panel and a one-line key help.
+#include <vector>
+
 #include "platform/scene/engine.h"
 
 namespace eng {
@@ -20,6 +22,11 @@ namespace content {
 
 class ViewSwitch;
 
+/// How far the map camera sees either side of the bus, metres.
+inline constexpr float kMapHalfView = 110.f;
+/// The length the map's scale bar stands for, metres.
+inline constexpr float kMapScaleMetres = 50.f;
+
 struct HudParts {
   /// The HUD itself: the bus's gamePlayCanvas and the trip flow's MainCanvus. Built hidden; the
   /// bus shows it when it hands the controls over.
@@ -34,6 +41,12 @@ struct HudParts {
   /// Templates of the map icons (kept on the map's legend).
   eng::Image* busIcon = nullptr;
   eng::Image* stopIcon = nullptr;
+  eng::Image* nextStopIcon = nullptr;
+  /// The guidance: the dots of the way on the map, the next-stop line, the turn arrow.
+  std::vector<eng::SceneObject*> wayDots;
+  eng::Text* nextStopText = nullptr;
+  eng::Image* turnArrow = nullptr;
+  eng::Text* turnText = nullptr;
   eng::Button* horn = nullptr;
   eng::Button* pause = nullptr;
   /// Chase view and driver's seat; its ViewSwitch gets the camera rig once that is built.

@@ -160,8 +160,10 @@ void LevelSelection::FillAll() {
 }
 
 void LevelSelection::TimeConversion() {
+  // The list shows the time a trip on the route gives: what has passed since the scene began
+  // does not shorten it (a second visit to the first stop used to read all zeros).
   elapsed = static_cast<float>(time().time()) - t;
-  RemainingTime = std::max(gameTime - elapsed, 0.f);
+  RemainingTime = std::max(gameTime, 0.f);
   hours = cash::truncateToInt32(std::floor(RemainingTime / 3600.f));
   const auto wholeHours = static_cast<float>(static_cast<std::int64_t>(hours) * 3600);
   minutes = cash::truncateToInt32(std::floor((RemainingTime - wholeHours) / 60.f));

@@ -36,6 +36,10 @@ inline constexpr std::string_view isMusicSet = "isMusicSet";
 inline constexpr std::string_view Controller = "Controller";
 inline constexpr std::string_view Instruction = "Instruction";
 
+// Keys of this game's own.
+/// 1 once a first trip has been completed: its hints are not shown again.
+inline constexpr std::string_view FirstTripTaught = "FirstTripTaught";
+
 // Scene state.
 inline constexpr std::string_view IsStationBackground = "IsStationBackground";
 inline constexpr std::string_view SpwanPointsGenrated = "SpwanPointsGenrated";

@@ -116,3 +116,37 @@ TEST(Driving, TrafficInTheOtherLaneDoesNotHoldTheBusUp) {
 
 }  // namespace
 }  // namespace autopilot_test
+
+namespace autopilot_test {
+namespace {
+
+TEST(Driving, NeverPassesAMovingVehicleOnItsRight) {
+  // A straight road along +Z; the bus in its lane at 14 m/s. A car in the lane to its left may
+  // turn right across it at the next junction, so the bus keeps behind it.
+  autopilot::Path road({{0.f, 0.f, 0.f}, {0.f, 0.f, 600.f}});
+  const autopilot::BusState bus{{0.f, 0.f, 30.f}, 0.f, 14.f, 14.f, 1};
+  const float left = -3.5f;  // x of the lane to the left when facing +Z
+  const struct {
+    const char* what;
+    autopilot::Obstacle car;
+    bool holdsBack;
+  } cases[] = {
+      {"just ahead in the lane to the left", {{left, 0.f, 40.f}, 0.f, {0.9f, 2.2f}, 11.f}, true},
+      {"level with the bus", {{left, 0.f, 31.f}, 0.f, {0.9f, 2.2f}, 13.f}, true},
+      {"far ahead", {{left, 0.f, 90.f}, 0.f, {0.9f, 2.2f}, 11.f}, false},
+      {"standing", {{left, 0.f, 40.f}, 0.f, {0.9f, 2.2f}, 0.f}, false},
+      {"oncoming", {{-7.f, 0.f, 40.f}, 180.f, {0.9f, 2.2f}, 11.f}, false},
+      {"behind the bus", {{left, 0.f, 10.f}, 0.f, {0.9f, 2.2f}, 11.f}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DriveController driver;
+    driver.setPath(road);
+    const std::vector<autopilot::Obstacle> traffic{c.car};
+    const eng::VehicleControls out = driver.step(bus, traffic, 1.f / 30.f);
+    EXPECT_EQ(out.brake > 0.f, c.holdsBack) << "throttle " << out.throttle << " brake " << out.brake;
+  }
+}
+
+}  // namespace
+}  // namespace autopilot_test

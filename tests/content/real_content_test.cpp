@@ -6,16 +6,10 @@
 
 #include "content/content_set.h"
 #include "content/road_graph.h"
+#include "content/route_times.h"
 
 namespace content {
 namespace {
-
-// A careful driver averages 30 km/h; on top of the driving, a trip spends about this long
-// boarding (20.7 s after the route is chosen), at two mid stops and parking at the end.
-constexpr float kCarefulSpeed = 30.f / 3.6f;
-constexpr float kStopWork = 20.7f + 2 * 15.f + 15.f;
-// A countdown with more spare than this at the careful pace is not tight.
-constexpr float kMostSpare = 40.f;
 
 class RealContent : public ::testing::Test {
  protected:
@@ -103,17 +97,21 @@ TEST_F(RealContent, TheNextTripStartsWithADriveFromTheLastFinalStop) {
   }
 }
 
-TEST_F(RealContent, CountdownsAreTightButFairAndShownFiguresFitTheRoad) {
+TEST_F(RealContent, CountdownsFollowTheWayAlongTheRoadsAndTheListShowsThem) {
   for (int c = 0; c < 4; ++c) {
     for (int r = 0; r < 4; ++r) {
       const Route& route = catalogue().cities[c].cityPath[r];
       SCOPED_TRACE(catalogue().cities[c].startingCityName + " route " + std::to_string(r + 1) + " to " + route.endCityName);
-      const float metres = routeLength(c, r);
-      const float careful = metres / kCarefulSpeed + kStopWork;
-      EXPECT_GE(route.gameTime, careful);
-      EXPECT_LE(route.gameTime, careful + kMostSpare);
-      EXPECT_GE(route.gameShowTime, route.gameTime);
-      EXPECT_NEAR(route.pathDistane, metres / 1000, 0.5f + 1e-3f);
+      const auto timing = routeTiming(world(), catalogue(), c + 1, r + 1);
+      ASSERT_TRUE(timing);
+      EXPECT_NEAR(timing->wayMetres, routeLength(c, r), 1.f);
+      EXPECT_EQ(route.gameTime, timing->countdown()) << "way " << timing->wayMetres << " m";
+      // The list shows what the trip gives, to the minute.
+      EXPECT_EQ(route.gameShowTime, route.gameTime);
+      EXPECT_NEAR(route.pathDistane, timing->wayMetres / 1000, 0.5f + 1e-3f);
+      // A careful driver at 30 km/h, stopping as long at each stop, still has a minute in hand.
+      const float careful = timing->wayMetres / (30.f / 3.6f) + RouteTiming::kBoarding + 2 * RouteTiming::kMidStop;
+      EXPECT_GE(route.gameTime, careful + 60.f);
     }
   }
 }

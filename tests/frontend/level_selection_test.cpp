@@ -112,31 +112,19 @@ TEST(RouteList, FreshInstallOpensOnlyTheFirstRoute) {
   EXPECT_EQ(w.rowText(3, 2), "24 KM");
 }
 
-TEST(RouteList, ShownTripTimeCountsDownFromSceneStartAndStopsAtZero) {
+TEST(RouteList, ShownTripTimeIsTheRoutesTimeAtEveryVisit) {
   RouteList w;
   // Shown times of the rows: 5400, 3600, 7260 and 600 seconds.
-  const std::vector<std::string> atStart{"01 Hours 30 Mints", "01 Hours 00 Mints", "02 Hours 01 Mints",
-                                         "00 Hours 10 Mints"};
-  for (int row = 0; row < 4; ++row) EXPECT_EQ(w.rowText(row, 3), atStart[static_cast<std::size_t>(row)]);
-
-  const struct {
-    double wait;
-    std::vector<std::string> shown;
-  } later[] = {
-      {200.0, {"01 Hours 26 Mints", "00 Hours 56 Mints", "01 Hours 57 Mints", "00 Hours 06 Mints"}},
-      {7200.0, {"00 Hours 00 Mints", "00 Hours 00 Mints", "00 Hours 00 Mints", "00 Hours 00 Mints"}},
-  };
-  for (const auto& step : later) {
-    w.seconds(step.wait);
-    // Nothing changes until the bus reports its arrival at the first stop.
+  const std::vector<std::string> shown{"01 Hours 30 Mints", "01 Hours 00 Mints", "02 Hours 01 Mints", "00 Hours 10 Mints"};
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(w.rowText(row, 3), shown[static_cast<std::size_t>(row)]);
+  // Later arrivals at the first stop, after a short drive and after a long one, show the same.
+  for (const double wait : {200.0, 7200.0}) {
+    SCOPED_TRACE(wait);
+    w.seconds(wait);
     w.store().write(keys::HitTrigger, 1);
     w.frames(1);
     EXPECT_EQ(w.store().read(keys::HitTrigger), 0);
-    for (int row = 0; row < 4; ++row) {
-      EXPECT_EQ(w.rowText(row, 3), step.shown[static_cast<std::size_t>(row)]) << "row " << row;
-    }
-    EXPECT_GE(w.routeList().shownHours(), 0);
-    EXPECT_GE(w.routeList().shownMinutes(), 0);
+    for (int row = 0; row < 4; ++row) EXPECT_EQ(w.rowText(row, 3), shown[static_cast<std::size_t>(row)]) << "row " << row;
   }
 }
 

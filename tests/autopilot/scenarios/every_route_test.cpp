@@ -1,5 +1,7 @@
 // Whole trips on the real scenes, played by the autopilot through the same taps and pedals a
-// person uses: every route of every city, from a fresh start of the game.
+// person uses: every route of every city, from a fresh start of the game, by each kind of
+// driver (its own plan, only the on-screen guidance, a cautious newcomer's speeds); and a chain
+// of trips that keeps one route choice from city to city.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -12,14 +14,22 @@
 namespace autopilot_test {
 namespace {
 
+using autopilot::DriverKind;
 using autopilot::RunOptions;
 using autopilot::RunResult;
 using autopilot::TripReport;
 
-class EveryRoute : public ::testing::TestWithParam<std::pair<int, int>> {};
+struct Drive {
+  DriverKind driver;
+  int city, route;
+};
+
+void PrintTo(const Drive& d, std::ostream* out) { *out << "city " << d.city << " route " << d.route; }
+
+class EveryRoute : public ::testing::TestWithParam<Drive> {};
 
 TEST_P(EveryRoute, CompletesWithinItsCountdownWithComfortToSpare) {
-  const auto [city, route] = GetParam();
+  const auto [driver, city, route] = GetParam();
   // Every route position already paid for, as after a good while of play.
   RealGame game({{"RouteLock1", 1}, {"RouteLock2", 1}, {"RouteLock3", 1}});
   RunOptions o;
@@ -27,6 +37,7 @@ TEST_P(EveryRoute, CompletesWithinItsCountdownWithComfortToSpare) {
   o.autopilot.city = city;
   o.autopilot.route = route;
   o.autopilot.seed = static_cast<std::uint32_t>(city * 10 + route);
+  o.autopilot.driver = driver;
   const RunResult r = autopilot::runAutopilot(game.engine, game.map(), o);
   ASSERT_EQ(r.trips.size(), 1u) << r.stopped;
   const TripReport& t = r.trips[0];
@@ -47,17 +58,39 @@ TEST_P(EveryRoute, CompletesWithinItsCountdownWithComfortToSpare) {
   EXPECT_EQ(game.cash(), t.cashAfter);
 }
 
-std::vector<std::pair<int, int>> allRoutes() {
-  std::vector<std::pair<int, int>> out;
+std::vector<Drive> allRoutes(DriverKind driver) {
+  std::vector<Drive> out;
   for (int c = 1; c <= 4; ++c) {
-    for (int r = 1; r <= 4; ++r) out.emplace_back(c, r);
+    for (int r = 1; r <= 4; ++r) out.push_back({driver, c, r});
   }
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cities, EveryRoute, ::testing::ValuesIn(allRoutes()), [](const auto& info) {
-  return "City" + std::to_string(info.param.first) + "Route" + std::to_string(info.param.second);
-});
+std::string nameOf(const ::testing::TestParamInfo<Drive>& info) {
+  return "City" + std::to_string(info.param.city) + "Route" + std::to_string(info.param.route);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cities, EveryRoute, ::testing::ValuesIn(allRoutes(DriverKind::Planned)), nameOf);
+// Finding the way only by the map's line, the next-stop line and the turn arrow.
+INSTANTIATE_TEST_SUITE_P(Guided, EveryRoute, ::testing::ValuesIn(allRoutes(DriverKind::Guided)), nameOf);
+// At no more than 60% of the usual speeds, braking early: the countdowns leave room for it.
+INSTANTIATE_TEST_SUITE_P(Cautious, EveryRoute, ::testing::ValuesIn(allRoutes(DriverKind::Cautious)), nameOf);
+
+TEST(TripChain, KeepsItsRouteChoiceFromCityToCity) {
+  // Madrid's route 1 ends in London, whose next trip starts in Berlin, then Vienna.
+  RealGame game;
+  RunOptions o;
+  o.autopilot.trips = 3;
+  o.autopilot.city = 1;
+  o.autopilot.route = 1;
+  const RunResult r = autopilot::runAutopilot(game.engine, game.map(), o);
+  ASSERT_EQ(r.trips.size(), 3u) << r.stopped;
+  for (const TripReport& t : r.trips) {
+    SCOPED_TRACE(autopilot::formatTrip(t));
+    EXPECT_TRUE(t.completed());
+    EXPECT_EQ(t.route, 1);
+  }
+}
 
 }  // namespace
 }  // namespace autopilot_test

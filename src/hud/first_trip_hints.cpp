@@ -1,0 +1,55 @@
+#include "hud/first_trip_hints.h"
+
+#include "state/save_keys.h"
+#include "trip/game_manager.h"
+
+namespace game {
+
+std::string FirstTripHints::hintFor(Guidance::Goal goal, float wayLeft) {
+  const bool near = wayLeft <= kNearStop;
+  switch (goal) {
+    case Guidance::Goal::None:
+      return {};
+    case Guidance::Goal::First:
+      return near ? "Stop with the whole bus inside the green box to let them board"
+                  : "Follow the blue line on the map to your first stop";
+    case Guidance::Goal::Mid:
+      return near ? "Stop in the green box: some passengers get off here"
+                  : "Drive gently: bumps cost COMFORT, and at zero the trip fails";
+    case Guidance::Goal::Final:
+      return near ? "Park in the green box at rest to finish the trip"
+                  : "Last stop: follow the line and keep an eye on the TIME";
+  }
+  return {};
+}
+
+void FirstTripHints::update() {
+  if (store().read(keys::FirstTripTaught) == 1) {
+    show({});
+    return;
+  }
+  if (GameManager* gm = flow.get(); gm && gm->levelCompletePanel && gm->levelCompletePanel->activeInHierarchy()) {
+    store().write(keys::FirstTripTaught, 1);
+    show({});
+    return;
+  }
+  const Guidance* g = guidance.get();
+  // Only over the driving screen.
+  if (!g || !g->isActiveAndEnabled()) {
+    show({});
+    return;
+  }
+  show(hintFor(g->goal(), g->wayLeft()));
+}
+
+void FirstTripHints::show(const std::string& hint) {
+  eng::Text* t = hintText.get();
+  if (!t) return;
+  if (t->text() != hint) t->setText(hint);
+  if (eng::Transform* panel = t->object().transform().parent()) {
+    const bool on = !hint.empty();
+    if (panel->object().activeSelf() != on) panel->object().setActive(on);
+  }
+}
+
+}  // namespace game
