@@ -1,10 +1,12 @@
 // The game's entry point: parse the command line, set the engine up, run frames.
+#include <chrono>
 #include <iostream>
 
 #include "autopilot/runner.h"
 #include "content/scenes.h"
 #include "options.h"
 #include "platform/app/application.h"
+#include "platform/app/frame_stats.h"
 #include "platform/app/settings.h"
 #include "platform/audio/audio_system.h"
 #include "platform/app/user_dirs.h"
@@ -58,6 +60,69 @@ bool checkAgainstData(const app::Options& options, const content::Content& data)
   return true;
 }
 
+// Times each frame of `tick` under the scene it began in.
+template <class Tick>
+void timedFrame(eng::Engine& engine, eng::FrameStats* stats, Tick&& tick) {
+  if (!stats) {
+    tick();
+    return;
+  }
+  const std::string scene = engine.scene().name();
+  const auto start = std::chrono::steady_clock::now();
+  tick();
+  stats->add(scene, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+}
+
+// Plays until the game is over: in the window unless headless, else the autopilot's trips or the
+// asked-for frames or seconds.
+int run(eng::Engine& engine, const app::Options& options, const eng::Settings& settings, const content::World& map,
+        const autopilot::AutopilotOptions& play, eng::FrameStats* stats) {
+#ifdef CITYBUS_WITH_SHELL
+  if (!options.headless) {
+    shell::DesktopOptions desktop;
+    const app::WindowSize size = app::windowSize(settings, engine.log());
+    desktop.window.width = options.width.value_or(size.width);
+    desktop.window.height = options.height.value_or(size.height);
+    desktop.window.fullscreen = options.fullscreen || settings.getBool("window.fullscreen", false);
+    desktop.uncapped = options.uncapped;
+    desktop.frames = options.frames;
+    desktop.seconds = options.seconds;
+    desktop.screenshotFile = options.screenshot;
+    desktop.frameTimes = stats;
+    desktop.frameTimesFile = options.frameTimes;
+    if (options.autoplay) desktop.beforeFrame = autopilot::attractMode(map, play, std::cout, options.quitAfterAutoplay);
+    return shell::runDesktop(engine, desktop);
+  }
+#else
+  (void)settings;
+  if (!options.headless) engine.log().info("Built without a window: running headless");
+#endif
+  if (options.autoplay) {
+    autopilot::RunOptions run;
+    run.autopilot = play;
+    if (stats) {
+      // A headless frame is the player's step and the engine's tick, timed from one end to the next.
+      auto last = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+      run.afterFrame = [stats, last](eng::Engine& e, const autopilot::Autopilot&) {
+        const auto now = std::chrono::steady_clock::now();
+        stats->add(e.scene().name(), std::chrono::duration<double, std::milli>(now - *last).count());
+        *last = now;
+      };
+    }
+    return autopilot::playHeadless(engine, map, run, std::cout);
+  }
+  if (options.frames) {
+    for (int i = 0; i < *options.frames; ++i) timedFrame(engine, stats, [&] { engine.tick(options.frameSeconds); });
+  } else {
+    const double end = engine.time().time() + options.seconds.value_or(5.0) - 1e-9;
+    // A clock held at zero would never get there.
+    while (engine.time().time() < end && engine.time().timeScale() > 0.f) {
+      timedFrame(engine, stats, [&] { engine.tick(options.frameSeconds); });
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,33 +162,15 @@ int main(int argc, char** argv) {
   autopilot::AutopilotOptions play;
   if (options->autoplay) play = app::autopilotOptions(*options, settings.getBool("autoplay.unlockRoutes", false));
 
-#ifdef CITYBUS_WITH_SHELL
-  if (!options->headless) {
-    shell::DesktopOptions desktop;
-    const app::WindowSize size = app::windowSize(settings, engine.log());
-    desktop.window.width = options->width.value_or(size.width);
-    desktop.window.height = options->height.value_or(size.height);
-    desktop.window.fullscreen = options->fullscreen || settings.getBool("window.fullscreen", false);
-    desktop.uncapped = options->uncapped;
-    desktop.frames = options->frames;
-    desktop.seconds = options->seconds;
-    desktop.screenshotFile = options->screenshot;
-    desktop.frameTimesFile = options->frameTimes;
-    if (options->autoplay) desktop.beforeFrame = autopilot::attractMode((*data)->world, play, std::cout);
-    return shell::runDesktop(engine, desktop);
+  OUTLIVES_MAIN eng::FrameStats frameStats;
+  eng::FrameStats* stats = options->frameStats.empty() ? nullptr : &frameStats;
+  const int exit = run(engine, *options, settings, (*data)->world, play, stats);
+  if (stats) {
+    std::string error;
+    if (!frameStats.write(options->frameStats, error)) {
+      std::cerr << "citybus: " << eng::escapeControls(error) << "\n";
+      return exit ? exit : 1;
+    }
   }
-#else
-  if (!options->headless) engine.log().info("Built without a window: running headless");
-#endif
-  if (options->autoplay) {
-    autopilot::RunOptions run;
-    run.autopilot = play;
-    return autopilot::playHeadless(engine, (*data)->world, run, std::cout);
-  }
-  if (options->frames) {
-    engine.run(*options->frames, options->frameSeconds);
-  } else {
-    engine.runFor(options->seconds.value_or(5.0), options->frameSeconds);
-  }
-  return 0;
+  return exit;
 }

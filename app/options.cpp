@@ -64,6 +64,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
       ->check(CLI::IsMember({"planned", "guided", "cautious"}));
   bool unlock = false;
   cli.add_flag("--unlock-routes", unlock, "Let the autopilot unlock a locked route when cash allows");
+  cli.add_flag("--quit-after-autoplay", o.quitAfterAutoplay, "In a window: exit once the autopilot's trips are played");
+  cli.add_option("--frame-stats", o.frameStats,
+                 "On exit, write each scene's frame-time median, p90 and p99 and the peak memory to this JSON file");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -96,8 +99,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   }
   if (!o.screenshot.empty() && !o.frames) o.frames = 60;
   if (unlock) o.unlockRoutes = true;
-  if (!o.autoplay && (o.city || o.route || o.bus >= 0 || unlock || o.driver != "planned")) {
-    std::cerr << argv[0] << ": --city, --route, --bus, --driver and --unlock-routes go with --autoplay\n";
+  if (!o.autoplay && (o.city || o.route || o.bus >= 0 || unlock || o.driver != "planned" || o.quitAfterAutoplay)) {
+    std::cerr << argv[0] << ": --city, --route, --bus, --driver, --unlock-routes and --quit-after-autoplay go with --autoplay\n";
     exitCode = 2;
     return std::nullopt;
   }

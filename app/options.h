@@ -32,6 +32,8 @@ struct Options {
   int bus = -1;                     ///< store position; -1: the bus the store opens on
   std::optional<bool> unlockRoutes; ///< unset: the "autoplay.unlockRoutes" setting decides
   std::string driver = "planned";   ///< how the autopilot finds its way: planned, guided, cautious
+  bool quitAfterAutoplay = false;   ///< in a window: exit once the autopilot's trips are played
+  std::string frameStats;           ///< write per-scene frame times and peak memory here at exit
 };
 
 /// The autopilot's options from the command line; `unlockSetting` is the settings file's say.

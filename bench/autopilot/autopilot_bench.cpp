@@ -13,7 +13,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "autopilot/runner.h"
 #include "real_game.h"
@@ -28,17 +33,8 @@ constexpr double kFrame = 1.0 / 60.0;
 
 void BM_TripFrame(benchmark::State& state) {
   autopilot_test::RealGame game;
-  autopilot::AutopilotOptions options;
-  options.trips = 1000;  // never finished while the benchmark runs
-  options.seed = 11;
-  options.unlockRoutes = true;
-  autopilot::Autopilot player(game.map(), options);
-  // Into the trip: through the menu, the driver's walk and the boarding, on the road.
-  for (int i = 0; i < 60 * 120 && player.doing() != "driving to a mid stop"; ++i) {
-    player.step(game.engine, static_cast<float>(kFrame));
-    game.engine.tick(kFrame);
-  }
-  if (player.doing() != "driving to a mid stop") {
+  autopilot::Autopilot player(game.map(), autopilot_test::endlessPlay(11));
+  if (!game.driveIntoTrip(player)) {
     state.SkipWithError(("the trip did not get going: " + player.doing()).c_str());
     return;
   }
@@ -104,40 +100,84 @@ void BM_LoadGamePlay(benchmark::State& state) {
 BENCHMARK(BM_LoadGamePlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
 
 #ifdef CITYBUS_EXE
-// The game binary as a player starts it, with a fresh save: its peak resident memory as the
-// kernel counted it for the child.
-void BM_TenTripRunPeakMemory(benchmark::State& state) {
-  const auto scratch = std::filesystem::temp_directory_path() / "citybus-autopilot-bench";
+// Runs the game binary with `args` and a fresh save in a scratch folder; the child's peak
+// resident memory as the kernel counted it, or nullopt when it did not exit with 0.
+std::optional<double> runGamePeakMiB(std::vector<std::string> args, const std::filesystem::path& scratch) {
   std::filesystem::create_directories(scratch);
   setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
   setenv("XDG_STATE_HOME", scratch.c_str(), 1);
   const std::filesystem::path save = scratch / "save.db";
-  std::string exe = CITYBUS_EXE, headless = "--headless", autoplay = "--autoplay", ten = "10", seed = "--seed",
-              seedValue = "7", unlock = "--unlock-routes", quiet = "--quiet", saveFlag = "--save-file",
-              saveArg = save.string();
-  char* argv[] = {exe.data(),  headless.data(), autoplay.data(), ten.data(),      seed.data(),    seedValue.data(),
-                  unlock.data(), quiet.data(),  saveFlag.data(), saveArg.data(), nullptr};
-  double peakMiB = 0.0;
+  std::filesystem::remove(save);
+  args.insert(args.begin(), CITYBUS_EXE);
+  for (const char* extra : {"--quiet", "--save-file"}) args.emplace_back(extra);
+  args.push_back(save.string());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, CITYBUS_EXE, nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// The peak heap in use that the game's own frame statistics (`--frame-stats`) wrote, MiB.
+double peakHeapMiB(const std::filesystem::path& stats) {
+  std::ifstream in(stats);
+  return nlohmann::json::parse(in, nullptr, false).value("/memory/peak_heap_MiB"_json_pointer, 0.0);
+}
+
+// The game binary as a player starts it, with a fresh save: its peak resident memory as the
+// kernel counted it for the child, and its heap (all the game's own without a window).
+void BM_TenTripRunPeakMemory(benchmark::State& state) {
+  const auto scratch = std::filesystem::temp_directory_path() / "citybus-autopilot-bench";
+  const std::filesystem::path stats = scratch / "frame-stats.json";
+  double peakMiB = 0.0, heapMiB = 0.0;
   for (auto _ : state) {
-    std::filesystem::remove(save);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ) != 0) {
-      state.SkipWithError("cannot start the game");
-      return;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const auto peak = runGamePeakMiB(
+        {"--headless", "--autoplay", "10", "--seed", "7", "--unlock-routes", "--frame-stats", stats.string()}, scratch);
+    if (!peak) {
       state.SkipWithError("the ten trips did not all complete");
       return;
     }
-    peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    peakMiB = *peak;
+    heapMiB = peakHeapMiB(stats);
   }
   state.counters["peak_MiB"] = peakMiB;
   state.counters["target_MiB"] = 150.0;
+  state.counters["heap_MiB"] = heapMiB;
+  state.counters["heap_target_MiB"] = 80.0;
 }
 BENCHMARK(BM_TenTripRunPeakMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// One whole trip in the window (offscreen, Mesa's software renderer, 1280x720, drawing as fast
+// as it can): the process's peak resident memory, and the peak of its heap in use as the game's
+// own frame statistics sampled it (the driver's allocations from malloc included).
+void BM_WindowedTripPeakMemory(benchmark::State& state) {
+  const auto scratch = std::filesystem::temp_directory_path() / "citybus-windowed-trip-bench";
+  const std::filesystem::path stats = scratch / "frame-stats.json";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  double peakMiB = 0.0, heapMiB = 0.0;
+  for (auto _ : state) {
+    const auto peak = runGamePeakMiB({"--autoplay", "1", "--seed", "11", "--unlock-routes", "--quit-after-autoplay",
+                                      "--uncapped", "--size", "1280x720", "--frame-stats", stats.string()},
+                                     scratch);
+    if (!peak) {
+      state.SkipWithError("the windowed trip did not complete");
+      return;
+    }
+    peakMiB = *peak;
+    heapMiB = peakHeapMiB(stats);
+  }
+  state.counters["peak_MiB"] = peakMiB;
+  state.counters["heap_MiB"] = heapMiB;
+  state.counters["target_MiB"] = 250.0;
+  state.counters["heap_target_MiB"] = 80.0;
+}
+BENCHMARK(BM_WindowedTripPeakMemory)->Unit(benchmark::kSecond)->Iterations(1);
 #endif
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "content/world.h"
 #include "passengers/passenger_random.h"
+#include "platform/app/application.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 
@@ -65,7 +66,8 @@ int playHeadless(eng::Engine& engine, const content::World& map, const RunOption
   return r.allCompleted(options.autopilot.trips) ? 0 : 1;
 }
 
-std::function<void(eng::Engine&)> attractMode(content::World map, AutopilotOptions options, std::ostream& out) {
+std::function<void(eng::Engine&)> attractMode(content::World map, AutopilotOptions options, std::ostream& out,
+                                              bool quitWhenDone) {
   struct State {
     content::World map;
     std::unique_ptr<Autopilot> player;
@@ -76,11 +78,12 @@ std::function<void(eng::Engine&)> attractMode(content::World map, AutopilotOptio
   state->map = std::move(map);
   state->player = std::make_unique<Autopilot>(state->map, std::move(options));
   state->player->onTripEnd = [&out](const TripReport& t) { printTrip(out, t); };
-  return [state, &out](eng::Engine& engine) {
+  return [state, &out, quitWhenDone](eng::Engine& engine) {
     if (state->player->finished()) {
       if (!state->summarised) {
         state->summarised = true;
         out << formatSummary(state->player->trips()) << "\n" << std::flush;
+        if (quitWhenDone) engine.service<eng::Application>().quit();
       }
       return;
     }

@@ -52,7 +52,9 @@ int playHeadless(eng::Engine& engine, const content::World& map, const RunOption
 
 /// The window's attract mode: a per-frame hook that plays `options.trips` trips as the headless
 /// demo does, printing the same lines, then leaves the game to the person at the window. The
-/// autopilot and its map live in the returned function.
-std::function<void(eng::Engine&)> attractMode(content::World map, AutopilotOptions options, std::ostream& out);
+/// autopilot and its map live in the returned function. With `quitWhenDone` the game quits
+/// instead, once the summary is printed (measuring a whole trip in the window).
+std::function<void(eng::Engine&)> attractMode(content::World map, AutopilotOptions options, std::ostream& out,
+                                              bool quitWhenDone = false);
 
 }  // namespace autopilot

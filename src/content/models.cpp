@@ -703,7 +703,10 @@ void paintShelter(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame, float s
   m.setFrame(glm::mat4(1.f));
 }
 
+// Trees come by the thousand: a four-sided trunk mostly hidden by the crown, broadleaf crowns
+// of two faceted balls, pines of three five-sided tiers.
 void paintTree(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame, std::string_view kind, float height, unsigned seed) {
+  constexpr int kTrunkSides = 4, kTierSides = 5;
   const auto h = scatterHash(seed * 747796405u + 2891336453u);
   const float turn = static_cast<float>(h % 360u);
   m.setFrame(frame * MeshBuilder::placement(vec3(0.f), turn));
@@ -711,11 +714,10 @@ void paintTree(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame, std::strin
   if (kind == "broadleaf") {
     static const Color leaves[] = {{0.3f, 0.55f, 0.2f, 1.f}, {0.38f, 0.6f, 0.22f, 1.f}, {0.26f, 0.48f, 0.2f, 1.f}};
     const vec2 leaf = kit.paint(leaves[(h >> 9) % 3]);
-    m.cylinder({0, 0, 0}, height * 0.04f, height * 0.5f, 6, bark, false);
+    m.cylinder({0, 0, 0}, height * 0.04f, height * 0.5f, kTrunkSides, bark, false);
     const float r = height * 0.26f;
     m.blob({0, height * 0.62f, 0}, {r, r * 0.9f, r}, leaf);
-    m.blob({r * 0.55f, height * 0.72f, r * 0.2f}, {r * 0.7f, r * 0.65f, r * 0.7f}, leaf);
-    m.blob({-r * 0.45f, height * 0.7f, -r * 0.35f}, {r * 0.7f, r * 0.7f, r * 0.65f}, leaf);
+    m.blob({r * 0.25f, height * 0.74f, -r * 0.1f}, {r * 0.75f, r * 0.7f, r * 0.75f}, leaf);
     m.setFrame(glm::mat4(1.f));
     return;
   }
@@ -723,13 +725,13 @@ void paintTree(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame, std::strin
   const vec2 green = kit.paint(needles[(h >> 9) % 2]);
   const bool snowy = kind == "snowpine";
   const vec2 snow = kit.paint(kSnowWhite);
-  m.cylinder({0, 0, 0}, height * 0.045f, height * 0.3f, 6, bark, false);
+  m.cylinder({0, 0, 0}, height * 0.045f, height * 0.3f, kTrunkSides, bark, false);
   const float bases[3] = {0.2f, 0.42f, 0.62f}, radii[3] = {0.3f, 0.23f, 0.15f}, tall[3] = {0.42f, 0.38f, 0.38f};
   for (int i = 0; i < 3; ++i) {
     const float b = height * bases[i], r = height * radii[i], t = height * tall[i];
     // Only the lowest tier's underside can be seen.
-    m.cone({0, b, 0}, r, t, 6, green, i == 0);
-    if (snowy) m.cone({0, b + t * 0.42f, 0}, r * 0.6f, t * 0.6f, 6, snow, false);
+    m.cone({0, b, 0}, r, t, kTierSides, green, i == 0);
+    if (snowy) m.cone({0, b + t * 0.42f, 0}, r * 0.6f, t * 0.6f, kTierSides, snow, false);
   }
   m.setFrame(glm::mat4(1.f));
 }

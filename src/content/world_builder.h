@@ -33,7 +33,7 @@ struct WorldMeshCache {
 
 struct WorldOptions {
   /// Side of the map cells whose static meshes are merged (one draw per cell and material).
-  float cellSize = 400.f;
+  float cellSize = 200.f;
   /// Static colliders for roads, kerbs, buildings and barriers.
   bool colliders = true;
   /// Stops start hidden: the level setup shows the ones a trip needs.

@@ -13,6 +13,7 @@
 #endif
 
 #include "platform/app/application.h"
+#include "platform/app/frame_stats.h"
 #include "platform/audio/audio_system.h"
 #include "platform/input/input.h"
 #include "platform/render/screen.h"
@@ -104,6 +105,7 @@ struct DesktopSession::Parts {
   bool showStats = false;
   int swapInterval = -2;
   int frame = 0;
+  GLsync inFlight = nullptr;  // the frame swapped last, until the driver has finished it
   double ranSeconds = 0.0;
   bool screenshotFailed = false;
   Clock::time_point last;
@@ -120,6 +122,7 @@ DesktopSession::DesktopSession(eng::Engine& engine, DesktopOptions options)
 DesktopSession::~DesktopSession() {
   // The audio thread pulls from the engine's mixer: stop it before anything else goes.
   if (parts_) parts_->audio.close();
+  if (parts_ && parts_->inFlight) parts_->gl.DeleteSync(parts_->inFlight);
   if (auto* sound = engine_.findService<eng::AudioSystem>()) sound->setDeviceAttached(false);
 }
 
@@ -211,6 +214,7 @@ bool DesktopSession::frame() {
   const auto now = Clock::now();
   const double realSeconds = std::chrono::duration<double>(now - p.last).count();
   p.last = now;
+  const std::string sceneName = engine_.scene().name();
   if (options_.beforeFrame) options_.beforeFrame(engine_);
   // A fixed frame count (screenshots, tests) runs at a fixed frame time, so it is reproducible.
   const double frameSeconds = options_.frames ? 1.0 / 60.0 : std::min(realSeconds, 1.0 / 3.0);
@@ -240,13 +244,14 @@ bool DesktopSession::frame() {
       if (asked) p.screenshotFailed = true;
     }
   }
-  p.window.swap();
+  present();
   const double workMs = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
   p.stats.add(static_cast<float>(workMs));
+  if (options_.frameTimes) options_.frameTimes->add(sceneName, workMs);
   const double gameTime = engine_.time().time();
-  if (p.frameTimes.is_open()) p.frameTimes << engine_.scene().name() << ',' << workMs << ',' << gameTime << '\n';
+  if (p.frameTimes.is_open()) p.frameTimes << sceneName << ',' << workMs << ',' << gameTime << '\n';
 #ifdef __EMSCRIPTEN__
-  p.page.frameDrawn(engine_.scene().name(), workMs, gameTime);
+  p.page.frameDrawn(sceneName, workMs, gameTime);
 #endif
   if (lastFrame) return false;
 
@@ -262,6 +267,38 @@ bool DesktopSession::frame() {
     }
   }
   return true;
+}
+
+void DesktopSession::present() {
+  Parts& p = *parts_;
+  p.window.swap();
+  // The driver queues swapped frames without bound (a software renderer's queue held most of a
+  // gigabyte): wait until the frame before this one is done, so at most one is still in flight.
+  GLsync done = p.gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (p.inFlight) {
+    p.gl.ClientWaitSync(p.inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+    p.gl.DeleteSync(p.inFlight);
+  }
+  p.inFlight = done;
+}
+
+void DesktopSession::waitForFrame() {
+  Parts& p = *parts_;
+  if (!p.inFlight) return;
+  p.gl.ClientWaitSync(p.inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+  p.gl.DeleteSync(p.inFlight);
+  p.inFlight = nullptr;
+}
+
+void DesktopSession::clearAndSwap() {
+  Parts& p = *parts_;
+  int width = 0, height = 0;
+  p.window.drawableSize(width, height);
+  p.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  p.gl.Viewport(0, 0, width, height);
+  p.gl.ClearColor(0.f, 0.f, 0.f, 1.f);
+  p.gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  present();
 }
 
 bool DesktopSession::screenshotWritten() const { return !parts_ || !parts_->screenshotFailed; }

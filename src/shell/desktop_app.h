@@ -11,6 +11,7 @@
 
 namespace eng {
 class Engine;
+class FrameStats;
 }
 
 namespace shell {
@@ -32,6 +33,9 @@ struct DesktopOptions {
   std::string frameTimesFile;
   /// Called once per frame before the engine's tick (a self-driving player, say).
   std::function<void(eng::Engine&)> beforeFrame;
+  /// When set, every frame's time (input to swap, ms) is added here under its scene's name,
+  /// and memory is sampled now and then. Owned by the caller.
+  eng::FrameStats* frameTimes = nullptr;
 };
 
 /// One window attached to an engine. open() once, then frame() until it returns false.
@@ -46,11 +50,17 @@ class DesktopSession {
   bool open();
   /// Reads input, runs one engine frame, draws it and paces; false once the game should stop.
   bool frame();
+  /// Clears the window and swaps, nothing else: the floor a drawn frame is measured against.
+  void clearAndSwap();
+  /// Waits until the driver has finished the last swapped frame (measurements time a frame to
+  /// the end of its own drawing, not into the next one's wait).
+  void waitForFrame();
   /// False when the picture asked for with `screenshotFile` could not be written.
   bool screenshotWritten() const;
 
  private:
   struct Parts;
+  void present();
   eng::Engine& engine_;
   DesktopOptions options_;
   std::unique_ptr<Parts> parts_;

@@ -72,7 +72,10 @@ namespace shell {
   X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)            \
   X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)    \
   X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)            \
-  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)    \
+  X(PFNGLFENCESYNCPROC, FenceSync)                                \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                      \
+  X(PFNGLDELETESYNCPROC, DeleteSync)
 
 struct Gl {
 #define SHELL_GL_MEMBER(type, name) type name = nullptr;

@@ -1,53 +1,61 @@
 #include "shell/mesh_pipeline.h"
 
+#include <algorithm>
+
 #include <glm/gtc/type_ptr.hpp>
 
 namespace shell {
 
 namespace {
 
+// Light and fog are worked out per vertex: every face is flat (its corners share one normal)
+// and the sun is a direction, so the light is the same at every pixel of a face; fog follows
+// view depth, which is affine across a triangle, so it interpolates exactly however large the
+// triangle. A software renderer spends most of a frame in the fragment shader: it only
+// samples, tints and mixes.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 uniform mat4 uViewProj;
+uniform mat4 uView;
 uniform vec3 uUvScale;
-out vec3 vNormal;
+uniform vec3 uSunDir;  // normalised, the way the light travels
+uniform vec3 uSunColour;
+uniform vec3 uAmbient;
+uniform vec3 uFogRange;  // start, 1 / (end - start), unused
+uniform int uUnlit;
 out vec2 vUv;
-out vec3 vWorld;
+out vec3 vLight;
+out float vFog;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(aModel) * aNormal;
   vUv = aUv * uUvScale.xy;
   gl_Position = uViewProj * world;
+  if (uUnlit != 0) {
+    vLight = vec3(1.0);
+    vFog = 0.0;
+  } else {
+    vec3 n = normalize(mat3(aModel) * aNormal);
+    vLight = uAmbient + uSunColour * max(dot(n, -uSunDir), 0.0);
+    float depth = -(uView * world).z;
+    vFog = clamp((depth - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+  }
 }
 )";
 
 const char* kFragment = R"(
-in vec3 vNormal;
 in vec2 vUv;
-in vec3 vWorld;
+in vec3 vLight;
+in float vFog;
 uniform vec4 uColour;
 uniform sampler2D uTexture;
-uniform vec3 uSunDir;
-uniform vec3 uSunColour;
-uniform vec3 uAmbient;
 uniform vec3 uFogColour;
-uniform vec3 uFogRange;  // start, end, unused
-uniform vec3 uCamera;
-uniform int uUnlit;
 out vec4 fragColour;
 void main() {
   vec4 base = texture(uTexture, vUv) * uColour;
-  if (uUnlit != 0) { fragColour = base; return; }
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -normalize(uSunDir)), 0.0);
-  vec3 lit = base.rgb * (uAmbient + uSunColour * diffuse);
-  float dist = length(vWorld - uCamera);
-  float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
-  fragColour = vec4(mix(lit, uFogColour, fog), base.a);
+  fragColour = vec4(mix(base.rgb * vLight, uFogColour, vFog), base.a);
 }
 )";
 
@@ -114,7 +122,7 @@ bool MeshPipeline::init(bool gles, std::string& error) {
   uAmbient_ = gl_.GetUniformLocation(program_, "uAmbient");
   uFogColour_ = gl_.GetUniformLocation(program_, "uFogColour");
   uFogRange_ = gl_.GetUniformLocation(program_, "uFogRange");
-  uCamera_ = gl_.GetUniformLocation(program_, "uCamera");
+  uView_ = gl_.GetUniformLocation(program_, "uView");
   uUnlit_ = gl_.GetUniformLocation(program_, "uUnlit");
   uUvScale_ = gl_.GetUniformLocation(program_, "uUvScale");
   const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -167,7 +175,9 @@ GLuint MeshPipeline::uploadTexture(int width, int height, const std::uint8_t* rg
   gl_.BindTexture(GL_TEXTURE_2D, tex);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // Bilinear in the nearest mip level: a software sampler does half the fetches of trilinear,
+  // and the step between levels hides in these small, grainy textures.
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -175,18 +185,18 @@ GLuint MeshPipeline::uploadTexture(int width, int height, const std::uint8_t* rg
   return tex;
 }
 
-void MeshPipeline::begin(const glm::mat4& view, const glm::mat4& projection, glm::vec3 cameraPosition,
-                         const Lighting& light) {
+void MeshPipeline::begin(const glm::mat4& view, const glm::mat4& projection, const Lighting& light) {
   gl_.UseProgram(program_);
   const glm::mat4 viewProj = projection * view;
   gl_.UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-  gl_.Uniform3fv(uSunDir_, 1, glm::value_ptr(light.sunDirection));
+  gl_.UniformMatrix4fv(uView_, 1, GL_FALSE, glm::value_ptr(view));
+  const glm::vec3 sun = glm::normalize(light.sunDirection);
+  gl_.Uniform3fv(uSunDir_, 1, glm::value_ptr(sun));
   gl_.Uniform3fv(uSunColour_, 1, glm::value_ptr(light.sunColour));
   gl_.Uniform3fv(uAmbient_, 1, glm::value_ptr(light.ambient));
   gl_.Uniform3fv(uFogColour_, 1, glm::value_ptr(light.fogColour));
-  const glm::vec3 fog(light.fogStart, light.fogEnd, 0.f);
+  const glm::vec3 fog(light.fogStart, 1.f / std::max(light.fogEnd - light.fogStart, 1.f), 0.f);
   gl_.Uniform3fv(uFogRange_, 1, glm::value_ptr(fog));
-  gl_.Uniform3fv(uCamera_, 1, glm::value_ptr(cameraPosition));
   gl_.Uniform1i(uTexture_, 0);
   gl_.ActiveTexture(GL_TEXTURE0);
 }

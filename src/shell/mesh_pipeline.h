@@ -49,7 +49,7 @@ class MeshPipeline {
   /// A 1x1 white texture for untextured materials.
   GLuint whiteTexture() const { return white_; }
 
-  void begin(const glm::mat4& view, const glm::mat4& projection, glm::vec3 cameraPosition, const Lighting& light);
+  void begin(const glm::mat4& view, const glm::mat4& projection, const Lighting& light);
   /// `unlit` draws the colour and texture as they are (sky, map icons).
   void draw(const GpuMesh& mesh, const glm::mat4& model, GLuint texture, glm::vec4 colour, bool unlit = false,
             glm::vec2 uvScale = glm::vec2(1.f));
@@ -62,7 +62,7 @@ class MeshPipeline {
   const Gl& gl_;
   GLuint program_ = 0;
   GLint uViewProj_ = -1, uColour_ = -1, uTexture_ = -1, uSunDir_ = -1, uSunColour_ = -1,
-        uAmbient_ = -1, uFogColour_ = -1, uFogRange_ = -1, uCamera_ = -1, uUnlit_ = -1, uUvScale_ = -1;
+        uAmbient_ = -1, uFogColour_ = -1, uFogRange_ = -1, uView_ = -1, uUnlit_ = -1, uUvScale_ = -1;
   GLuint white_ = 0;
   GLuint instances_ = 0;  // per-instance model matrices, shared by every mesh
 };

@@ -1,6 +1,7 @@
 #include "shell/scene_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -12,31 +13,37 @@ namespace shell {
 
 namespace {
 
-// A full-screen triangle; the direction through each pixel picks the sky's gradient colour.
+// A full-screen triangle at the far plane, drawn after the opaque meshes so only the pixels
+// nothing covers are shaded. The direction through a pixel is affine in screen position (far
+// point minus near point of its ray), so it is found at the corners and interpolated.
 const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProj;
+out vec3 vDir;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
-  gl_Position = vec4(p, 0.9999, 1.0);
+  vec4 a = uInverseViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = uInverseViewProj * vec4(p, 1.0, 1.0);
+  vDir = b.xyz / b.w - a.xyz / a.w;
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
+in vec3 vDir;
 uniform vec4 uTop;
 uniform vec4 uHorizon;
 uniform vec4 uGround;
 uniform vec4 uTint;
 out vec4 fragColour;
 void main() {
-  vec4 a = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec4 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6)) : mix(uHorizon, uGround, pow(-dir.y, 0.4));
+  float y = normalize(vDir).y;
+  vec4 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.6)) : mix(uHorizon, uGround, pow(-y, 0.4));
   fragColour = vec4((c * uTint).rgb, 1.0);
 }
 )";
+
+// Renderers whose bounds would cover fewer pixels than this across are left out: a far car or
+// passenger is a speck in the fog, and each still costs a draw's worth of vertex work.
+constexpr float kSmallestDrawnPixels = 2.f;
 
 glm::vec4 toVec(const eng::Color& c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -67,8 +74,10 @@ bool SceneRenderer::init(bool gles, std::string& error) {
   return true;
 }
 
-const SceneRenderer::CachedMesh& SceneRenderer::cachedMesh(const eng::Mesh& m) {
+const SceneRenderer::CachedMesh& SceneRenderer::cachedMesh(const eng::MeshPtr& ptr) {
+  const eng::Mesh& m = *ptr;
   CachedMesh& cached = meshCache_[m.id()];
+  if (cached.owner.expired()) cached.owner = ptr;
   if (cached.version != m.version()) {
     meshes_.release(cached.gpu);
     std::vector<Vertex> vertices;
@@ -81,7 +90,16 @@ const SceneRenderer::CachedMesh& SceneRenderer::cachedMesh(const eng::Mesh& m) {
   return cached;
 }
 
-const GpuMesh& SceneRenderer::mesh(const eng::Mesh& m) { return cachedMesh(m).gpu; }
+void SceneRenderer::releaseDeadMeshes() {
+  for (auto it = meshCache_.begin(); it != meshCache_.end();) {
+    if (it->second.owner.expired()) {
+      meshes_.release(it->second.gpu);
+      it = meshCache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 GLuint SceneRenderer::texture(const eng::Texture& t) {
   CachedTexture& cached = textureCache_[t.id()];
@@ -128,6 +146,11 @@ GLuint SceneRenderer::spriteTexture(const eng::RenderAssets& assets, const std::
 }
 
 void SceneRenderer::render(eng::Scene& scene, int width, int height) {
+  constexpr int kPurgeEveryFrames = 120;
+  if (++framesSincePurge_ >= kPurgeEveryFrames) {
+    framesSincePurge_ = 0;
+    releaseDeadMeshes();
+  }
   drawCalls_ = 0;
   culled_ = 0;
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -162,12 +185,8 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
   const auto* settings = engine.findService<eng::RenderSettings>();
   const eng::Color bg = camera.backgroundColor();
   gl_.ClearColor(bg.r, bg.g, bg.b, 1.f);
-  if (camera.clearFlags() == eng::ClearFlags::DepthOnly) {
-    gl_.Clear(GL_DEPTH_BUFFER_BIT);
-  } else {
-    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (camera.clearFlags() == eng::ClearFlags::Skybox && settings && settings->skybox) drawSky(camera, *settings->skybox);
-  }
+  gl_.Clear(camera.clearFlags() == eng::ClearFlags::DepthOnly ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const bool sky = camera.clearFlags() == eng::ClearFlags::Skybox && settings && settings->skybox;
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LEQUAL);
   gl_.Enable(GL_CULL_FACE);
@@ -190,15 +209,22 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
   }
   const glm::mat4 view = camera.viewMatrix();
   const glm::mat4 projection = camera.projectionMatrix();
-  meshes_.begin(view, projection, camera.transform().position(), light);
+  meshes_.begin(view, projection, light);
+  const glm::vec3 eye = camera.transform().position();
+  // Pixels across per metre of size at one metre of distance (perspective) or anywhere (ortho).
+  const bool perspective = camera.projection() == eng::Projection::Perspective;
+  const float pixelsPerMetre =
+      perspective ? static_cast<float>(h) * 0.5f / std::tan(glm::radians(camera.fieldOfView()) * 0.5f)
+                  : static_cast<float>(h) * 0.5f / std::max(camera.orthographicSize(), 1e-3f);
   std::vector<const eng::MeshRenderer*> transparent;
   std::vector<const eng::MeshRenderer*> overlays;
-  // Opaque renderers that share a mesh and a material go in one instanced call, in the order
-  // their first member appears (so frames are reproducible).
+  // Opaque renderers that share a mesh and a material go in one instanced call.
   struct Batch {
-    const eng::Mesh* mesh;
+    const eng::MeshPtr* mesh;
     const eng::Material* material;
     std::vector<glm::mat4> models;
+    float nearest;  // metres from the eye to the closest member's centre
+    std::size_t first;  // order of appearance, so equal distances sort the same every frame
   };
   std::vector<Batch> batches;
   std::unordered_map<const eng::Mesh*, std::vector<std::size_t>> byMesh;
@@ -208,7 +234,11 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
     if (!r->visible()) continue;
     const eng::Material& m = *r->sharedMaterial();
     if (m.shader() == eng::ShaderKind::Skybox) continue;
-    if (!frustum.mayContain(cachedMesh(*r->mesh()).bounds.transformed(r->modelMatrix()))) {
+    const glm::mat4 model = r->modelMatrix();
+    const eng::BoundingSphere bounds = cachedMesh(r->mesh()).bounds.transformed(model);
+    const float distance = perspective ? glm::length(bounds.center - eye) : 1.f;
+    if (!frustum.mayContain(bounds) ||
+        bounds.radius * 2.f * pixelsPerMetre < kSmallestDrawnPixels * std::max(distance, 1e-3f)) {
       ++culled_;
       continue;
     }
@@ -220,33 +250,43 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
       overlays.push_back(r);
       continue;
     }
-    auto& candidates = byMesh[r->mesh().get()];
+    const bool far = r->farMesh() && perspective && distance - bounds.radius > r->farDistance();
+    const eng::MeshPtr& drawn = far ? r->farMesh() : r->mesh();
+    auto& candidates = byMesh[drawn.get()];
     Batch* batch = nullptr;
     for (std::size_t i : candidates) {
       if (batches[i].material == &m) batch = &batches[i];
     }
     if (!batch) {
       candidates.push_back(batches.size());
-      batches.push_back({r->mesh().get(), &m, {}});
+      batches.push_back({&drawn, &m, {}, distance, batches.size()});
       batch = &batches.back();
     }
-    batch->models.push_back(r->modelMatrix());
+    batch->models.push_back(model);
+    batch->nearest = std::min(batch->nearest, distance);
   }
+  // Nearest first: a software renderer tests depth before shading, so what is hidden behind
+  // nearer walls costs little once those walls are in.
+  std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+    return a.nearest != b.nearest ? a.nearest < b.nearest : a.first < b.first;
+  });
   for (const Batch& b : batches) {
     const GLuint tex = b.material->mainTexture() ? texture(*b.material->mainTexture()) : 0;
-    meshes_.drawInstances(mesh(*b.mesh), b.models, tex, toVec(b.material->color()),
+    meshes_.drawInstances(cachedMesh(*b.mesh).gpu, b.models, tex, toVec(b.material->color()),
                           b.material->shader() == eng::ShaderKind::Unlit, b.material->textureScale());
     ++drawCalls_;
   }
+  if (sky) drawSky(camera, *settings->skybox);
   auto drawBlended = [&](const std::vector<const eng::MeshRenderer*>& renderers) {
     if (renderers.empty()) return;
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl_.DepthMask(GL_FALSE);
+    meshes_.begin(view, projection, light);
     for (const eng::MeshRenderer* r : renderers) {
       const eng::Material& m = *r->sharedMaterial();
       const GLuint tex = m.mainTexture() ? texture(*m.mainTexture()) : 0;
-      meshes_.draw(mesh(*r->mesh()), r->modelMatrix(), tex, toVec(m.color()), true, m.textureScale());
+      meshes_.draw(cachedMesh(r->mesh()).gpu, r->modelMatrix(), tex, toVec(m.color()), true, m.textureScale());
       ++drawCalls_;
     }
     gl_.DepthMask(GL_TRUE);
@@ -263,8 +303,9 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
 }
 
 void SceneRenderer::drawSky(const eng::Camera& camera, const eng::Material& sky) {
-  gl_.Disable(GL_DEPTH_TEST);
+  // At the far plane behind everything drawn: depth-tested, never written.
   gl_.DepthMask(GL_FALSE);
+  gl_.Disable(GL_CULL_FACE);
   gl_.UseProgram(skyProgram_);
   const glm::mat4 inverse = glm::inverse(camera.projectionMatrix() * camera.viewMatrix());
   gl_.UniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
@@ -276,6 +317,7 @@ void SceneRenderer::drawSky(const eng::Camera& camera, const eng::Material& sky)
   gl_.Uniform4fv(skyTint_, 1, glm::value_ptr(tint));
   gl_.BindVertexArray(skyVao_);
   gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+  gl_.Enable(GL_CULL_FACE);
   gl_.DepthMask(GL_TRUE);
 }
 

@@ -3,6 +3,7 @@
 // render target, the sky behind, lit meshes, then transparent ones. GPU copies of meshes,
 // textures and render targets are cached by id and refreshed when their version changes.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -33,16 +34,22 @@ class SceneRenderer {
   GLuint spriteTexture(const eng::RenderAssets& assets, const std::string& name);
   GLuint texture(const eng::Texture& texture);
   std::size_t drawCallsLastFrame() const { return drawCalls_; }
-  /// Renderers left out last frame as outside their camera's view.
+  /// Renderers left out last frame: outside their camera's view, or specks too small to see.
   std::size_t culledLastFrame() const { return culled_; }
+  /// Meshes with a GPU copy.
+  std::size_t meshesOnGpu() const { return meshCache_.size(); }
 
  private:
   struct CachedMesh {
     std::uint64_t version = 0;
     GpuMesh gpu;
     eng::BoundingSphere bounds;
+    std::weak_ptr<const eng::Mesh> owner;  // the GPU copy goes once the mesh does
   };
-  const CachedMesh& cachedMesh(const eng::Mesh& mesh);
+  const CachedMesh& cachedMesh(const eng::MeshPtr& mesh);
+  /// Frees the GPU copies of meshes nothing holds any more (a scene's own meshes after it is
+  /// replaced), so scene loads do not pile them up.
+  void releaseDeadMeshes();
   struct CachedTexture {
     std::uint64_t version = 0;
     GLuint id = 0;
@@ -52,7 +59,6 @@ class SceneRenderer {
     GLuint colour = 0;
     GLuint depth = 0;
   };
-  const GpuMesh& mesh(const eng::Mesh& mesh);
   const CachedTarget& target(const eng::RenderTarget& target);
   void drawCamera(eng::Scene& scene, const eng::Camera& camera, int width, int height);
   void drawSky(const eng::Camera& camera, const eng::Material& sky);
@@ -67,6 +73,7 @@ class SceneRenderer {
   std::unordered_map<std::uint64_t, CachedTarget> targetCache_;
   std::size_t drawCalls_ = 0;
   std::size_t culled_ = 0;
+  int framesSincePurge_ = 0;
 };
 
 }  // namespace shell

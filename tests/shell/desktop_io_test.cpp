@@ -10,7 +10,10 @@
 #include <set>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "content/scenes.h"
+#include "platform/app/frame_stats.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/ui/ui_builder.h"
@@ -113,6 +116,29 @@ TEST(DesktopResize, TheUiIsLaidOutForTheNewSizeInTheFrameAfterTheResize) {
   EXPECT_TRUE(magenta(w - gap - 3, h - gap - 3));
   EXPECT_FALSE(magenta(w - gap + 2, h - gap - 3));
   EXPECT_FALSE(magenta(w - gap - 3, h - gap + 2));
+}
+
+TEST(DesktopFrameStats, EveryDrawnFrameIsCountedUnderItsScene) {
+  useOffscreen();
+  eng::Engine engine;
+  content::installServices(engine);
+  engine.registerScene("First", [](eng::Scene&) {});
+  engine.registerScene("Second", [](eng::Scene&) {});
+  engine.loadScene("First");
+  eng::FrameStats stats;
+  shell::DesktopOptions options;
+  options.frames = 7;
+  options.frameTimes = &stats;
+  int frame = 0;
+  // Swapped in at the start of the third frame, which still counts for the scene it began in.
+  options.beforeFrame = [&](eng::Engine& e) {
+    if (++frame == 3) e.loadScene("Second");
+  };
+  ASSERT_EQ(shell::runDesktop(engine, options), 0);
+  const auto json = nlohmann::json::parse(stats.json());
+  EXPECT_EQ(json["scenes"]["First"]["frames"], 3);
+  EXPECT_EQ(json["scenes"]["Second"]["frames"], 4);
+  EXPECT_GT(json["scenes"]["Second"]["median_ms"].get<double>(), 0.0);
 }
 
 TEST(DesktopSound, TheMixerReachesTheAudioDevice) {

@@ -18,6 +18,15 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
   const MaterialPtr& sharedMaterial() const { return material_; }
   void setSharedMaterial(MaterialPtr m) { material_ = std::move(m); }
 
+  /// A plainer stand-in drawn instead once the mesh's bounds lie more than `metres` from the
+  /// camera (far trees as bare crowns, far roofs without their clutter). None by default.
+  void setFarMesh(MeshPtr far, float metres) {
+    farMesh_ = std::move(far);
+    farDistance_ = metres;
+  }
+  const MeshPtr& farMesh() const { return farMesh_; }
+  float farDistance() const { return farDistance_; }
+
   /// Has something to draw and is enabled on an active object.
   bool visible() const { return mesh_ && material_ && isActiveAndEnabled(); }
   glm::mat4 modelMatrix() const { return transform().localToWorld(); }
@@ -25,6 +34,8 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
  private:
   MeshPtr mesh_;
   MaterialPtr material_;
+  MeshPtr farMesh_;
+  float farDistance_ = 0.f;
 };
 
 }  // namespace eng

@@ -42,6 +42,24 @@ RealGame::RealGame(std::vector<std::pair<std::string, int>> saved) : data_(shipp
   engine.loadScene(content::kStartupScene);
 }
 
+autopilot::AutopilotOptions endlessPlay(std::uint32_t seed) {
+  autopilot::AutopilotOptions options;
+  options.trips = 1000;
+  options.seed = seed;
+  options.unlockRoutes = true;
+  return options;
+}
+
+bool RealGame::driveIntoTrip(autopilot::Autopilot& player) {
+  constexpr double kFrame = 1.0 / 60.0;
+  constexpr const char* kDriving = "driving to a mid stop";
+  for (int i = 0; i < 60 * 120 && player.doing() != kDriving; ++i) {
+    player.step(engine, static_cast<float>(kFrame));
+    engine.tick(kFrame);
+  }
+  return player.doing() == kDriving;
+}
+
 RealGame::~RealGame() {
   // The scene goes before the run-wide lists are cleared.
   engine.loadScene(content::kStartupScene);

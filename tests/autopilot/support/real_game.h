@@ -1,11 +1,13 @@
 #pragma once
 // The game as main() sets it up, headless, on an in-memory save store and the shipped data:
 // what the whole-game scenarios, the soak run and the benchmarks let the autopilot play.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "autopilot/autopilot.h"
 #include "content/content_set.h"
 #include "platform/scene/engine.h"
 
@@ -13,6 +15,9 @@ namespace autopilot_test {
 
 /// The shipped data, loaded once per process.
 std::shared_ptr<const content::Content> shippedContent();
+
+/// A player for measurements: routes unlocked as cash allows, and trips that never run out.
+autopilot::AutopilotOptions endlessPlay(std::uint32_t seed);
 
 class RealGame {
  public:
@@ -25,6 +30,11 @@ class RealGame {
   const content::World& map() const { return data_->world; }
   const content::Content& data() const { return *data_; }
   int cash() { return engine.store().read("TotalCash"); }
+
+  /// Lets `player` play headless at 60 frames a second through the menu, the driver's walk and
+  /// the boarding until the bus is on its way to a mid stop; false if two minutes of game time
+  /// do not get it there.
+  bool driveIntoTrip(autopilot::Autopilot& player);
 
   eng::Engine engine;
 

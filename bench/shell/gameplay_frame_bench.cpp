@@ -1,0 +1,90 @@
+// The real game drawn in the offscreen window (Mesa's software renderer) at 1280x720: the
+// "GamePlay" scene mid-trip, the bus in traffic, HUD and map, the self-driving player at the
+// wheel. Each drawn frame is followed by a bare clear and swap in the same window, so the frame
+// and its floor are measured under the same load, and reported as a ratio.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "autopilot/autopilot.h"
+#include "platform/app/frame_stats.h"
+#include "real_game.h"
+#include "shell/desktop_app.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60.0;
+
+// All threads' processor time, ms: the renderer's work whatever else the machine is doing.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+void BM_GamePlayDrawnFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  autopilot_test::RealGame game;
+  autopilot::Autopilot player(game.map(), autopilot_test::endlessPlay(11));
+  // Through the menu, the driver's walk and the boarding without drawing (the quick way there).
+  if (!game.driveIntoTrip(player)) {
+    state.SkipWithError(("the trip did not get going: " + player.doing()).c_str());
+    return;
+  }
+  shell::DesktopOptions desktop;
+  desktop.uncapped = true;
+  // The player's own thinking is not the frame's cost.
+  bool timing = false;
+  double thinking = 0.0;
+  desktop.beforeFrame = [&](eng::Engine& engine) {
+    if (timing) state.PauseTiming();
+    const auto start = Clock::now();
+    const float last = engine.time().unscaledDeltaTime();
+    player.step(engine, last > 0.f ? last : static_cast<float>(kFrame));
+    thinking = msSince(start);
+    if (timing) state.ResumeTiming();
+  };
+  shell::DesktopSession session(game.engine, desktop);
+  if (!session.open()) {
+    state.SkipWithError("no window");
+    return;
+  }
+  for (int i = 0; i < 30; ++i) session.frame();  // uploads and caches settle
+  std::vector<double> frames, floors, work;
+  timing = true;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const double cpuStart = processCpuMs();
+    session.frame();
+    session.waitForFrame();
+    frames.push_back(msSince(start) - thinking);
+    work.push_back(processCpuMs() - cpuStart - thinking);
+    state.PauseTiming();
+    const auto floorStart = Clock::now();
+    session.clearAndSwap();
+    session.waitForFrame();
+    floors.push_back(msSince(floorStart));
+    state.ResumeTiming();
+  }
+  if (game.engine.scene().name() != "GamePlay") state.SkipWithError("the game left the trip while measured");
+  const eng::Percentiles f = eng::percentilesOf(frames), floor = eng::percentilesOf(floors);
+  state.counters["median_ms"] = f.median;
+  state.counters["p90_ms"] = f.p90;
+  state.counters["p99_ms"] = f.p99;
+  state.counters["floor_ms"] = floor.median;
+  state.counters["ratio"] = floor.median > 0.0 ? f.median / floor.median : 0.0;
+  state.counters["target_ms"] = 8.0;
+  state.counters["cpu_ms"] = eng::percentilesOf(work).median;
+}
+BENCHMARK(BM_GamePlayDrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(4.0)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
