@@ -10,8 +10,8 @@ PUPPETEER_VERSION=24.9.0
 fail() { echo "web-test.sh: $*" >&2; exit 1; }
 
 scripts/web.sh
-command -v chromium >/dev/null || fail "chromium is missing (scripts/setup.sh installs it)"
-command -v npm >/dev/null || fail "npm is missing (scripts/setup.sh installs it)"
+command -v chromium >/dev/null || fail "chromium is missing (scripts/setup.sh --web installs it)"
+command -v npm >/dev/null || fail "npm is missing (scripts/setup.sh --web installs it)"
 
 node_dir="$root/build-web/node"
 if [ ! -f "$node_dir/node_modules/puppeteer-core/package.json" ] ||

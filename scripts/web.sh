@@ -24,7 +24,7 @@ done
 fail() { echo "web.sh: $*" >&2; exit 1; }
 step() { echo "web.sh: $*" >&2; }
 
-scripts/setup.sh
+scripts/setup.sh --web
 command -v emcc >/dev/null || fail "emcc is missing (the emscripten package; scripts/setup.sh installs it)"
 # Debian's node does not look in Debian's own module folder, where emcc's optimiser finds acorn.
 export NODE_PATH=/usr/share/nodejs
@@ -54,7 +54,7 @@ source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1" 2>/dev
 # fetch_source <binary package>: unpacks its source package under $deps/src, prints the folder.
 fetch_source() {
   local spec name version folder
-  spec=$(source_of "$1") || fail "$1 is not installed (scripts/setup.sh installs it)"
+  spec=$(source_of "$1") || fail "$1 is not installed (scripts/setup.sh --web installs it)"
   name=${spec%%=*}; version=${spec#*=}
   folder="$deps/src/$name-$version"
   if [ ! -f "$folder/.unpacked" ]; then
@@ -175,7 +175,7 @@ link_headers() {
   mkdir -p "$out/include"
   local h
   for h in glm nlohmann stb CLI; do
-    [ -e "/usr/include/$h" ] || fail "/usr/include/$h is missing (scripts/setup.sh installs it)"
+    [ -e "/usr/include/$h" ] || fail "/usr/include/$h is missing (scripts/setup.sh --web installs it)"
     ln -sfn "/usr/include/$h" "$out/include/$h"
   done
   # emcc's bundled C++ library has coroutines only under std::experimental; the compiler finds
@@ -192,7 +192,7 @@ using std::experimental::suspend_never;
 EOF
   # The renderer's GL types and names come from Khronos's core header (Debian's copy).
   mkdir -p "$out/include/GL"
-  [ -f /usr/include/GL/glcorearb.h ] || fail "/usr/include/GL/glcorearb.h is missing (scripts/setup.sh installs it)"
+  [ -f /usr/include/GL/glcorearb.h ] || fail "/usr/include/GL/glcorearb.h is missing (scripts/setup.sh --web installs it)"
   ln -sfn /usr/include/GL/glcorearb.h "$out/include/GL/glcorearb.h"
   # The desktop code includes stb's headers by their bare names.
   for h in /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h; do
