@@ -272,21 +272,26 @@ bool DesktopSession::frame() {
 void DesktopSession::present() {
   Parts& p = *parts_;
   p.window.swap();
+#ifndef __EMSCRIPTEN__
   // The driver queues swapped frames without bound (a software renderer's queue held most of a
   // gigabyte): wait until the frame before this one is done, so at most one is still in flight.
+  // A page needs none of it: the browser paces its frames, and WebGL allows no blocking wait.
   GLsync done = p.gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   if (p.inFlight) {
     p.gl.ClientWaitSync(p.inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
     p.gl.DeleteSync(p.inFlight);
   }
   p.inFlight = done;
+#endif
 }
 
 void DesktopSession::waitForFrame() {
   Parts& p = *parts_;
   if (!p.inFlight) return;
+#ifndef __EMSCRIPTEN__
   p.gl.ClientWaitSync(p.inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
   p.gl.DeleteSync(p.inFlight);
+#endif
   p.inFlight = nullptr;
 }
 
