@@ -53,9 +53,9 @@ source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1" 2>/dev
 
 # fetch_source <binary package>: unpacks its source package under $deps/src, prints the folder.
 fetch_source() {
-  local spec name version folder
-  spec=$(source_of "$1") || fail "$1 is not installed (scripts/setup.sh --web installs it)"
-  name=${spec%%=*}; version=${spec#*=}
+  local pinned name version folder
+  pinned=$(source_of "$1") || fail "$1 is not installed (scripts/setup.sh --web installs it)"
+  name=${pinned%%=*}; version=${pinned#*=}
   folder="$deps/src/$name-$version"
   if [ ! -f "$folder/.unpacked" ]; then
     if [ ! -f "$apt_dir/lists/.updated" ]; then
@@ -107,35 +107,35 @@ cmake_library() {
 }
 
 build_sdl() {
-  local spec; spec=$(source_of libsdl2-dev)
-  built "sdl-$spec" && return
+  local pinned; pinned=$(source_of libsdl2-dev)
+  built "sdl-$pinned" && return
   local src; src=$(fetch_source libsdl2-dev)
-  cmake_library "SDL2 ($spec)" sdl "$src" "" -DCMAKE_C_FLAGS="$emflags" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  cmake_library "SDL2 ($pinned)" sdl "$src" "" -DCMAKE_C_FLAGS="$emflags" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
   cmake --install "$deps/build/sdl" >/dev/null || fail "installing SDL2 into $prefix failed"
-  mark "sdl-$spec"
+  mark "sdl-$pinned"
 }
 
 build_bullet() {
-  local spec; spec=$(source_of libbullet-dev)
-  built "bullet-$spec" && return
+  local pinned; pinned=$(source_of libbullet-dev)
+  built "bullet-$pinned" && return
   local src; src=$(fetch_source libbullet-dev)
-  cmake_library "Bullet ($spec)" bullet "$src" "BulletDynamics BulletCollision LinearMath" \
+  cmake_library "Bullet ($pinned)" bullet "$src" "BulletDynamics BulletCollision LinearMath" \
     -DCMAKE_CXX_FLAGS="$emflags" -DBUILD_SHARED_LIBS=OFF -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF \
     -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
     -DUSE_DOUBLE_PRECISION=OFF -DINSTALL_LIBS=ON
   mkdir -p "$prefix/include/bullet"
   (cd "$src/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
   find "$deps/build/bullet" -name 'lib*.a' -exec cp {} "$prefix/lib/" \;
-  mark "bullet-$spec"
+  mark "bullet-$pinned"
 }
 
 # Dear ImGui with its SDL2 and OpenGL 3 back ends, the way Debian builds it: stb's rect packer and
 # font rasteriser come from Debian's stb headers, compiled here once (libstb on the desktop).
 build_imgui() {
-  local spec; spec=$(source_of libimgui-dev)
-  built "imgui-$spec" && return
+  local pinned; pinned=$(source_of libimgui-dev)
+  built "imgui-$pinned" && return
   local src; src=$(fetch_source libimgui-dev)
-  step "building Dear ImGui ($spec) for the web"
+  step "building Dear ImGui ($pinned) for the web"
   local obj="$deps/build/imgui"
   rm -rf "$obj"; mkdir -p "$obj" "$prefix/include/imgui/backends"
   local defs=(-DIMGUI_DISABLE_STB_RECT_PACK_IMPLEMENTATION "-DIMGUI_STB_RECT_PACK_FILENAME=<stb/stb_rect_pack.h>"
@@ -166,7 +166,7 @@ EOF
   emar rcs "$prefix/lib/libstb.a" "$obj/stb.o"
   cp "$src"/*.h "$prefix/include/imgui/"
   cp "$src"/backends/imgui_impl_sdl.h "$src"/backends/imgui_impl_opengl3*.h "$prefix/include/imgui/backends/"
-  mark "imgui-$spec"
+  mark "imgui-$pinned"
 }
 
 # Header-only libraries come straight from the installed Debian headers, each alone in a folder of
