@@ -66,11 +66,8 @@ void ParkingHint::onDisable() {
 }
 
 void ParkingHint::update() {
-  if (!bus_ || !bus_->object().activeInHierarchy()) {
-    eng::SceneObject* shown = scene().findWithTag(eng::kPlayerTag);
-    bus_ = shown ? shown->getComponent<PlayerController>() : nullptr;
-  }
-  const PlayerController* bus = bus_.get();
+  eng::SceneObject* shown = bus_.get(scene());
+  const PlayerController* bus = shown ? shown->getComponent<PlayerController>() : nullptr;
   if (!bus || bus->iSCutScene || bus->speed() >= PlayerController::kRestSpeed) return show({});
   const eng::Transform& t = bus->transform();
   const eng::SceneObject* stop = nearestWaitingStop(t.position());

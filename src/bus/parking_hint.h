@@ -12,6 +12,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/engine.h"
+#include "platform/scene/held_tag.h"
+#include "platform/vehicle/player_tag.h"
 
 namespace eng {
 class Text;
@@ -48,7 +50,7 @@ class ParkingHint : public eng::ComponentOf<ParkingHint> {
   void show(const std::string& words);
 
   std::vector<eng::Handle<eng::SceneObject>> stops_;
-  eng::Handle<PlayerController> bus_;
+  eng::HeldTag bus_{eng::kPlayerTag};
 };
 
 }  // namespace game

@@ -13,7 +13,6 @@ namespace game {
 
 namespace {
 
-constexpr const char* kPlayerTag = "Player";
 // A move this far in one frame is a jump (a restart, the next trip): plan afresh.
 constexpr float kJump = 30.f;
 // How far behind and ahead of the last known place the bus is looked for on the way, metres.
@@ -118,7 +117,7 @@ void Guidance::planFrom(const eng::SceneObject& bus, const eng::SceneObject& sto
 }
 
 void Guidance::update() {
-  eng::SceneObject* bus = scene().findWithTag(kPlayerTag);
+  eng::SceneObject* bus = bus_.get(scene());
   const Choice choice = bus ? chooseStop() : Choice{};
   if (!choice.stop) {
     goal_ = Goal::None;

@@ -14,6 +14,8 @@
 #include "hud/way_planner.h"
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/held_tag.h"
+#include "platform/vehicle/player_tag.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
@@ -86,6 +88,7 @@ class Guidance : public eng::ComponentOf<Guidance> {
   void drawLine();
   void hideLine();
 
+  eng::HeldTag bus_{eng::kPlayerTag};
   Goal goal_ = Goal::None;
   eng::Handle<eng::SceneObject> target_;
   WayLine way_;
