@@ -24,9 +24,4 @@ class BodyAction : public btActionInterface {
   void debugDraw(btIDebugDraw*) override {}
 };
 
-/// True for objects the world uses as trigger volumes (no contact response).
-inline bool isTriggerObject(const btCollisionObject& o) {
-  return (o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
-}
-
 }  // namespace eng::detail

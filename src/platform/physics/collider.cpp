@@ -25,13 +25,16 @@ Collider::Collider(const Collider& other) : Component(other), isTrigger_(other.i
 
 Collider::~Collider() {
   // Normally gone in onDisable; a record left behind is dropped at the next step.
-  if (record_) record_->component = nullptr;
+  if (record_) {
+    record_->component = nullptr;
+    record_->world->vanished = true;
+  }
 }
 
 void Collider::setTrigger(bool trigger) {
   if (isTrigger_ == trigger) return;
   isTrigger_ = trigger;
-  if (record_) record_->dirty = true;
+  if (record_) record_->world->markDirty(*record_);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -40,7 +43,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::shapeChanged() {
-  if (record_) record_->dirty = true;
+  if (record_) record_->world->markDirty(*record_);
 }
 
 void Collider::onEnable() {

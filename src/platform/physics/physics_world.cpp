@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -64,12 +66,45 @@ RelativeBox relativeBox(const Collider& c, const Transform& bodyTransform) {
   return {p + r * (c.localBox().center * s), glm::normalize(r), s};
 }
 
-void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  // Trigger overlaps are tested exactly after the step; they need no contact points.
-  if (isTriggerObject(*a) || isTriggerObject(*b)) return;
-  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+/// Axis-aligned bounds of a box.
+btDbvtVolume boundsOf(const Obb& box) {
+  const glm::mat3& a = box.axes;
+  const glm::vec3 reach = glm::abs(a[0]) * box.half.x + glm::abs(a[1]) * box.half.y + glm::abs(a[2]) * box.half.z;
+  return btDbvtVolume::FromMM(toBt(box.center - reach), toBt(box.center + reach));
+}
+
+// How far a trigger's leaf reaches past its box, metres: most steps then leave the tree alone.
+constexpr btScalar kLeafMargin = 0.5f;
+constexpr btScalar kBroadphasePrediction = 0.5f;
+
+/// Where the ray from `from` along `dir` (unit) first meets the box within `maxDistance`, and
+/// the face normal there; nothing when it starts inside or misses.
+std::optional<std::pair<float, glm::vec3>> rayIntoBox(const Obb& box, glm::vec3 from, glm::vec3 dir, float maxDistance) {
+  float enter = 0.f, leave = maxDistance;
+  glm::vec3 normal(0.f);
+  const glm::vec3 d = box.center - from;
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec3 axis = box.axes[i];
+    const float e = glm::dot(axis, d), f = glm::dot(axis, dir);
+    if (std::abs(f) < 1e-9f) {
+      if (std::abs(e) > box.half[i]) return std::nullopt;
+      continue;
+    }
+    float t1 = (e - box.half[i]) / f, t2 = (e + box.half[i]) / f;
+    glm::vec3 n = -axis;
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      n = axis;
+    }
+    if (t1 > enter) {
+      enter = t1;
+      normal = n;
+    }
+    leave = std::min(leave, t2);
+    if (enter > leave) return std::nullopt;
+  }
+  if (normal == glm::vec3(0.f)) return std::nullopt;  // the ray starts inside
+  return std::pair{enter, normal};
 }
 
 glm::vec3 velocityAt(const btCollisionObject* o, const btVector3& point) {
@@ -151,9 +186,9 @@ int listenerObjects(const ColliderRecord& r, SceneObject* out[2]) {
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+  // Only bodies and static solids live in Bullet's world; triggers are the world's own.
   struct Side {
     const BodyRecord* body = nullptr;
-    bool trigger = false;
     bool emptyBody = false;
   };
   auto side = [](const btBroadphaseProxy* p) {
@@ -162,16 +197,12 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     if (const BodyRecord* b = bodyOfObject(o)) {
       s.body = b;
       s.emptyBody = b->children.empty();
-    } else if (const ColliderRecord* c = colliderOfObject(o)) {
-      s.body = c->body;
-      s.trigger = c->trigger;
     }
     return s;
   };
   const Side a = side(proxy0), b = side(proxy1);
   if (a.emptyBody || b.emptyBody) return false;
   if (a.body && a.body == b.body) return false;  // parts of one body never meet
-  if (a.trigger || b.trigger) return a.body || b.body;
   auto dynamic = [](const Side& s) { return s.body && !s.body->kinematic; };
   return dynamic(a) || dynamic(b);
 }
@@ -180,8 +211,10 @@ WorldImpl::WorldImpl(Engine& e, PhysicsSettings settings) : engine(e), gravity(s
   world.setGravity(toBt(gravity));
   // Static colliders are re-boxed only when they move (see placeStandalone).
   world.setForceUpdateAllAabbs(false);
+  // Every traffic body moves each step; boxes stretched half their size ahead of the motion
+  // are re-sorted into Bullet's tree every few steps instead of every one.
+  broadphase.setVelocityPrediction(kBroadphasePrediction);
   world.getPairCache()->setOverlapFilterCallback(&filter);
-  dispatcher.setNearCallback(nearCallback);
 }
 
 WorldImpl::~WorldImpl() {
@@ -212,24 +245,30 @@ ColliderRecord* WorldImpl::addCollider(Collider& c) {
   r->world = this;
   r->component = &c;
   r->handle = Handle<Collider>(&c);
+  r->transform = &c.transform();
   r->order = c.instanceId();
   r->parentSeen = c.transform().parent();
   r->body = findBody(c);
   ColliderRecord* raw = r.get();
   colliders.push_back(std::move(r));
+  collidersDirty = true;
+  listsStale = true;
   return raw;
 }
 
 void WorldImpl::removeCollider(ColliderRecord& r) {
   if (!r.alive) return;
   r.alive = false;
+  anyDead = true;
+  listsStale = true;
   if (r.objectInWorld) {
     world.removeCollisionObject(r.object.get());
     r.objectInWorld = false;
   }
+  dropLeaf(r);
   if (r.inCompound) {
     std::erase(r.inCompound->solids, &r);
-    r.inCompound->dirty = true;
+    markDirty(*r.inCompound);
     r.inCompound = nullptr;
   }
   if (r.handle.get()) r.component->record_ = nullptr;
@@ -245,6 +284,7 @@ BodyRecord* WorldImpl::addBody(Rigidbody& b) {
   BodyRecord* raw = r.get();
   bodies.push_back(std::move(r));
   attachmentsDirty = true;
+  bodiesDirty = true;
   return raw;
 }
 
@@ -254,6 +294,8 @@ void WorldImpl::removeBody(BodyRecord& r) {
     if (link.boundTo == &r) unbind(link);
   }
   r.alive = false;
+  anyDead = true;
+  listsStale = true;
   if (r.inWorld) {
     world.removeRigidBody(r.body.get());
     r.inWorld = false;
@@ -261,7 +303,7 @@ void WorldImpl::removeBody(BodyRecord& r) {
   for (auto& c : colliders) {
     if (c->body == &r) {
       c->body = nullptr;
-      c->dirty = true;
+      markDirty(*c);
     }
     if (c->inCompound == &r) c->inCompound = nullptr;
   }
@@ -310,22 +352,41 @@ void WorldImpl::endPairsOf(const ColliderRecord& r) {
 
 void WorldImpl::placeStandalone(ColliderRecord& r, bool force) {
   // Most colliders are the city's and never move: skip the pose maths while nothing changed.
-  const std::uint64_t stamp = r.component->transform().poseStamp();
+  const std::uint64_t stamp = r.transform->poseStamp();
   if (!force && r.placed && stamp == r.lastStamp) return;
   r.lastStamp = stamp;
-  const WorldPose p = poseOf(r.component->transform());
+  const WorldPose p = poseOf(*r.transform);
   if (!force && r.placed && p.position == r.lastPosition && p.rotation == r.lastRotation && p.scale == r.lastScale) {
     return;
   }
-  if (r.placed && p.scale != r.lastScale) r.dirty = true;  // the box itself changes: rebuilt next step
+  if (r.placed && p.scale != r.lastScale) markDirty(r);  // the box itself changes: rebuilt next step
   r.lastPosition = p.position;
   r.lastRotation = p.rotation;
   r.lastScale = p.scale;
   r.placed = true;
   const glm::vec3 center = p.position + p.rotation * (r.component->localBox().center * p.scale);
-  r.object->setWorldTransform(toBt(center, p.rotation));
-  if (r.objectInWorld) world.updateSingleAabb(r.object.get());
   r.box = Obb::from(center, p.rotation, r.halfExtents);
+  if (!r.trigger) {
+    r.object->setWorldTransform(toBt(center, p.rotation));
+    if (r.objectInWorld) world.updateSingleAabb(r.object.get());
+  }
+  placeLeaf(r);
+}
+
+void WorldImpl::placeLeaf(ColliderRecord& r) {
+  btDbvtVolume bounds = boundsOf(r.box);
+  if (!r.leaf) {
+    bounds.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
+    r.leaf = treeOf(r).insert(bounds, &r);
+  } else {
+    treeOf(r).update(r.leaf, bounds, kLeafMargin);
+  }
+}
+
+void WorldImpl::dropLeaf(ColliderRecord& r) {
+  if (!r.leaf) return;
+  treeOf(r).remove(r.leaf);
+  r.leaf = nullptr;
 }
 
 void WorldImpl::rebuildCollider(ColliderRecord& r) {
@@ -335,9 +396,11 @@ void WorldImpl::rebuildCollider(ColliderRecord& r) {
   }
   if (r.inCompound) {
     std::erase(r.inCompound->solids, &r);
-    r.inCompound->dirty = true;
+    markDirty(*r.inCompound);
     r.inCompound = nullptr;
   }
+  dropLeaf(r);
+  listsStale = true;
   if (r.shape) retired.push_back(std::move(r.shape));
   r.trigger = r.component->isTrigger();
   r.childIndex = -1;
@@ -347,8 +410,11 @@ void WorldImpl::rebuildCollider(ColliderRecord& r) {
     r.halfExtents = halfExtentsOf(*r.component, rel.scale);
     r.shape = std::make_unique<btBoxShape>(toBt(r.halfExtents));
     r.body->solids.push_back(&r);
-    r.body->dirty = true;
+    markDirty(*r.body);
     r.inCompound = r.body;
+  } else if (r.trigger) {
+    r.halfExtents = halfExtentsOf(*r.component, r.component->transform().lossyScale());
+    placeStandalone(r, true);
   } else {
     r.halfExtents = halfExtentsOf(*r.component, r.component->transform().lossyScale());
     r.shape = std::make_unique<btBoxShape>(toBt(r.halfExtents));
@@ -358,16 +424,16 @@ void WorldImpl::rebuildCollider(ColliderRecord& r) {
       r.object->setUserIndex(kColliderObject);
     }
     r.object->setCollisionShape(r.shape.get());
-    int flags = btCollisionObject::CF_STATIC_OBJECT;
-    if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    r.object->setCollisionFlags(flags);
+    r.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     placeStandalone(r, true);
     world.addCollisionObject(r.object.get());
     r.object->forceActivationState(ISLAND_SLEEPING);
     r.objectInWorld = true;
   }
-  const float minHalf = std::min({r.halfExtents.x, r.halfExtents.y, r.halfExtents.z});
-  r.shape->setMargin(std::min(0.04f, 0.2f * minHalf));
+  if (r.shape) {
+    const float minHalf = std::min({r.halfExtents.x, r.halfExtents.y, r.halfExtents.z});
+    r.shape->setMargin(std::min(0.04f, 0.2f * minHalf));
+  }
   r.dirty = false;
 }
 
@@ -477,48 +543,79 @@ void WorldImpl::unbind(ActionLink& link) {
   link.action->bodyRemoved();
 }
 
-void WorldImpl::prepare() {
-  // Records whose component vanished without being switched off go quietly.
-  for (auto& b : bodies) {
-    if (b->alive && !b->handle.get()) removeBody(*b);
-  }
-  for (auto& c : colliders) {
-    if (c->alive && !c->handle.get()) {
-      c->alive = false;
-      if (c->objectInWorld) world.removeCollisionObject(c->object.get());
-      c->objectInWorld = false;
-      if (c->inCompound) {
-        std::erase(c->inCompound->solids, c.get());
-        c->inCompound->dirty = true;
-        c->inCompound = nullptr;
+void WorldImpl::prepare(const Scene& scene) {
+  if (vanished) {
+    // Records whose component vanished without being switched off go quietly.
+    vanished = false;
+    for (auto& b : bodies) {
+      if (b->alive && !b->handle.get()) removeBody(*b);
+    }
+    for (auto& c : colliders) {
+      if (c->alive && !c->handle.get()) {
+        c->alive = false;
+        anyDead = true;
+        listsStale = true;
+        if (c->objectInWorld) world.removeCollisionObject(c->object.get());
+        c->objectInWorld = false;
+        dropLeaf(*c);
+        if (c->inCompound) {
+          std::erase(c->inCompound->solids, c.get());
+          markDirty(*c->inCompound);
+          c->inCompound = nullptr;
+        }
+        std::erase_if(triggers, [&](const auto& kv) { return kv.second.a == c.get() || kv.second.b == c.get(); });
+        std::erase_if(contacts, [&](const auto& kv) { return kv.second.a == c.get() || kv.second.b == c.get(); });
       }
-      std::erase_if(triggers, [&](const auto& kv) { return kv.second.a == c.get() || kv.second.b == c.get(); });
-      std::erase_if(contacts, [&](const auto& kv) { return kv.second.a == c.get() || kv.second.b == c.get(); });
     }
   }
   // Which body each collider moves with (bodies come and go; objects get new parents).
-  for (auto& c : colliders) {
-    if (!c->alive) continue;
-    const Transform* parent = c->component->transform().parent();
-    if (!attachmentsDirty && parent == c->parentSeen) continue;
-    c->parentSeen = parent;
-    BodyRecord* body = findBody(*c->component);
-    if (body != c->body) {
-      c->body = body;
-      c->dirty = true;
+  if (attachmentsDirty || &scene != sceneSeen || scene.hierarchyVersion() != hierarchySeen) {
+    sceneSeen = &scene;
+    hierarchySeen = scene.hierarchyVersion();
+    for (auto& c : colliders) {
+      if (!c->alive) continue;
+      const Transform* parent = c->transform->parent();
+      if (!attachmentsDirty && parent == c->parentSeen) continue;
+      c->parentSeen = parent;
+      BodyRecord* body = findBody(*c->component);
+      if (body != c->body) {
+        c->body = body;
+        markDirty(*c);
+      }
+    }
+    attachmentsDirty = false;
+  }
+  if (collidersDirty) {
+    collidersDirty = false;
+    for (auto& c : colliders) {
+      if (c->alive && c->dirty) rebuildCollider(*c);
     }
   }
-  attachmentsDirty = false;
-  for (auto& c : colliders) {
-    if (c->alive && c->dirty) rebuildCollider(*c);
-  }
-  for (auto& b : bodies) {
-    if (b->alive && b->dirty) rebuildBody(*b);
+  if (bodiesDirty) {
+    bodiesDirty = false;
+    for (auto& b : bodies) {
+      if (b->alive && b->dirty) rebuildBody(*b);
+    }
   }
   bindActions();
-  std::erase_if(bodies, [](const auto& b) { return !b->alive; });
-  std::erase_if(colliders, [](const auto& c) { return !c->alive; });
+  if (anyDead) {
+    anyDead = false;
+    std::erase_if(bodies, [](const auto& b) { return !b->alive; });
+    std::erase_if(colliders, [](const auto& c) { return !c->alive; });
+  }
   retired.clear();
+  if (listsStale) rebuildLists();
+}
+
+void WorldImpl::rebuildLists() {
+  listsStale = false;
+  placedList.clear();
+  bodyTriggers.clear();
+  for (auto& c : colliders) {
+    if (!c->alive || c->inCompound) continue;
+    placedList.push_back({c->transform, c.get(), c->lastStamp});
+    if (c->trigger && c->body) bodyTriggers.push_back(c.get());
+  }
 }
 
 void WorldImpl::syncBeforeStep() {
@@ -550,19 +647,23 @@ void WorldImpl::syncBeforeStep() {
         b.compound->updateChildTransform(static_cast<int>(i), local, false);
         moved = true;
       }
-      if (halfExtentsOf(*s.component, rel.scale) != s.halfExtents) s.dirty = true;
+      if (halfExtentsOf(*s.component, rel.scale) != s.halfExtents) markDirty(s);
     }
     if (moved) b.compound->recalculateLocalAabb();
     b.stepLinear = b.body->getLinearVelocity();
     b.stepAngular = b.body->getAngularVelocity();
   }
-  for (auto& c : colliders) {
-    if (c->alive && c->objectInWorld) placeStandalone(*c, false);
+  for (Placed& p : placedList) {
+    if (p.transform->poseStamp() == p.stamp || !p.record->alive) continue;
+    placeStandalone(*p.record, false);
+    p.stamp = p.record->lastStamp;
   }
 }
 
 void WorldImpl::step(double seconds) {
-  // One step of exactly `seconds`; the engine does the accumulating.
+  // One step of exactly `seconds`; the engine does the accumulating. Bullet boxes the bodies
+  // first thing, which rays inside the step (the vehicles' wheels) go by.
+  aabbsStale = false;
   world.stepSimulation(static_cast<btScalar>(seconds), 0);
   ++steps;
 }
@@ -584,12 +685,49 @@ void WorldImpl::syncAfterStep() {
     }
     refreshSolidBoxes(b);
   }
-  for (auto& c : colliders) {
-    if (c->alive && c->objectInWorld && c->body && !c->body->kinematic) placeStandalone(*c, false);
+  for (ColliderRecord* c : bodyTriggers) {
+    if (c->alive && c->body && !c->body->kinematic) placeStandalone(*c, false);
   }
-  // Bodies moved in the step: find the pairs of where they are now, for the trigger test.
-  world.updateAabbs();
-  world.computeOverlappingPairs();
+  // Bullet boxed the bodies where the step began; rays box them again when they need to.
+  aabbsStale = true;
+}
+
+void WorldImpl::overlappingTriggerPairs(std::vector<PairState>& out) {
+  out.clear();
+  auto add = [&](ColliderRecord* a, ColliderRecord* b) {
+    if (a == b || !b->alive || (a->body && a->body == b->body)) return;
+    if (!overlaps(a->box, b->box)) return;
+    ColliderRecord* lo = a->order < b->order ? a : b;
+    ColliderRecord* hi = lo == a ? b : a;
+    out.push_back(PairState{lo, hi, false, 0, {}});
+  };
+  struct TriggerHits : btDbvt::ICollide {
+    ColliderRecord* from = nullptr;
+    decltype(add)* report = nullptr;
+    void Process(const btDbvtNode* leaf) override { (*report)(from, static_cast<ColliderRecord*>(leaf->data)); }
+  } triggerHits;
+  triggerHits.report = &add;
+  // Parts of bodies against every trigger (a trigger with a body meets other triggers here too).
+  for (auto& up : bodies) {
+    BodyRecord& b = *up;
+    if (!b.alive || !b.inWorld) continue;
+    for (ColliderRecord* s : b.children) {
+      if (!s->alive) continue;
+      triggerHits.from = s;
+      triggerTree.collideTVNoStackAlloc(triggerTree.m_root, boundsOf(s->box), nodeStack, triggerHits);
+    }
+  }
+  // Triggers that move with a body against other triggers and the static solids.
+  for (ColliderRecord* t : bodyTriggers) {
+    if (!t->alive || !t->body) continue;
+    const btDbvtVolume bounds = boundsOf(t->box);
+    triggerHits.from = t;
+    triggerTree.collideTVNoStackAlloc(triggerTree.m_root, bounds, nodeStack, triggerHits);
+    staticTree.collideTVNoStackAlloc(staticTree.m_root, bounds, nodeStack, triggerHits);
+  }
+  std::sort(out.begin(), out.end(), [](const PairState& x, const PairState& y) { return keyOf(x.a, x.b) < keyOf(y.a, y.b); });
+  out.erase(std::unique(out.begin(), out.end(), [](const PairState& x, const PairState& y) { return x.a == y.a && x.b == y.b; }),
+            out.end());
 }
 
 ColliderRecord* WorldImpl::colliderOf(const btCollisionObject* o, int childIndex) const {
@@ -601,38 +739,10 @@ ColliderRecord* WorldImpl::colliderOf(const btCollisionObject* o, int childIndex
 }
 
 void WorldImpl::gatherAndDeliver() {
-  // Trigger overlaps: exact box tests on the broadphase's candidate pairs.
+  // Trigger overlaps: exact box tests on the candidates of the trigger tree and Bullet's tree.
+  overlappingTriggerPairs(pairScratch);
   PairMap nowTriggers;
-  btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
-  std::vector<ColliderRecord*> sideA, sideB;
-  auto collect = [](const btCollisionObject* o, std::vector<ColliderRecord*>& out) {
-    out.clear();
-    if (ColliderRecord* c = colliderOfObject(o)) {
-      if (c->alive) out.push_back(c);
-    } else if (const BodyRecord* b = bodyOfObject(o)) {
-      for (ColliderRecord* s : b->children) {
-        if (s->alive) out.push_back(s);
-      }
-    }
-  };
-  for (int i = 0; i < pairs.size(); ++i) {
-    const auto* o0 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-    const auto* o1 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-    if (!isTriggerObject(*o0) && !isTriggerObject(*o1)) continue;
-    collect(o0, sideA);
-    collect(o1, sideB);
-    for (ColliderRecord* a : sideA) {
-      for (ColliderRecord* b : sideB) {
-        if (!a->trigger && !b->trigger) continue;
-        if (!a->body && !b->body) continue;
-        if (a->body && a->body == b->body) continue;
-        if (!overlaps(a->box, b->box)) continue;
-        ColliderRecord* lo = a->order < b->order ? a : b;
-        ColliderRecord* hi = lo == a ? b : a;
-        nowTriggers.try_emplace(keyOf(lo, hi), PairState{lo, hi, false, 0, {}});
-      }
-    }
-  }
+  for (const PairState& p : pairScratch) nowTriggers.try_emplace(keyOf(p.a, p.b), p);
 
   // Solid contacts: the step's contact manifolds.
   PairMap nowContacts;
@@ -743,16 +853,18 @@ void WorldImpl::gatherAndDeliver() {
 }
 
 WorldImpl::RayResult WorldImpl::rayTest(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,
-                                        bool hitTriggers) const {
+                                        bool hitTriggers) {
+  if (aabbsStale) {
+    aabbsStale = false;
+    world.updateAabbs();
+  }
   struct Callback : btCollisionWorld::ClosestRayResultCallback {
     Callback(const btVector3& f, const btVector3& t) : ClosestRayResultCallback(f, t) {}
     const btCollisionObject* ignore = nullptr;
-    bool hitTriggers = false;
     int childIndex = -1;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       if (o == ignore) return false;
-      if (!hitTriggers && isTriggerObject(*o)) return false;
       if (const BodyRecord* b = bodyOfObject(o); b && b->children.empty()) return false;
       return true;
     }
@@ -763,15 +875,32 @@ WorldImpl::RayResult WorldImpl::rayTest(const btVector3& from, const btVector3& 
   };
   Callback cb(from, to);
   cb.ignore = ignore;
-  cb.hitTriggers = hitTriggers;
   world.rayTest(from, to, cb);
   RayResult out;
-  if (!cb.hasHit()) return out;
-  out.object = cb.m_collisionObject;
-  out.collider = colliderOf(cb.m_collisionObject, cb.childIndex);
-  out.point = cb.m_hitPointWorld;
-  out.normal = cb.m_hitNormalWorld;
-  out.fraction = cb.m_closestHitFraction;
+  if (cb.hasHit()) {
+    out.object = cb.m_collisionObject;
+    out.collider = colliderOf(cb.m_collisionObject, cb.childIndex);
+    out.point = cb.m_hitPointWorld;
+    out.normal = cb.m_hitNormalWorld;
+    out.fraction = cb.m_closestHitFraction;
+  }
+  if (!hitTriggers) return out;
+  // Triggers are not in Bullet's world: each one's box, nearer than the solid hit.
+  const glm::vec3 origin = toGlm(from), span = toGlm(to - from);
+  const float length = glm::length(span);
+  if (length <= 0.f) return out;
+  const glm::vec3 dir = span / length;
+  for (const Placed& p : placedList) {
+    ColliderRecord& c = *p.record;
+    if (!c.alive || !c.trigger) continue;
+    const auto hit = rayIntoBox(c.box, origin, dir, out.fraction * length);
+    if (!hit) continue;
+    out.object = nullptr;
+    out.collider = &c;
+    out.fraction = hit->first / length;
+    out.point = toBt(origin + dir * hit->first);
+    out.normal = toBt(hit->second);
+  }
   return out;
 }
 
@@ -784,8 +913,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::physicsStep(Scene&, double stepSeconds) {
-  impl_->prepare();
+void PhysicsWorld::physicsStep(Scene& scene, double stepSeconds) {
+  impl_->prepare(scene);
   impl_->syncBeforeStep();
   impl_->step(stepSeconds);
   impl_->syncAfterStep();
@@ -817,7 +946,7 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 directio
   const btVector3 from = detail::toBt(origin), to = detail::toBt(origin + dir * maxDistance);
   const btCollisionObject* skip = ignore && ignore->record_ ? ignore->record_->body.get() : nullptr;
   const auto r = impl_->rayTest(from, to, skip, hitTriggers);
-  if (!r.object || !r.collider || !r.collider->alive) return std::nullopt;
+  if (!r.collider || !r.collider->alive) return std::nullopt;
   RayHit hit;
   hit.collider = r.collider->handle;
   hit.point = detail::toGlm(r.point);

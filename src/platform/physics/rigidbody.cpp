@@ -28,14 +28,17 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       angularDrag_(other.angularDrag_) {}
 
 Rigidbody::~Rigidbody() {
-  if (record_) record_->component = nullptr;
+  if (record_) {
+    record_->component = nullptr;
+    record_->world->vanished = true;
+  }
 }
 
 void Rigidbody::setMass(float kilograms) {
   ENG_CHECK(kilograms > 0.f, "a rigid body's mass must be positive");
   if (kilograms == mass_) return;
   mass_ = kilograms;
-  if (record_) record_->dirty = true;
+  if (record_) record_->world->markDirty(*record_);
 }
 
 glm::vec3 Rigidbody::velocity() const {
@@ -74,7 +77,7 @@ void Rigidbody::setAngularVelocity(glm::vec3 w) {
 void Rigidbody::setKinematic(bool kinematic) {
   if (kinematic_ == kinematic) return;
   kinematic_ = kinematic;
-  if (record_) record_->dirty = true;
+  if (record_) record_->world->markDirty(*record_);
 }
 
 void Rigidbody::setUseGravity(bool on) {

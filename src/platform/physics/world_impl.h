@@ -14,6 +14,7 @@
 namespace eng {
 class Engine;
 class Transform;
+class Scene;
 class SceneObject;
 }  // namespace eng
 
@@ -29,6 +30,7 @@ struct WorldImpl;
 struct ColliderRecord {
   WorldImpl* world = nullptr;
   Collider* component = nullptr;
+  const Transform* transform = nullptr;  // the component's, held to spare the walk to it
   Handle<Collider> handle;
   std::uint64_t order = 0;     // fixed order of pairs and events
   bool alive = true;
@@ -39,8 +41,9 @@ struct ColliderRecord {
   const Transform* parentSeen = nullptr;
   glm::vec3 halfExtents{0.5f};
   std::unique_ptr<btBoxShape> shape;
-  std::unique_ptr<btCollisionObject> object;  // static solids and triggers stand alone
+  std::unique_ptr<btCollisionObject> object;  // static solids stand alone in Bullet's world
   bool objectInWorld = false;
+  btDbvtNode* leaf = nullptr;                 // its place in the trigger tree or the static tree
   int childIndex = -1;                        // a solid on a body: its index in the compound
   btTransform localToBody = btTransform::getIdentity();
   Obb box;                                    // world box, current after each step
@@ -121,9 +124,35 @@ struct WorldImpl {
   std::vector<ActionLink> actions;
   // Shapes a compound may still point at until its body is rebuilt.
   std::vector<std::unique_ptr<btCollisionShape>> retired;
+  // Triggers stay out of Bullet: its broadphase would re-pair every moving volume twice a step.
+  // Their overlaps are found in a tree of their boxes (fattened, so that most steps move no
+  // leaf) and in one of the static solids' boxes.
+  btDbvt triggerTree;
+  btDbvt staticTree;
+  btNodeStack nodeStack;  // kept for the tree queries, which would otherwise allocate each time
   PairMap triggers;
   PairMap contacts;
   bool attachmentsDirty = true;
+  // Set where a component went without being switched off, a record turned dirty or one died:
+  // the step then walks the records for them, and otherwise not.
+  bool vanished = false;
+  bool collidersDirty = true;
+  bool bodiesDirty = true;
+  bool anyDead = false;
+  // The records placed before each step, in one array to keep the walk over the city's
+  // thousands of colliders cache-friendly; rebuilt when the set changes.
+  struct Placed {
+    const Transform* transform;
+    ColliderRecord* record;
+    std::uint64_t stamp;  // the record's lastStamp, kept here to spare a visit to it
+  };
+  std::vector<Placed> placedList;
+  std::vector<ColliderRecord*> bodyTriggers;  // triggers that move with a body
+  bool listsStale = true;
+  const Scene* sceneSeen = nullptr;
+  std::uint64_t hierarchySeen = 0;
+  bool aabbsStale = false;
+  std::vector<PairState> pairScratch;  // bodies moved since Bullet last boxed them (for rays)
   std::uint64_t steps = 0;
 
   // Registration, from the components.
@@ -133,7 +162,7 @@ struct WorldImpl {
   void removeBody(BodyRecord& r);
 
   // The step.
-  void prepare();
+  void prepare(const Scene& scene);
   void syncBeforeStep();
   void step(double seconds);
   void syncAfterStep();
@@ -148,6 +177,20 @@ struct WorldImpl {
   void unbind(ActionLink& link);
   void refreshSolidBoxes(BodyRecord& r);
   void applyBodySettings(BodyRecord& r);
+  void markDirty(ColliderRecord& r) {
+    r.dirty = true;
+    collidersDirty = true;
+  }
+  void markDirty(BodyRecord& r) {
+    r.dirty = true;
+    bodiesDirty = true;
+  }
+  void rebuildLists();
+  btDbvt& treeOf(const ColliderRecord& r) { return r.trigger ? triggerTree : staticTree; }
+  void placeLeaf(ColliderRecord& r);
+  void dropLeaf(ColliderRecord& r);
+  /// Every trigger pair whose boxes overlap now, sorted by key.
+  void overlappingTriggerPairs(std::vector<PairState>& out);
   /// Exits owed to the other side of every pair of `r`, which is going away.
   void endPairsOf(const ColliderRecord& r);
   ColliderRecord* colliderOf(const btCollisionObject* o, int childIndex) const;
@@ -160,8 +203,9 @@ struct WorldImpl {
     btScalar fraction = 1;
   };
   /// Closest hit on the segment from `from` to `to`, skipping `ignore` and, unless asked, triggers.
+  /// A trigger hit has no Bullet object.
   RayResult rayTest(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,
-                    bool hitTriggers) const;
+                    bool hitTriggers);
 };
 
 /// Listener objects of a collider: its own object and, when different, its body's.

@@ -68,6 +68,9 @@ class Scene {
   /// The roots of the UI trees, active or not: objects with a UI component and none above them,
   /// in object order. Kept up to date as UI components come and go and objects move.
   const std::vector<SceneObject*>& uiRoots() const;
+  /// Rises whenever an object gets a new parent or leaves the scene: while it stays the same,
+  /// what hangs under what does too.
+  std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
   const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
   std::size_t liveObjectCount() const;
 
@@ -109,7 +112,10 @@ class Scene {
   const std::vector<Component*>& ofType(std::type_index query, TypeTest test, bool includeInactive) const;
   void listByType(Component& c);
   void unlistByType(Component& c);
-  void hierarchyChanged() { uiRootsStale_ = true; }
+  void hierarchyChanged() {
+    uiRootsStale_ = true;
+    ++hierarchyVersion_;
+  }
   void listTag(SceneObject& o);
   void unlistTag(SceneObject& o);
   void registerComponent(Component& c, bool awakeNow);
@@ -149,6 +155,7 @@ class Scene {
   std::map<std::string, std::vector<SceneObject*>, std::less<>> byTag_;
   mutable std::vector<SceneObject*> uiRoots_;
   mutable bool uiRootsStale_ = true;
+  std::uint64_t hierarchyVersion_ = 0;
   std::uint64_t nextObjectOrder_ = 0;
   std::vector<Handle<SceneObject>> destroyQueue_;
   std::vector<Handle<Component>> componentDestroyQueue_;

@@ -13,12 +13,12 @@ namespace eng::detail {
 /// (a stop volume under the wheels must not lift the bus).
 class GroundRaycaster final : public btVehicleRaycaster {
  public:
-  explicit GroundRaycaster(const WorldImpl& world) : world_(world) {}
+  explicit GroundRaycaster(WorldImpl& world) : world_(world) {}
   const btCollisionObject* chassis = nullptr;
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
  private:
-  const WorldImpl& world_;
+  WorldImpl& world_;
 };
 
 /// What the controller asks of the drivetrain for the coming step.
