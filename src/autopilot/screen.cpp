@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 #include "platform/scene/scene_object.h"
 #include "platform/ui/button.h"
@@ -63,16 +64,30 @@ bool inside(const std::vector<std::string>& path, const std::string& self, const
   return std::any_of(path.begin(), path.end(), [&](const std::string& p) { return calledAny(p, within); });
 }
 
-// The button an object belongs to: on it or on the nearest object above it.
-const eng::Button* buttonOf(const eng::SceneObject& o) {
-  for (const eng::Transform* t = &o.transform(); t; t = t->parent()) {
-    for (const auto& c : t->object().components()) {
-      const auto* b = dynamic_cast<const eng::Button*>(c.get());
-      if (b && b->isActiveAndEnabled()) return b;
-    }
+const eng::Button* ownButton(const eng::SceneObject& o) {
+  for (const auto& c : o.components()) {
+    const auto* b = dynamic_cast<const eng::Button*>(c.get());
+    if (b && b->isActiveAndEnabled()) return b;
   }
   return nullptr;
 }
+
+// The button an object belongs to: on it or on the nearest object above it. Siblings share
+// their ancestors, so what each object was found to belong to is kept for the capture.
+class ButtonOwners {
+ public:
+  const eng::Button* of(const eng::SceneObject& o) {
+    if (auto it = known_.find(&o); it != known_.end()) return it->second;
+    const eng::Transform* parent = o.transform().parent();
+    const eng::Button* own = ownButton(o);
+    const eng::Button* b = own ? own : parent ? of(parent->object()) : nullptr;
+    known_.emplace(&o, b);
+    return b;
+  }
+
+ private:
+  std::unordered_map<const eng::SceneObject*, const eng::Button*> known_;
+};
 
 char lowerChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
@@ -113,6 +128,7 @@ Screen Screen::capture(const eng::UiSystem& ui) {
   screen.shown_.reserve(view.shown.size());
   for (const eng::SceneObject* o : view.shown) screen.shown_.push_back(o->name());
   std::vector<const eng::Button*> seen;
+  ButtonOwners owners;
   const std::vector<eng::TapTarget>& targets = view.tapTargets;
   for (const eng::UiDrawItem& item : view.items) {
     if (!item.object) continue;
@@ -123,7 +139,7 @@ Screen Screen::capture(const eng::UiSystem& ui) {
       const float full = area(item.rect);
       screen.images_.push_back({o.name(), pathOf(o), item.sprite, item.rect, full > 0.f ? area(item.visibleRect) / full : 0.f});
     }
-    const eng::Button* b = buttonOf(o);
+    const eng::Button* b = owners.of(o);
     if (!b) continue;
     auto it = std::find(seen.begin(), seen.end(), b);
     if (it == seen.end()) {
