@@ -36,7 +36,7 @@ class Guidance : public eng::ComponentOf<Guidance> {
   static constexpr float kTurnRange = 300.f;
   /// A waiting box this far behind the bus at most, on its side of the street and facing its
   /// way, is reached by backing up, not by a way round the block.
-  static constexpr float kBackUpRange = 40.f;
+  static constexpr float kBackUpRange = 100.f;
 
   // Scene references.
   std::shared_ptr<const WayPlanner> planner;

@@ -151,7 +151,12 @@ TEST_F(Guided, AStopJustBehindTheBusIsReachedBackingUp) {
     float past;  // metres beyond the stop along its way
     bool backUp;
   };
-  const Case cases[] = {{"20 m past: back up", 20.f, true}, {"far past: round the block", 70.f, false}, {"short of it", -30.f, false}};
+  const Case cases[] = {
+      {"20 m past: back up", 20.f, true},
+      {"90 m past: back up", 90.f, true},
+      {"far past: round the block", 130.f, false},
+      {"short of it", -30.f, false},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
     bus.transform().setPosition(stop.transform().position() + stop.transform().forward() * c.past);
