@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "physics_fixture.h"
@@ -77,7 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"static solid, dynamic solid", Body::None, false, Body::Dynamic, false, true},
                       PairCase{"static solid, kinematic solid", Body::None, false, Body::Kinematic, false, false},
                       PairCase{"kinematic solid, kinematic solid", Body::Kinematic, false, Body::Kinematic, false,
-                               false}),
+                               false},
+                      PairCase{"kinematic volume, static solid", Body::Kinematic, true, Body::None, false, true},
+                      PairCase{"dynamic volume, static volume", Body::Dynamic, true, Body::None, true, true},
+                      PairCase{"kinematic volume, kinematic volume", Body::Kinematic, true, Body::Kinematic, true, true},
+                      PairCase{"kinematic volume, dynamic solid", Body::Kinematic, true, Body::Dynamic, false, true}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n) {
@@ -149,6 +154,36 @@ INSTANTIATE_TEST_SUITE_P(Physics, VanishingSide,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A collider in a child object counts for the body above it: both objects hear.
+// A volume carried past things by its body: it hears each thing from the step its box first
+// reaches it to the step it has passed, whatever else in the world the thing is.
+TEST(Triggers, MovingVolumeMeetsStaticSolidsVolumesAndBodiesOnItsWay) {
+  PhysicsScene s;
+  s.physics.setGravity({0, 0, 0});
+  auto& volume = s.box("volume", {0, 0, 0}, {1, 1, 1}, Body::Kinematic, true);
+  volume.addComponent<Mover>().velocity = {10.f, 0.f, 0.f};  // 0.2 m a step
+  s.box("wall", {10, 0, 0}, {1, 4, 4});
+  s.box("stop", {20, 0, 0}, {1, 4, 4}, Body::None, true);
+  s.box("parked", {30, 0, 0}, {1, 4, 4}, Body::Kinematic);
+  s.steps(200);
+  const auto& log = PhysicsScene::rec(volume).log;
+  for (const char* name : {"wall", "stop", "parked"}) {
+    SCOPED_TRACE(name);
+    const float at = name == std::string("wall") ? 10.f : name == std::string("stop") ? 20.f : 30.f;
+    std::uint64_t enter = 0, exit = 0;
+    int stays = 0;
+    for (const auto& e : log) {
+      if (e.what == std::string("enter:") + name) enter = e.step;
+      if (e.what == std::string("exit:") + name) exit = e.step;
+      stays += e.what == std::string("stay:") + name;
+    }
+    // The boxes touch while the volume's centre is within 1 m of the thing's: 10 steps.
+    const auto first = static_cast<std::uint64_t>(std::ceil((at - 1.f) / 0.2f - 1e-3f));
+    EXPECT_NEAR(static_cast<double>(enter), static_cast<double>(first), 1.0);
+    EXPECT_NEAR(static_cast<double>(exit), static_cast<double>(first + 11), 1.0);
+    EXPECT_NEAR(stays, 11, 1);
+  }
+}
+
 TEST(Triggers, ChildColliderReportsToItsBodyToo) {
   PhysicsScene s;
   auto& volume = s.box("volume", {0, 0, 0}, {4, 4, 4}, Body::None, true);
