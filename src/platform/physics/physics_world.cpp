@@ -375,17 +375,20 @@ void WorldImpl::placeStandalone(ColliderRecord& r, bool force) {
 
 void WorldImpl::placeLeaf(ColliderRecord& r) {
   btDbvtVolume bounds = boundsOf(r.box);
-  if (!r.leaf) {
+  if (!r.trigger) {
+    staticGrid.place(&r, toGlm(bounds.Mins()), toGlm(bounds.Maxs()), r.cells);
+  } else if (!r.leaf) {
     bounds.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
-    r.leaf = treeOf(r).insert(bounds, &r);
+    r.leaf = triggerTree.insert(bounds, &r);
   } else {
-    treeOf(r).update(r.leaf, bounds, kLeafMargin);
+    triggerTree.update(r.leaf, bounds, kLeafMargin);
   }
 }
 
 void WorldImpl::dropLeaf(ColliderRecord& r) {
+  staticGrid.remove(&r, r.cells);
   if (!r.leaf) return;
-  treeOf(r).remove(r.leaf);
+  triggerTree.remove(r.leaf);
   r.leaf = nullptr;
 }
 
@@ -605,6 +608,8 @@ void WorldImpl::prepare(const Scene& scene) {
   }
   retired.clear();
   if (listsStale) rebuildLists();
+  // Moving triggers get a pass of tidying each step, as Bullet gives its own tree.
+  triggerTree.optimizeIncremental(1);
 }
 
 void WorldImpl::rebuildLists() {
@@ -723,7 +728,7 @@ void WorldImpl::overlappingTriggerPairs(std::vector<PairState>& out) {
     const btDbvtVolume bounds = boundsOf(t->box);
     triggerHits.from = t;
     triggerTree.collideTVNoStackAlloc(triggerTree.m_root, bounds, nodeStack, triggerHits);
-    staticTree.collideTVNoStackAlloc(staticTree.m_root, bounds, nodeStack, triggerHits);
+    staticGrid.query(toGlm(bounds.Mins()), toGlm(bounds.Maxs()), [&](ColliderRecord* c) { add(t, c); });
   }
   std::sort(out.begin(), out.end(), [](const PairState& x, const PairState& y) { return keyOf(x.a, x.b) < keyOf(y.a, y.b); });
   out.erase(std::unique(out.begin(), out.end(), [](const PairState& x, const PairState& y) { return x.a == y.a && x.b == y.b; }),

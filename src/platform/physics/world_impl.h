@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/physics/box_grid.h"
 #include "platform/physics/bullet_bridge.h"
 #include "platform/physics/obb.h"
 #include "platform/physics/physics_world.h"
@@ -43,7 +44,8 @@ struct ColliderRecord {
   std::unique_ptr<btBoxShape> shape;
   std::unique_ptr<btCollisionObject> object;  // static solids stand alone in Bullet's world
   bool objectInWorld = false;
-  btDbvtNode* leaf = nullptr;                 // its place in the trigger tree or the static tree
+  btDbvtNode* leaf = nullptr;                 // a trigger: its place in the trigger tree
+  BoxGrid<ColliderRecord*>::Cells cells;      // a static solid: where the static grid files it
   int childIndex = -1;                        // a solid on a body: its index in the compound
   btTransform localToBody = btTransform::getIdentity();
   Obb box;                                    // world box, current after each step
@@ -126,9 +128,9 @@ struct WorldImpl {
   std::vector<std::unique_ptr<btCollisionShape>> retired;
   // Triggers stay out of Bullet: its broadphase would re-pair every moving volume twice a step.
   // Their overlaps are found in a tree of their boxes (fattened, so that most steps move no
-  // leaf) and in one of the static solids' boxes.
+  // leaf) and in a grid of the static solids' boxes (thousands, hardly ever moving).
   btDbvt triggerTree;
-  btDbvt staticTree;
+  BoxGrid<ColliderRecord*> staticGrid{16.f};
   btNodeStack nodeStack;  // kept for the tree queries, which would otherwise allocate each time
   PairMap triggers;
   PairMap contacts;
@@ -186,7 +188,6 @@ struct WorldImpl {
     bodiesDirty = true;
   }
   void rebuildLists();
-  btDbvt& treeOf(const ColliderRecord& r) { return r.trigger ? triggerTree : staticTree; }
   void placeLeaf(ColliderRecord& r);
   void dropLeaf(ColliderRecord& r);
   /// Every trigger pair whose boxes overlap now, sorted by key.
