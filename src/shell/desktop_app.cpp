@@ -155,15 +155,9 @@ bool DesktopSession::open() {
     log.error(error);
     return false;
   }
-  if (auto* sound = engine_.findService<eng::AudioSystem>()) {
-    eng::Mixer& mixer = sound->mixer();
-    if (p.audio.open([&mixer](float* out, int frames) { mixer.render(out, frames); }, error)) {
-      sound->setDeviceAttached(true);
-      log.info("Sound through the '" + p.audio.driver() + "' audio driver");
-    } else {
-      log.warning(error + "; the game runs silently");
-    }
-  }
+#ifndef __EMSCRIPTEN__
+  openAudio();
+#endif
   p.inputs = std::make_unique<InputMapper>(engine_);
   if (!options_.frameTimesFile.empty()) {
     p.frameTimes.open(options_.frameTimesFile);
@@ -176,10 +170,31 @@ bool DesktopSession::open() {
   return true;
 }
 
+void DesktopSession::openAudio() {
+  auto* sound = engine_.findService<eng::AudioSystem>();
+  if (!sound) return;
+  eng::Mixer& mixer = sound->mixer();
+  std::string error;
+  if (parts_->audio.open([&mixer](float* out, int frames) { mixer.render(out, frames); }, error)) {
+    sound->setDeviceAttached(true);
+    engine_.log().info("Sound through the '" + parts_->audio.driver() + "' audio driver");
+  } else {
+    engine_.log().warning(error + "; the game runs silently");
+  }
+}
+
 bool DesktopSession::frame() {
   Parts& p = *parts_;
   eng::Log& log = engine_.log();
   auto& app = engine_.service<eng::Application>();
+  if (p.frame == 1) {
+#ifdef __EMSCRIPTEN__
+    // A page's audio context takes a tenth of a second to make, and stays silent until the first
+    // tap anyway: the title card is shown first.
+    openAudio();
+#endif
+    if (options_.afterFirstFrame) options_.afterFirstFrame(engine_);
+  }
 #ifdef __EMSCRIPTEN__
   p.page.fitWindow(engine_, p.window.sdl());
 #endif
