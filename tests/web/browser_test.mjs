@@ -3,9 +3,9 @@
 // cash survives a reload and a closed tab, and a damaged store is set aside. Pictures of every
 // check go to $CITYBUS_WEB_SHOTS (default build-web/shots).
 //   node tests/web/browser_test.mjs <build-web folder>
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { serve, launch, openPage, waitForFrames, scene, decodePng, shareNear, colourCount } from './page.mjs';
+import { serve, launch, openPage, waitForFrames, scene, decodePng, shareNear, colourCount, canvasPng } from './page.mjs';
 
 const folder = process.argv[2];
 if (!folder) throw new Error('usage: browser_test.mjs <build-web folder>');
@@ -173,7 +173,12 @@ try {
       expect(!page.lines.some((l) => l.startsWith('pageerror')), 'the page stopped:\n' + page.lines.slice(-20).join('\n'));
       await sleep(2000);
     }
-    await picture(page, 'trip');
+    // From the canvas itself: a picture of the page taken while the trip's last frames are drawn
+    // came out black.
+    const shot = await canvasPng(page);
+    writeFileSync(join(shots, 'trip.png'), shot);
+    const tripImg = decodePng(shot);
+    expect(colourCount(tripImg) > 60, `the picture at the trip's end is nearly blank: ${colourCount(tripImg)} colours`);
     expect(/ completed /.test(line), 'the trip did not complete: ' + line);
     const cash = Number(/cash \$ ([\d,]+)/.exec(line)[1].replace(/,/g, ''));
     expect(cash > 100, `the trip paid nothing: ${line}`);
