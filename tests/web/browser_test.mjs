@@ -3,9 +3,9 @@
 // cash survives a reload and a closed tab, and a damaged store is set aside. Pictures of every
 // check go to $CITYBUS_WEB_SHOTS (default build-web/shots).
 //   node tests/web/browser_test.mjs <build-web folder>
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { serve, launch, openPage, waitForFrames, scene, decodePng, shareNear, colourCount, canvasPng } from './page.mjs';
+import { serve, launch, openPage, waitForFrames, scene, decodePng, shareNear, colourCount } from './page.mjs';
 
 const folder = process.argv[2];
 if (!folder) throw new Error('usage: browser_test.mjs <build-web folder>');
@@ -55,7 +55,8 @@ function expectMenu(img, what) {
   expect(b.title[1] < b.play[0] && b.play[1] < b.settings[0] && b.rate[1] < b.quit[0], `${what}: the menu's parts are out of order`);
   return b;
 }
-const STORE_BAR = [200, 2, 1080, 12];  // the store's dark top bar, where the menu shows the street
+const STORE_BAR = [200, 2, 1080, 12];
+const COMPLETE_BANNER = [300, 85, 980, 150];  // the trip complete panel's title band  // the store's dark top bar, where the menu shows the street
 const BAND = [20, 24, 33];
 const TRIP_MINUTES = Number(process.env.CITYBUS_WEB_TRIP_MINUTES || 12);
 
@@ -173,12 +174,14 @@ try {
       expect(!page.lines.some((l) => l.startsWith('pageerror')), 'the page stopped:\n' + page.lines.slice(-20).join('\n'));
       await sleep(2000);
     }
-    // From the canvas itself: a picture of the page taken while the trip's last frames are drawn
-    // came out black.
-    const shot = await canvasPng(page);
-    writeFileSync(join(shots, 'trip.png'), shot);
-    const tripImg = decodePng(shot);
-    expect(colourCount(tripImg) > 60, `the picture at the trip's end is nearly blank: ${colourCount(tripImg)} colours`);
+    // The completion panel comes up as the screen fades out over the drop-off, and stays when it
+    // fades back in: the picture waits for its banner.
+    let shown = 0;
+    for (const until = Date.now() + 20000; shown <= 0.6 && Date.now() < until;) {
+      shown = shareNear(await picture(page, 'trip'), COMPLETE_BANNER, PRIMARY);
+      if (shown <= 0.6) await sleep(500);
+    }
+    expect(shown > 0.6, 'the trip complete panel\'s banner is not on screen after the trip');
     expect(/ completed /.test(line), 'the trip did not complete: ' + line);
     const cash = Number(/cash \$ ([\d,]+)/.exec(line)[1].replace(/,/g, ''));
     expect(cash > 100, `the trip paid nothing: ${line}`);

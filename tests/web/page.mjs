@@ -102,16 +102,6 @@ export function scene(page) {
   return page.evaluate(() => (citybus.frames.length ? citybus.frames[citybus.frames.length - 1][0] : ''));
 }
 
-/// The game's next frame as it drew it, read from the canvas in the same animation frame (before
-/// the browser is free to clear a drawing buffer it does not keep): PNG bytes.
-export async function canvasPng(page) {
-  const url = await page.evaluate(() => new Promise((resolve) => {
-    // Queued behind the game's own callback for the coming frame, so it runs after that draw.
-    requestAnimationFrame(() => resolve(document.getElementById('canvas').toDataURL('image/png')));
-  }));
-  return Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
-}
-
 // ----- PNG (8-bit RGB/RGBA, as chromium writes them) --------------------------------------
 export function decodePng(buf) {
   let pos = 8, width = 0, height = 0, channels = 0;
