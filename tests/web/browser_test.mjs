@@ -174,8 +174,8 @@ try {
       expect(!page.lines.some((l) => l.startsWith('pageerror')), 'the page stopped:\n' + page.lines.slice(-20).join('\n'));
       await sleep(2000);
     }
-    // The completion panel comes up as the screen fades out over the drop-off, and stays when it
-    // fades back in: the picture waits for its banner.
+    // The picture waits for the trip complete panel's banner in full colour: a picture taken
+    // while the drop-off's fade still dims the screen shows little of the trip.
     let shown = 0;
     for (const until = Date.now() + 20000; shown <= 0.6 && Date.now() < until;) {
       shown = shareNear(await picture(page, 'trip'), COMPLETE_BANNER, PRIMARY);
