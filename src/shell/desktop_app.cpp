@@ -151,7 +151,7 @@ bool DesktopSession::open() {
     log.error(error);
     return false;
   }
-  if (!p.painter.init(p.window.sdl(), p.window.context(), options_.fontPath, error)) {
+  if (!p.painter.init(p.window.sdl(), p.gl, options_.fontPath, error)) {
     log.error(error);
     return false;
   }

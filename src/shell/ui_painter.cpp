@@ -1,7 +1,6 @@
 #include "shell/ui_painter.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
@@ -17,6 +16,7 @@
 #include "platform/ui/ui_screen.h"
 #include "platform/ui/ui_system.h"
 #include "shell/scene_renderer.h"
+#include "shell/ui_renderer.h"
 #include "shell/window.h"
 
 namespace shell {
@@ -45,14 +45,16 @@ ImVec2 alignedOrigin(const ImVec2& topLeft, const ImVec2& size, const ImVec2& te
 
 }  // namespace
 
+UiPainter::UiPainter() = default;
+
 UiPainter::~UiPainter() {
   if (!started_) return;
-  ImGui_ImplOpenGL3_Shutdown();
+  renderer_.reset();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();
 }
 
-bool UiPainter::init(void* sdlWindow, void* glContext, const std::string& fontPath, std::string& error) {
+bool UiPainter::init(void* sdlWindow, const Gl& gl, const std::string& fontPath, std::string& error) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
@@ -61,15 +63,20 @@ bool UiPainter::init(void* sdlWindow, void* glContext, const std::string& fontPa
     font_ = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), kFontRasterSize);
   }
   if (!font_) font_ = io.Fonts->AddFontDefault();
-  if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(sdlWindow), glContext)) {
+  if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(sdlWindow), SDL_GL_GetCurrentContext())) {
     error = "the UI cannot attach to the window";
     return false;
   }
-  if (!ImGui_ImplOpenGL3_Init(kGles ? "#version 300 es" : "#version 330 core")) {
-    error = "the UI cannot start its OpenGL renderer";
+  started_ = true;
+  renderer_ = std::make_unique<UiRenderer>(gl);
+  std::string why;
+  if (!renderer_->init(kGles, *io.Fonts, why)) {
+    error = "the UI cannot start its OpenGL renderer: " + why;
     return false;
   }
-  started_ = true;
+  io.BackendRendererName = "citybus";
+  // The renderer rebases every list's indices itself, so lists may pass 64k vertices.
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   return true;
 }
 
@@ -79,7 +86,6 @@ bool UiPainter::handleEvent(const void* sdlEvent) {
 }
 
 void UiPainter::newFrame() {
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   // The UI is laid out in the drawable's pixels. On a high-density screen (a phone's page, a
   // scaled desktop) those outnumber the window's points, and ImGui would scale everything again.
@@ -168,7 +174,9 @@ void UiPainter::paint(eng::Engine& engine, SceneRenderer& renderer, int width, i
 
 void UiPainter::render() {
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  renderer_->render(*ImGui::GetDrawData());
 }
+
+std::size_t UiPainter::drawCallsLastFrame() const { return renderer_ ? renderer_->drawCallsLastFrame() : 0; }
 
 }  // namespace shell
