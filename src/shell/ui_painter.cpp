@@ -6,12 +6,14 @@
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 
 #include "platform/render/render_assets.h"
+#include "platform/render/texture.h"
 #include "platform/ui/overlay.h"
 #include "platform/ui/ui_screen.h"
 #include "platform/ui/ui_system.h"
@@ -157,7 +159,9 @@ void UiPainter::paint(eng::Engine& engine, SceneRenderer& renderer, int width, i
       const ImVec2 lo(c.screenRect.x, c.screenRect.y), hi(c.screenRect.x + c.screenRect.width, c.screenRect.y + c.screenRect.height);
       switch (c.kind) {
         case eng::OverlayCommand::Kind::Texture:
-          if (c.texture) {
+          // The screen fade draws its texture over the whole screen in every frame, faded out
+          // or not: blending a clear picture over a million pixels is most of the UI's cost.
+          if (c.texture && !clearTexture(*c.texture)) {
             top->AddImage(toTextureId(renderer.texture(*c.texture)), lo, hi, ImVec2(0, 1), ImVec2(1, 0), toImColor(c.color));
           }
           break;
@@ -170,6 +174,16 @@ void UiPainter::paint(eng::Engine& engine, SceneRenderer& renderer, int width, i
       }
     }
   }
+}
+
+bool UiPainter::clearTexture(const eng::Texture& texture) {
+  TextureAlpha& known = textureAlpha_[texture.id()];
+  if (known.version != texture.version()) {
+    known.version = texture.version();
+    const auto& px = texture.pixels();
+    known.clear = std::all_of(px.begin(), px.end(), [](const eng::Color32& p) { return p.a == 0; });
+  }
+  return known.clear;
 }
 
 void UiPainter::render() {

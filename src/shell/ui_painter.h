@@ -1,13 +1,16 @@
 #pragma once
 // Draws the UI tree and the immediate-mode overlay with Dear ImGui draw lists, scaled from
 // reference pixels to the window as the engine's UiScreen laid it out.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 struct ImFont;
 
 namespace eng {
 class Engine;
+class Texture;
 }
 
 namespace shell {
@@ -37,6 +40,14 @@ class UiPainter {
   bool handleEvent(const void* sdlEvent);
 
  private:
+  /// True when every texel of `texture` is fully transparent: drawing it changes no pixel.
+  bool clearTexture(const eng::Texture& texture);
+
+  struct TextureAlpha {
+    std::uint64_t version = 0;
+    bool clear = false;
+  };
+  std::unordered_map<std::uint64_t, TextureAlpha> textureAlpha_;  // by texture id
   ImFont* font_ = nullptr;
   std::unique_ptr<UiRenderer> renderer_;
   bool started_ = false;
