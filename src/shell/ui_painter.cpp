@@ -177,6 +177,9 @@ void UiPainter::paint(eng::Engine& engine, SceneRenderer& renderer, int width, i
 }
 
 bool UiPainter::clearTexture(const eng::Texture& texture) {
+  // Each scene start brings a new fade texture: forget the old ones now and then.
+  constexpr std::size_t kRemembered = 64;
+  if (textureAlpha_.size() > kRemembered && !textureAlpha_.contains(texture.id())) textureAlpha_.clear();
   TextureAlpha& known = textureAlpha_[texture.id()];
   if (known.version != texture.version()) {
     known.version = texture.version();
