@@ -16,9 +16,41 @@ bool scissorOf(const ImDrawCmd& cmd, const ImDrawData& data, int fbHeight, UiSci
   return true;
 }
 
+bool opaque(const ImDrawVert& v) { return (v.col & IM_COL32_A_MASK) == IM_COL32_A_MASK; }
+
+// Appends `count` indices from `from` (rebased by `offset`) as draws: one per run of triangles
+// of one fill, joined to the last draw where fill, texture and scissor agree.
+void appendRuns(UiDrawBatch& batch, const ImDrawIdx* from, unsigned int count, std::uint32_t offset,
+                ImTextureID texture, const UiScissor& scissor, bool mayBePlain, ImVec2 whiteUv) {
+  const auto white = [&](const ImDrawVert& v) { return v.uv.x == whiteUv.x && v.uv.y == whiteUv.y; };
+  for (unsigned int i = 0; i + 2 < count; i += 3) {
+    const std::uint32_t a = offset + from[i], b = offset + from[i + 1], c = offset + from[i + 2];
+    const ImDrawVert &va = batch.vertices[a], &vb = batch.vertices[b], &vc = batch.vertices[c];
+    const bool plain = mayBePlain && white(va) && white(vb) && white(vc);
+    const UiFill fill = !plain ? UiFill::Textured
+                        : opaque(va) && opaque(vb) && opaque(vc) ? UiFill::PlainOpaque
+                                                                 : UiFill::Plain;
+    const ImTextureID drawTexture = plain ? nullptr : texture;
+    const auto first = static_cast<std::uint32_t>(batch.indices.size());
+    batch.indices.insert(batch.indices.end(), {a, b, c});
+    UiDraw* last = batch.draws.empty() ? nullptr : &batch.draws.back();
+    if (last && last->scissor == scissor && last->texture == drawTexture) {
+      // Opaque corners blend to exactly themselves: a plain run takes them in rather than
+      // splitting into more draws.
+      const bool plainPair = fill != UiFill::Textured && last->fill != UiFill::Textured;
+      if (last->fill == fill || plainPair) {
+        if (plainPair && fill != last->fill) last->fill = UiFill::Plain;
+        last->count += 3;
+        continue;
+      }
+    }
+    batch.draws.push_back({fill, drawTexture, scissor, first, 3});
+  }
+}
+
 }  // namespace
 
-void UiDrawBatch::build(const ImDrawData& data) {
+void UiDrawBatch::build(const ImDrawData& data, ImTextureID atlas, ImVec2 whiteUv) {
   vertices.clear();
   indices.clear();
   draws.clear();
@@ -38,15 +70,8 @@ void UiDrawBatch::build(const ImDrawData& data) {
       IM_ASSERT(cmd.UserCallback == nullptr && "the UI renderer runs no draw callbacks");
       UiScissor scissor;
       if (cmd.ElemCount == 0 || !scissorOf(cmd, data, framebufferHeight, scissor)) continue;
-      const auto first = static_cast<std::uint32_t>(indices.size());
-      const std::uint32_t offset = base + cmd.VtxOffset;
-      const ImDrawIdx* from = list.IdxBuffer.Data + cmd.IdxOffset;
-      for (unsigned int i = 0; i < cmd.ElemCount; ++i) indices.push_back(offset + from[i]);
-      if (!draws.empty() && draws.back().texture == cmd.TextureId && draws.back().scissor == scissor) {
-        draws.back().count += cmd.ElemCount;
-      } else {
-        draws.push_back({cmd.TextureId, scissor, first, cmd.ElemCount});
-      }
+      appendRuns(*this, list.IdxBuffer.Data + cmd.IdxOffset, cmd.ElemCount, base + cmd.VtxOffset, cmd.TextureId,
+                 scissor, cmd.TextureId == atlas, whiteUv);
     }
   }
 }

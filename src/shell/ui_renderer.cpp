@@ -25,13 +25,19 @@ void main() {
 }
 )";
 
-// Untextured shapes sample the atlas's white texel, so one program serves shapes and text.
-const char* kFragment = R"(
+const char* kTexturedFragment = R"(
 in vec2 vUv;
 in vec4 vColour;
 uniform sampler2D uTexture;
 out vec4 fragColour;
 void main() { fragColour = vColour * texture(uTexture, vUv); }
+)";
+
+const char* kPlainFragment = R"(
+in vec2 vUv;
+in vec4 vColour;
+out vec4 fragColour;
+void main() { fragColour = vColour; }
 )";
 
 GLuint toGl(ImTextureID id) { return static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(id)); }
@@ -43,15 +49,19 @@ UiRenderer::~UiRenderer() {
   if (vertexBuffer_) gl_.DeleteBuffers(1, &vertexBuffer_);
   if (indexBuffer_) gl_.DeleteBuffers(1, &indexBuffer_);
   if (vao_) gl_.DeleteVertexArrays(1, &vao_);
-  if (program_) gl_.DeleteProgram(program_);
+  if (textured_) gl_.DeleteProgram(textured_);
+  if (plain_) gl_.DeleteProgram(plain_);
 }
 
 bool UiRenderer::init(bool gles, ImFontAtlas& fonts, std::string& error) {
-  program_ = buildProgram(gl_, gles, kVertex, kFragment, error);
-  if (!program_) return false;
-  projection_ = gl_.GetUniformLocation(program_, "uProjection");
-  gl_.UseProgram(program_);
-  gl_.Uniform1i(gl_.GetUniformLocation(program_, "uTexture"), 0);
+  textured_ = buildProgram(gl_, gles, kVertex, kTexturedFragment, error);
+  if (!textured_) return false;
+  plain_ = buildProgram(gl_, gles, kVertex, kPlainFragment, error);
+  if (!plain_) return false;
+  texturedProjection_ = gl_.GetUniformLocation(textured_, "uProjection");
+  plainProjection_ = gl_.GetUniformLocation(plain_, "uProjection");
+  gl_.UseProgram(textured_);
+  gl_.Uniform1i(gl_.GetUniformLocation(textured_, "uTexture"), 0);
 
   gl_.GenVertexArrays(1, &vao_);
   gl_.GenBuffers(1, &vertexBuffer_);
@@ -78,14 +88,16 @@ bool UiRenderer::init(bool gles, ImFontAtlas& fonts, std::string& error) {
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
   gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-  fonts.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(fontTexture_)));
+  atlas_ = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(fontTexture_));
+  fonts.SetTexID(atlas_);
+  whiteUv_ = fonts.TexUvWhitePixel;
   // The GPU has its copy; the atlas keeps only the glyph tables.
   fonts.ClearTexData();
   return true;
 }
 
 void UiRenderer::render(const ImDrawData& data) {
-  batch_.build(data);
+  batch_.build(data, atlas_, whiteUv_);
   if (batch_.draws.empty()) return;
   const int fbW = batch_.framebufferWidth, fbH = batch_.framebufferHeight;
   gl_.Viewport(0, 0, fbW, fbH);
@@ -101,8 +113,10 @@ void UiRenderer::render(const ImDrawData& data) {
   const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
   const float projection[16] = {2.f / (r - l),     0.f, 0.f, 0.f, 0.f, 2.f / (t - b), 0.f, 0.f, 0.f, 0.f, -1.f, 0.f,
                                 (r + l) / (l - r), (t + b) / (b - t), 0.f, 1.f};
-  gl_.UseProgram(program_);
-  gl_.UniformMatrix4fv(projection_, 1, GL_FALSE, projection);
+  gl_.UseProgram(plain_);
+  gl_.UniformMatrix4fv(plainProjection_, 1, GL_FALSE, projection);
+  gl_.UseProgram(textured_);
+  gl_.UniformMatrix4fv(texturedProjection_, 1, GL_FALSE, projection);
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindVertexArray(vao_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -111,12 +125,24 @@ void UiRenderer::render(const ImDrawData& data) {
   gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.indices.size() * sizeof(std::uint32_t)),
                  batch_.indices.data(), GL_STREAM_DRAW);
 
-  // The texture unit's binding is not known at the start (the scene renderer's last), so the
-  // first draw binds both.
+  // The texture unit's binding is not known at the start (the scene renderer's last): the first
+  // textured draw binds it.
   const UiDraw* last = nullptr;
+  bool textured = true, blending = true;
+  ImTextureID bound = nullptr;
+  bool anyBound = false;
   for (const UiDraw& d : batch_.draws) {
     if (!last || !(last->scissor == d.scissor)) gl_.Scissor(d.scissor.x, d.scissor.y, d.scissor.width, d.scissor.height);
-    if (!last || last->texture != d.texture) gl_.BindTexture(GL_TEXTURE_2D, toGl(d.texture));
+    const bool wantTexture = d.fill == UiFill::Textured, wantBlend = d.fill != UiFill::PlainOpaque;
+    if (wantTexture != textured) gl_.UseProgram(wantTexture ? textured_ : plain_);
+    textured = wantTexture;
+    if (wantBlend != blending) wantBlend ? gl_.Enable(GL_BLEND) : gl_.Disable(GL_BLEND);
+    blending = wantBlend;
+    if (wantTexture && (!anyBound || bound != d.texture)) {
+      gl_.BindTexture(GL_TEXTURE_2D, toGl(d.texture));
+      bound = d.texture;
+      anyBound = true;
+    }
     gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(static_cast<std::uintptr_t>(d.first) * sizeof(std::uint32_t)));
     last = &d;

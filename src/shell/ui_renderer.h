@@ -1,14 +1,12 @@
 #pragma once
-// Draws Dear ImGui's draw data with the game's own GL function table: one program, one vertex and
-// one index upload per frame, the blend and raster state set once, the scissor box only where it
+// Draws Dear ImGui's draw data with the game's own GL function table: one vertex and one index
+// upload per frame, two programs (textured and plain colour), the blend and raster state set once, the scissor box only where it
 // changes, and no state read back from the driver. Reading state costs a round trip to the GPU
 // process in a browser, and the library's back end reads some thirty values a frame.
 #include <string>
 
 #include "shell/gl_api.h"
 #include "shell/ui_draw_batch.h"
-
-struct ImFontAtlas;
 
 namespace shell {
 
@@ -30,8 +28,11 @@ class UiRenderer {
 
  private:
   const Gl& gl_;
-  GLuint program_ = 0, vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, fontTexture_ = 0;
-  GLint projection_ = -1;
+  GLuint textured_ = 0, plain_ = 0;  // programs: colour times texture; colour alone
+  GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, fontTexture_ = 0;
+  GLint texturedProjection_ = -1, plainProjection_ = -1;
+  ImTextureID atlas_ = nullptr;
+  ImVec2 whiteUv_;
   UiDrawBatch batch_;
 };
 

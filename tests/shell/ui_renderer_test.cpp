@@ -135,7 +135,7 @@ std::vector<ImVec2> trianglesOf(const shell::UiDrawBatch& batch) {
   return out;
 }
 
-TEST(UiDrawBatch, KeepsEveryVisibleTriangleInOrderInTheFewestDraws) {
+TEST(UiDrawBatch, KeepsEveryVisibleTriangleInOrderInTheFewestDrawsOfEachFill) {
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
@@ -149,9 +149,11 @@ TEST(UiDrawBatch, KeepsEveryVisibleTriangleInOrderInTheFewestDraws) {
 
   ImGui::NewFrame();
   ImDrawList* back = ImGui::GetBackgroundDrawList();
-  back->AddRectFilled(ImVec2(10, 10), ImVec2(100, 50), IM_COL32_WHITE);
-  back->AddText(ImVec2(10, 60), IM_COL32_WHITE, "text");    // same texture and clip: one draw so far
-  back->AddImage(image, ImVec2(200, 10), ImVec2(300, 110));  // another texture: a second draw
+  back->AddRectFilled(ImVec2(10, 10), ImVec2(100, 50), IM_COL32_WHITE);  // plain and opaque
+  // Opaque inside, its anti-aliased edge fading out: the plain run becomes a blended one.
+  back->AddRectFilled(ImVec2(10, 60), ImVec2(100, 90), IM_COL32_WHITE, 6.f);
+  back->AddText(ImVec2(10, 100), IM_COL32_WHITE, "text");    // the atlas's glyphs: textured
+  back->AddImage(image, ImVec2(200, 10), ImVec2(300, 110));  // another texture: another draw
   back->PushClipRect(ImVec2(400, 400), ImVec2(400, 500));    // zero width: shows nothing
   back->AddRectFilled(ImVec2(390, 390), ImVec2(450, 450), IM_COL32_WHITE);
   back->PopClipRect();
@@ -165,7 +167,7 @@ TEST(UiDrawBatch, KeepsEveryVisibleTriangleInOrderInTheFewestDraws) {
   const ImDrawData& data = *ImGui::GetDrawData();
 
   shell::UiDrawBatch batch;
-  batch.build(data);
+  batch.build(data, textureId(1), io.Fonts->TexUvWhitePixel);
   EXPECT_EQ(batch.framebufferWidth, 800);
   EXPECT_EQ(batch.framebufferHeight, 600);
 
@@ -189,18 +191,22 @@ TEST(UiDrawBatch, KeepsEveryVisibleTriangleInOrderInTheFewestDraws) {
   }
 
   struct Expected {
+    shell::UiFill fill;
     ImTextureID texture;
     shell::UiScissor scissor;
   };
+  using F = shell::UiFill;
   const Expected draws[] = {
-      {textureId(1), {0, 0, 800, 600}},
-      {image, {0, 0, 800, 600}},
-      {textureId(1), {50, 20, 100, 80}},  // bottom-left origin: 600 - 580
-      {textureId(1), {0, 0, 800, 600}},
+      {F::Plain, nullptr, {0, 0, 800, 600}},
+      {F::Textured, textureId(1), {0, 0, 800, 600}},
+      {F::Textured, image, {0, 0, 800, 600}},
+      {F::PlainOpaque, nullptr, {50, 20, 100, 80}},  // bottom-left origin: 600 - 580
+      {F::PlainOpaque, nullptr, {0, 0, 800, 600}},
   };
   ASSERT_EQ(batch.draws.size(), std::size(draws));
   for (std::size_t i = 0; i < batch.draws.size(); ++i) {
     SCOPED_TRACE(i);
+    EXPECT_EQ(batch.draws[i].fill, draws[i].fill);
     EXPECT_EQ(batch.draws[i].texture, draws[i].texture);
     EXPECT_EQ(batch.draws[i].scissor, draws[i].scissor);
     if (i > 0) EXPECT_EQ(batch.draws[i].first, batch.draws[i - 1].first + batch.draws[i - 1].count);
@@ -209,7 +215,7 @@ TEST(UiDrawBatch, KeepsEveryVisibleTriangleInOrderInTheFewestDraws) {
   // The same batch object refilled from an empty frame holds nothing of the last one.
   ImGui::NewFrame();
   ImGui::Render();
-  batch.build(*ImGui::GetDrawData());
+  batch.build(*ImGui::GetDrawData(), textureId(1), io.Fonts->TexUvWhitePixel);
   EXPECT_TRUE(batch.draws.empty());
   EXPECT_TRUE(batch.indices.empty());
   ImGui::DestroyContext();
