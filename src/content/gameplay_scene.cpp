@@ -169,6 +169,7 @@ void buildGuidance(Parts& p, eng::Camera& mapCamera) {
   guide.turnText = *p.hud.turnText;
   guide.aheadSprite = art::kTurnAhead;
   guide.leftSprite = art::kTurnLeft;
+  guide.backSprite = art::kTurnBack;
   guide.rightSprite = art::kTurnRight;
   // The first trip's hints, over the road just above the dashboard.
   eng::SceneObject& panel =

@@ -159,6 +159,11 @@ void PauseKey::update() {
 void KeyHelp::update() {
   const eng::DrivingInput* in = input.get();
   if (help && in && in->hasDriven() && help->activeSelf()) help->setActive(false);
+  const eng::Input* device = engine().findService<eng::Input>();
+  if (text && device) {
+    const char* words = device->touchInUse() ? kTouch : kKeys;
+    if (text->text() != words) text->setText(words);
+  }
 }
 
 // --- CashLabel -------------------------------------------------------------------------------

@@ -45,10 +45,10 @@ class FrameStats {
     float sum = 0.f;
     for (std::size_t i = 0; i < count_; ++i) sum += times_[i];
     const float mean = sum / static_cast<float>(count_);
-    // Top centre, under the key help: the corners hold the pause button, the countdown and the
-    // map.
+    // Left, under the steering panel: the top holds the countdown, the next-stop line and the
+    // turn arrow, the right the map.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.11f), ImGuiCond_Always, ImVec2(0.5f, 0.f));
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.015f, display.y * 0.4f), ImGuiCond_Always, ImVec2(0.f, 0.f));
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("Frame time", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing |

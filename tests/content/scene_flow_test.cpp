@@ -150,6 +150,21 @@ TEST_F(Trip, TheIntroHandsOverAndTheKeyboardDrivesUntilTheHelpGoes) {
   EXPECT_GT(glm::dot(to - from, shownBus(rig)->transform().forward()), 3.f) << "W drives the bus forward";
 }
 
+TEST_F(Trip, TheHelpNamesTheControlsThePlayerUses) {
+  ASSERT_TRUE(waitForControls(rig));
+  const eng::Text& words = *keyHelp()->getComponentInChildren<eng::Text>();
+  EXPECT_NE(words.text().find("WASD"), std::string::npos) << "keys at first";
+  input().setTouch(7, {20.f, 20.f});
+  rig.frames(1);
+  EXPECT_NE(words.text().find("GAS"), std::string::npos) << "a finger on the screen: the on-screen controls";
+  EXPECT_EQ(words.text().find("WASD"), std::string::npos);
+  input().endTouch(7);
+  input().pressKey(eng::Key::H);
+  input().releaseKey(eng::Key::H);
+  rig.frames(1);
+  EXPECT_NE(words.text().find("WASD"), std::string::npos) << "a key press brings the keys back";
+}
+
 TEST_F(Trip, TheBackKeyPausesAndResumes) {
   ASSERT_TRUE(waitForControls(rig));
   input().pressKey(eng::Key::Escape);
