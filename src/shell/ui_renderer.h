@@ -1,8 +1,9 @@
 #pragma once
 // Draws Dear ImGui's draw data with the game's own GL function table: one vertex and one index
-// upload per frame, two programs (textured and plain colour), the blend and raster state set once, the scissor box only where it
-// changes, and no state read back from the driver. Reading state costs a round trip to the GPU
-// process in a browser, and the library's back end reads some thirty values a frame.
+// upload per frame, two programs (textured and plain colour), the raster state set once a
+// frame, program, blending and scissor box switched only where they change, and no state read
+// back from the driver. Reading state costs a round trip to the GPU process in a browser, and
+// the library's back end reads some thirty values a frame.
 #include <string>
 
 #include "shell/gl_api.h"
