@@ -231,7 +231,11 @@ void buildCameras(Parts& p) {
   p.fade = &overlay.addComponent<eng::AnimationController>();
   p.fade->addClip<eng::ScreenFadeClip>();
   overlay.addComponent<game::FadeCamera>();
-  overlay.addComponent<FadeVeil>().fade = p.fade;
+  auto& veil = overlay.addComponent<FadeVeil>();
+  veil.fade = p.fade;
+  for (eng::SceneObject* panel : {p.panels.complete, p.panels.failed}) {
+    if (panel) veil.keepInSight.emplace_back(panel);
+  }
 }
 
 void buildBuses(Parts& p) {

@@ -51,6 +51,9 @@ float FadeVeil::alpha() const {
 void FadeVeil::onGUI() {
   const float a = alpha();
   if (a <= 0.f) return;
+  for (const auto& panel : keepInSight) {
+    if (const eng::SceneObject* o = panel.get(); o && o->activeInHierarchy()) return;
+  }
   auto* overlay = engine().findService<eng::Overlay>();
   if (!overlay) return;
   const eng::Screen s = eng::screenOf(engine());

@@ -40,6 +40,9 @@ namespace content {
 class FadeVeil : public eng::ComponentOf<FadeVeil> {
  public:
   eng::Handle<eng::AnimationController> fade;
+  /// Panels the veil leaves in sight: the trip's result comes up while the drop-off's fade is
+  /// still dark, and the player should not face a black screen at the moment of success.
+  std::vector<eng::Handle<eng::SceneObject>> keepInSight;
   void onGUI() override;
   /// The veil's opacity now, 0..1.
   float alpha() const;

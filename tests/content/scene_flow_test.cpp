@@ -15,6 +15,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
 #include "platform/ui/image.h"
+#include "platform/ui/overlay.h"
 #include "platform/ui/text.h"
 #include "trip_steps.h"
 
@@ -289,6 +290,12 @@ TEST_F(Trip, AWholeTripPaysAndTheNextOneStartsFromTheDestination) {
   const int cashAtEnd = rig.read("TotalCash");
   standAt(rig, *r.pessengerDropPoint);
   ASSERT_TRUE(rig.runUntil([&] { return rig.shown("LevelCompletePanel"); }, 10.0));
+  rig.seconds(1.5);
+  // The drop-off's fade goes dark behind the panel, yet the veil leaves the result in sight.
+  EXPECT_GT(rig.object(gameplay::kFadeOverlay)->getComponent<content::FadeVeil>()->alpha(), 0.5f);
+  for (const eng::OverlayCommand& c : rig.engine.service<eng::Overlay>().commands()) {
+    EXPECT_FALSE(c.kind == eng::OverlayCommand::Kind::FilledRect && c.color.a > 0.f) << "a veil over the completion panel";
+  }
   game::GameManager& flow = *tripFlow(rig);
   EXPECT_GT(flow.lastTotalRevenueMoney(), r.cash / 3);
   EXPECT_EQ(rig.read("TotalCash"), cashAtEnd + flow.lastTotalRevenueMoney());
