@@ -40,7 +40,7 @@ class FrameStats {
     next_ = (next_ + 1) % times_.size();
     count_ = std::min(count_ + 1, times_.size());
   }
-  void draw(std::size_t drawCalls, std::size_t culled) const {
+  void draw(std::size_t drawCalls, std::size_t uiDrawCalls, std::size_t culled) const {
     if (count_ == 0) return;
     float sum = 0.f;
     for (std::size_t i = 0; i < count_; ++i) sum += times_[i];
@@ -55,7 +55,7 @@ class FrameStats {
                      ImGuiWindowFlags_NoNav);
     ImGui::SetWindowFontScale(0.45f);
     ImGui::Text("%.0f fps  %.2f ms", mean > 0.f ? 1000.f / mean : 0.f, mean);
-    ImGui::Text("%zu draws, %zu out of view", drawCalls, culled);
+    ImGui::Text("%zu draws + %zu UI, %zu out of view", drawCalls, uiDrawCalls, culled);
     ImGui::PlotLines("##frames", times_.data(), static_cast<int>(times_.size()), static_cast<int>(next_), nullptr, 0.f,
                      40.f, ImVec2(240, 60));
     ImGui::End();
@@ -151,7 +151,7 @@ bool DesktopSession::open() {
     log.error(error);
     return false;
   }
-  if (!p.painter.init(p.window.sdl(), p.window.context(), options_.fontPath, error)) {
+  if (!p.painter.init(p.window.sdl(), p.gl, options_.fontPath, error)) {
     log.error(error);
     return false;
   }
@@ -239,7 +239,7 @@ bool DesktopSession::frame() {
   p.renderer->render(engine_.scene(), width, height);
   p.painter.newFrame();
   p.painter.paint(engine_, *p.renderer, width, height);
-  if (p.showStats) p.stats.draw(p.renderer->drawCallsLastFrame(), p.renderer->culledLastFrame());
+  if (p.showStats) p.stats.draw(p.renderer->drawCallsLastFrame(), p.painter.drawCallsLastFrame(), p.renderer->culledLastFrame());
   if (!app.notice().empty() && p.ranSeconds < kNoticeSeconds) drawNotice(app.notice(), width);
   p.painter.render();
 
