@@ -209,7 +209,7 @@ TEST(UiDrawBatch, KeepsEveryVisibleTriangleInOrderInTheFewestDrawsOfEachFill) {
     EXPECT_EQ(batch.draws[i].fill, draws[i].fill);
     EXPECT_EQ(batch.draws[i].texture, draws[i].texture);
     EXPECT_EQ(batch.draws[i].scissor, draws[i].scissor);
-    if (i > 0) EXPECT_EQ(batch.draws[i].first, batch.draws[i - 1].first + batch.draws[i - 1].count);
+    if (i > 0) { EXPECT_EQ(batch.draws[i].first, batch.draws[i - 1].first + batch.draws[i - 1].count); }
   }
 
   // The same batch object refilled from an empty frame holds nothing of the last one.
