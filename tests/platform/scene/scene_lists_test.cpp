@@ -47,7 +47,7 @@ struct SceneLists : ::testing::Test {
   }
   void expectActivityAsWalked() {
     for (const auto& o : scene().objects()) {
-      if (o->alive()) EXPECT_EQ(o->activeInHierarchy(), walkedActivity(*o)) << o->name();
+      if (o->alive()) { EXPECT_EQ(o->activeInHierarchy(), walkedActivity(*o)) << o->name(); }
     }
     EXPECT_EQ(scene().findObjectsOfType<Recorder>(), walkedRecorders(scene(), false));
     EXPECT_EQ(scene().findObjectsOfType<Recorder>(true), walkedRecorders(scene(), true));
