@@ -163,6 +163,9 @@ void SceneRenderer::render(eng::Scene& scene, int width, int height) {
   for (eng::Camera* camera : cameras) drawCamera(scene, *camera, width, height);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(0, 0, width, height);
+  // A software renderer shades on its worker threads once its commands are flushed: sent now,
+  // the city's pixels are filled while this thread builds and sends the UI.
+  gl_.Flush();
 }
 
 void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int width, int height) {
