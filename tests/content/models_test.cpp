@@ -272,9 +272,17 @@ TEST_F(Models, SnowFallsRoundTheViewerOnlyWhereItSnows) {
   auto* effect = snow.getComponent<SnowFallEffect>();
   effect->areas.push_back({glm::vec2(0.f, -100.f), glm::vec2(200.f, 0.f)});
   engine.run(1);
-  const auto* flakes = snow.getComponent<eng::MeshRenderer>();
-  ASSERT_NE(flakes, nullptr);
-  EXPECT_TRUE(flakes->enabled());
+  auto blocksEnabled = [&snow] {
+    int n = 0;
+    for (const eng::Transform* block : snow.transform().children()) {
+      const auto* flakes = block->object().getComponent<eng::MeshRenderer>();
+      n += flakes && flakes->enabled() ? 1 : 0;
+    }
+    return n;
+  };
+  const int blocks = SnowFallEffect::kTiles * SnowFallEffect::kTiles * SnowFallEffect::kTiles;
+  ASSERT_EQ(snow.transform().childCount(), blocks) << "one renderer per block, so blocks out of view are left out";
+  EXPECT_EQ(blocksEnabled(), blocks);
   // The flakes fill a block of blocks round the eye, with room on every side.
   const Bounds around = boundsOf(snow);
   for (int a = 0; a < 3; ++a) {
@@ -294,7 +302,10 @@ TEST_F(Models, SnowFallsRoundTheViewerOnlyWhereItSnows) {
   // Outside the snowy area nothing is drawn.
   eye.transform().setPosition({-300.f, 3.f, 50.f});
   engine.run(1);
-  EXPECT_FALSE(flakes->enabled());
+  EXPECT_EQ(blocksEnabled(), 0);
+  eye.transform().setPosition({105.f, 3.f, -42.f});
+  engine.run(1);
+  EXPECT_EQ(blocksEnabled(), blocks) << "back in the snow, it snows again";
 }
 
 TEST(ModelKitPalette, SameColourSameCellAndFullPaletteFallsBackToNearest) {
