@@ -339,12 +339,14 @@ TEST(ModelMesh, PartsFaceOutwardAndFollowTheFrame) {
   // The first box, turned to face +X: 4 m long along X now, every face looking away from its centre.
   const glm::vec3 centre(10, 1, 0);
   const auto& v = mesh->vertices();
+  const auto& idx = mesh->indices();
   glm::vec3 lo(1e9f), hi(-1e9f);
   for (std::size_t t = 0; t < 12; ++t) {
-    const glm::vec3 a = v[3 * t].position, b = v[3 * t + 1].position, c = v[3 * t + 2].position;
+    const eng::Vertex &va = v[idx[3 * t]], &vb = v[idx[3 * t + 1]], &vc = v[idx[3 * t + 2]];
+    const glm::vec3 a = va.position, b = vb.position, c = vc.position;
     const glm::vec3 n = glm::cross(b - a, c - a);
     EXPECT_GT(glm::dot(n, (a + b + c) / 3.f - centre), 0.f) << "triangle " << t;
-    EXPECT_GT(glm::dot(n, v[3 * t].normal), 0.f);
+    for (const eng::Vertex* corner : {&va, &vb, &vc}) EXPECT_GT(glm::dot(n, corner->normal), 0.f) << "triangle " << t;
     lo = glm::min(lo, glm::min(a, glm::min(b, c)));
     hi = glm::max(hi, glm::max(a, glm::max(b, c)));
   }
