@@ -255,6 +255,7 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
     }
     const bool far = r->farMesh() && perspective && distance - bounds.radius > r->farDistance();
     const eng::MeshPtr& drawn = far ? r->farMesh() : r->mesh();
+    if (drawn->indices().empty()) continue;  // a stand-in with nothing to show from here
     auto& candidates = byMesh[drawn.get()];
     Batch* batch = nullptr;
     for (std::size_t i : candidates) {
