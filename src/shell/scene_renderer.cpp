@@ -90,6 +90,21 @@ const SceneRenderer::CachedMesh& SceneRenderer::cachedMesh(const eng::MeshPtr& p
   return cached;
 }
 
+const SceneRenderer::Placement& SceneRenderer::placement(const eng::MeshRenderer& r) {
+  Placement& p = placements_[&r];
+  p.seen = frame_;
+  const std::uint64_t pose = r.transform().poseStamp();
+  const eng::Mesh& mesh = *r.mesh();
+  if (p.pose != pose || p.mesh != mesh.id() || p.meshVersion != mesh.version()) {
+    p.pose = pose;
+    p.mesh = mesh.id();
+    p.meshVersion = mesh.version();
+    p.model = r.modelMatrix();
+    p.bounds = cachedMesh(r.mesh()).bounds.transformed(p.model);
+  }
+  return p;
+}
+
 void SceneRenderer::releaseDeadMeshes() {
   for (auto it = meshCache_.begin(); it != meshCache_.end();) {
     if (it->second.owner.expired()) {
@@ -149,10 +164,12 @@ void SceneRenderer::render(eng::Scene& scene, int width, int height) {
   constexpr int kPurgeEveryFrames = 120;
   if (++framesSincePurge_ >= kPurgeEveryFrames) {
     framesSincePurge_ = 0;
+    std::erase_if(placements_, [this](const auto& entry) { return entry.second.seen + 2 < frame_; });
     releaseDeadMeshes();
   }
   drawCalls_ = 0;
   culled_ = 0;
+  ++frame_;
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(0, 0, width, height);
   gl_.ClearColor(0.f, 0.f, 0.f, 1.f);
@@ -237,8 +254,9 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
     if (!r->visible()) continue;
     const eng::Material& m = *r->sharedMaterial();
     if (m.shader() == eng::ShaderKind::Skybox) continue;
-    const glm::mat4 model = r->modelMatrix();
-    const eng::BoundingSphere bounds = cachedMesh(r->mesh()).bounds.transformed(model);
+    const Placement& placed = placement(*r);
+    const glm::mat4& model = placed.model;
+    const eng::BoundingSphere& bounds = placed.bounds;
     const float distance = perspective ? glm::length(bounds.center - eye) : 1.f;
     if (!frustum.mayContain(bounds) ||
         bounds.radius * 2.f * pixelsPerMetre < kSmallestDrawnPixels * std::max(distance, 1e-3f)) {
