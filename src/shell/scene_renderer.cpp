@@ -122,7 +122,11 @@ GLuint SceneRenderer::texture(const eng::Texture& t) {
     // Texture rows run bottom-up, as GL expects.
     cached.id = meshes_.uploadTexture(t.width(), t.height(), reinterpret_cast<const std::uint8_t*>(t.pixels().data()),
                                       cached.id);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.filter() == eng::FilterMode::Point ? GL_NEAREST : GL_LINEAR);
+    // Point textures (the paint palette: one colour per face) need no mip level: sampled
+    // nearest both ways, a software sampler skips working out a level at every pixel.
+    const bool point = t.filter() == eng::FilterMode::Point;
+    if (point) gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = t.wrap() == eng::WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
