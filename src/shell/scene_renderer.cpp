@@ -44,6 +44,7 @@ void main() {
 // Renderers whose bounds would cover fewer pixels than this across are left out: a far car or
 // passenger is a speck in the fog, and each still costs a draw's worth of vertex work.
 constexpr float kSmallestDrawnPixels = 2.f;
+constexpr std::size_t kBatchesBeforeFlush = 64;
 
 glm::vec4 toVec(const eng::Color& c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -296,7 +297,11 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
   std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
     return a.nearest != b.nearest ? a.nearest < b.nearest : a.first < b.first;
   });
+  std::size_t sent = 0;
   for (const Batch& b : batches) {
+    // The nearest batches are sent on to the worker threads while the rest are still being
+    // transformed here; they cover most pixels and are shaded first anyway.
+    if (++sent == kBatchesBeforeFlush && !rt) gl_.Flush();
     const GLuint tex = b.material->mainTexture() ? texture(*b.material->mainTexture()) : 0;
     meshes_.drawInstances(cachedMesh(*b.mesh).gpu, b.models, tex, toVec(b.material->color()),
                           b.material->shader() == eng::ShaderKind::Unlit, b.material->textureScale());
