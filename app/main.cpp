@@ -90,6 +90,10 @@ int run(eng::Engine& engine, const app::Options& options, const eng::Settings& s
     desktop.screenshotFile = options.screenshot;
     desktop.frameTimes = stats;
     desktop.frameTimesFile = options.frameTimes;
+    desktop.afterFirstFrame = [](eng::Engine& e) {
+      e.service<eng::AudioSystem>().prepareClipsInBackground();
+      content::prepareArt(e);
+    };
     if (options.autoplay) desktop.beforeFrame = autopilot::attractMode(map, play, std::cout, options.quitAfterAutoplay);
     return shell::runDesktop(engine, desktop);
   }
@@ -154,8 +158,11 @@ int main(int argc, char** argv) {
   content::installServices(engine);
   // Notches and rounded corners: the UI keeps its controls inside these insets.
   engine.service<eng::Screen>().safeArea = app::safeArea(settings, engine.log());
-  // The sounds are made while the title card shows, not when the first trip loads.
+  // The sounds are made while the title card shows, not when the first trip loads. A page has no
+  // threads for it and makes one a frame, from the frame after the title card's first.
+#ifndef __EMSCRIPTEN__
   engine.service<eng::AudioSystem>().prepareClipsInBackground();
+#endif
   content::registerScenes(engine, *data);
   engine.loadScene(content::kStartupScene);
 

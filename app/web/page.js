@@ -273,3 +273,8 @@ Module.preRun.push(function () {
   addRunDependency('citybus-store');
   citybus.openStore(citybus.storeName).then(function () { removeRunDependency('citybus-store'); });
 });
+// With a status line the runtime waits two timer turns before main(); once everything has
+// arrived there is no status left to show.
+Module.monitorRunDependencies = function (left) {
+  if (left === 0) delete Module.setStatus;
+};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build's figures beside the desktop window's, measured in one run:
 #   bench/web/run.sh            (builds both first; exits 1 when a target is missed)
-# CITYBUS_GL_FLAGS picks chromium's WebGL back end (default: SwiftShader).
+# WebGL draws on llvmpipe as a player's chromium here would (tests/web/page.mjs); CITYBUS_GL_FLAGS
+# picks other chromium flags for it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)

@@ -243,10 +243,16 @@ eng::TexturePtr mapWayDot() {
   return p.done();
 }
 
-/// An arrow on a round plate: straight on, or a shaft that bends to one side.
+/// An arrow on a round plate: straight on, straight back (side 2), or a shaft that bends to
+/// one side.
 eng::TexturePtr turnArrow(const char* name, int side) {
   Picture p(64, 64, name);
   p.draw(circle({0.5f, 0.5f}, 0.48f), Color{0.1f, 0.45f, 1.f, 1.f});
+  if (side == 2) {
+    p.draw(box({0.42f, 0.4f}, {0.58f, 0.84f}), kWhite);
+    p.draw(polygon({{0.5f, 0.14f}, {0.74f, 0.44f}, {0.26f, 0.44f}}), kWhite);
+    return p.done();
+  }
   if (side == 0) {
     p.draw(box({0.42f, 0.16f}, {0.58f, 0.6f}), kWhite);
     p.draw(polygon({{0.5f, 0.86f}, {0.26f, 0.56f}, {0.74f, 0.56f}}), kWhite);
@@ -326,6 +332,7 @@ void install(eng::RenderAssets& assets) {
   assets.addTexture(turnArrow(kTurnAhead, 0));
   assets.addTexture(turnArrow(kTurnLeft, -1));
   assets.addTexture(turnArrow(kTurnRight, 1));
+  assets.addTexture(turnArrow(kTurnBack, 2));
   for (int c = 1; c <= 4; ++c) assets.addTexture(city(c));
   assets.addRenderTarget(std::make_shared<eng::RenderTarget>(256, 256, kMiniMap));
 }

@@ -34,6 +34,7 @@ inline constexpr const char* kMapWayDot = "map_way_dot";
 inline constexpr const char* kTurnAhead = "ui_turn_ahead";
 inline constexpr const char* kTurnLeft = "ui_turn_left";
 inline constexpr const char* kTurnRight = "ui_turn_right";
+inline constexpr const char* kTurnBack = "ui_turn_back";
 /// The mini-map's render target.
 inline constexpr const char* kMiniMap = "minimap";
 

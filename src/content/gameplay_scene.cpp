@@ -169,6 +169,7 @@ void buildGuidance(Parts& p, eng::Camera& mapCamera) {
   guide.turnText = *p.hud.turnText;
   guide.aheadSprite = art::kTurnAhead;
   guide.leftSprite = art::kTurnLeft;
+  guide.backSprite = art::kTurnBack;
   guide.rightSprite = art::kTurnRight;
   // The first trip's hints, over the road just above the dashboard.
   eng::SceneObject& panel =
@@ -230,7 +231,11 @@ void buildCameras(Parts& p) {
   p.fade = &overlay.addComponent<eng::AnimationController>();
   p.fade->addClip<eng::ScreenFadeClip>();
   overlay.addComponent<game::FadeCamera>();
-  overlay.addComponent<FadeVeil>().fade = p.fade;
+  auto& veil = overlay.addComponent<FadeVeil>();
+  veil.fade = p.fade;
+  for (eng::SceneObject* panel : {p.panels.complete, p.panels.failed}) {
+    if (panel) veil.keepInSight.emplace_back(panel);
+  }
 }
 
 void buildBuses(Parts& p) {

@@ -27,8 +27,6 @@ namespace {
 // Dots of the way on the map: enough for the longest stretch the map shows at 6 m apart.
 constexpr int kWayDots = 64;
 
-constexpr const char* kKeyHelp = "Arrows/WASD drive, Space brake, G gear, H horn, C view, Esc pause";
-
 using namespace eng::anchor;
 
 eng::Button& pedal(eng::SceneObject& parent, const char* name, glm::vec2 offset, glm::vec2 size, const char* word,
@@ -144,7 +142,7 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   st::onClick(*parts.view, *parts.viewSwitch, &ViewSwitch::OnClickView);
   eng::SceneObject& help = eng::ui::panel(hud, "KeyHelp", RectLayout::box(kTop, {20.f, -24.f}, {500.f, 44.f}), st::kBand).object();
   help.getComponent<eng::Panel>()->setRaycastTarget(false);
-  st::label(help, "Text", RectLayout::stretch(6.f), kKeyHelp, 16.f, st::kPaper);
+  eng::Text& helpText = st::label(help, "Text", RectLayout::stretch(6.f), KeyHelp::kKeys, 16.f, st::kPaper);
   parts.keyHelp = &help;
   // Under the next-stop line and the turn arrow, when the bus stands near a stop's box but not
   // in it: which way, how far.
@@ -167,6 +165,7 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   pedals.controls = controls;
   auto& keyHelp = hud.addComponent<KeyHelp>();
   keyHelp.help = help;
+  keyHelp.text = helpText;
   keyHelp.input = pedals;
   auto& input = hud.addComponent<CabinInput>();
   input.controls = controls;

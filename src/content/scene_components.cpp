@@ -51,6 +51,9 @@ float FadeVeil::alpha() const {
 void FadeVeil::onGUI() {
   const float a = alpha();
   if (a <= 0.f) return;
+  for (const auto& panel : keepInSight) {
+    if (const eng::SceneObject* o = panel.get(); o && o->activeInHierarchy()) return;
+  }
   auto* overlay = engine().findService<eng::Overlay>();
   if (!overlay) return;
   const eng::Screen s = eng::screenOf(engine());
@@ -159,6 +162,11 @@ void PauseKey::update() {
 void KeyHelp::update() {
   const eng::DrivingInput* in = input.get();
   if (help && in && in->hasDriven() && help->activeSelf()) help->setActive(false);
+  const eng::Input* device = engine().findService<eng::Input>();
+  if (text && device) {
+    const char* words = device->touchInUse() ? kTouch : kKeys;
+    if (text->text() != words) text->setText(words);
+  }
 }
 
 // --- CashLabel -------------------------------------------------------------------------------

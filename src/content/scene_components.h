@@ -40,6 +40,9 @@ namespace content {
 class FadeVeil : public eng::ComponentOf<FadeVeil> {
  public:
   eng::Handle<eng::AnimationController> fade;
+  /// Panels the veil leaves in sight: the trip's result comes up while the drop-off's fade is
+  /// still dark, and the player should not face a black screen at the moment of success.
+  std::vector<eng::Handle<eng::SceneObject>> keepInSight;
   void onGUI() override;
   /// The veil's opacity now, 0..1.
   float alpha() const;
@@ -109,7 +112,12 @@ class PauseKey : public eng::ComponentOf<PauseKey> {
 /// A one-line help that stays until the player first drives the bus.
 class KeyHelp : public eng::ComponentOf<KeyHelp> {
  public:
+  static constexpr const char* kKeys = "Arrows/WASD drive, Space brake, G gear, H horn, C view, Esc pause";
+  static constexpr const char* kTouch = "Hold GAS to drive, < > to steer, BRAKE to stop, VIEW for the seat";
+
   eng::Handle<eng::SceneObject> help;
+  /// Its words: the keys, or the on-screen controls once the player plays by touch.
+  eng::Handle<eng::Text> text;
   /// The kit's input, which knows when the player first drove.
   eng::Handle<eng::DrivingInput> input;
   void update() override;

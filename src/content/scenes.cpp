@@ -3,6 +3,7 @@
 #include "content/assets_dir.h"
 #include "content/gameplay_scene.h"
 #include "content/menu_scene.h"
+#include "content/scene_parts.h"
 #include "content/world_builder.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/ads/local_ad_network.h"
@@ -50,6 +51,8 @@ void buildStartupScene(eng::Scene& scene) {
   auto& loading = eng::ui::text(canvas, "Loading", eng::RectLayout::box({0.5f, 0.f}, {0, 60}, {600, 40}), "Loading...", 26.f);
   loading.setColor(eng::Color::white());
 }
+
+void prepareArt(eng::Engine& engine) { ensureArt(engine); }
 
 LoadResult<std::shared_ptr<const Content>> loadGameData(const std::string& dataOption, eng::Log& log) {
   const DataDirFound found = findDataDir(dataOption);

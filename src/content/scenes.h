@@ -32,5 +32,8 @@ LoadResult<std::shared_ptr<const Content>> loadGameData(const std::string& dataO
 void registerScenes(eng::Engine& engine, std::shared_ptr<const Content> data);
 
 void buildStartupScene(eng::Scene& scene);
+/// Makes the pictures the menu and the HUD share unless they are there already; the first scene
+/// that needs them makes them otherwise. The title card's wait is the time for it.
+void prepareArt(eng::Engine& engine);
 
 }  // namespace content

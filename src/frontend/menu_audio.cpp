@@ -1,7 +1,5 @@
 #include "frontend/menu_audio.h"
 
-#include <vector>
-
 #include "platform/audio/audio_system.h"
 #include "state/save_keys.h"
 
@@ -14,10 +12,10 @@ void MenuAudio::remapAfterClone(const eng::CloneMap& map) { music = map.remap(mu
 void MenuAudio::update() {
   const bool musicOn = store().read(keys::IsMusicAuio) == 1;
   const bool soundOn = store().read(keys::IsSoundAuio) == 1;
-  std::vector<eng::AudioSource*> sources;
-  eng::AudioSystem::findSources(scene(), sources);
+  sources_.clear();
+  eng::AudioSystem::findSources(scene(), sources_);
   const eng::AudioSource* menuMusic = music.get();
-  for (eng::AudioSource* source : sources) source->mute = !(source == menuMusic ? musicOn : soundOn);
+  for (eng::AudioSource* source : sources_) source->mute = !(source == menuMusic ? musicOn : soundOn);
 }
 
 }  // namespace game

@@ -116,6 +116,18 @@ void Guidance::planFrom(const eng::SceneObject& bus, const eng::SceneObject& sto
   ++plans_;
 }
 
+bool Guidance::behindBus(const eng::SceneObject& bus, const eng::SceneObject& stop, bool wasBacking) {
+  // Within half a lane either side, and facing within 45 degrees of the stop's way.
+  constexpr float kSide = 6.f, kFacing = 45.f;
+  const eng::Transform& t = bus.transform();
+  const glm::vec3 d = stop.transform().position() - t.position();
+  const float ahead = glm::dot(d, t.forward()), side = glm::dot(d, t.right());
+  const float turn = std::fmod(headingOf(bus) - headingOf(stop) + 540.f, 360.f) - 180.f;
+  // Entered once the box is clearly behind; left only once the bus is past its middle again.
+  const float near = wasBacking ? 0.f : -3.f;
+  return ahead < near && ahead > -kBackUpRange && std::abs(side) < kSide && std::abs(turn) < kFacing;
+}
+
 void Guidance::update() {
   eng::SceneObject* bus = bus_.get(scene());
   const Choice choice = bus ? chooseStop() : Choice{};
@@ -133,7 +145,16 @@ void Guidance::update() {
   lastBus_ = here;
   goal_ = choice.goal;
   target_ = choice.stop->handle();
-  if (newTarget || jumped || way_.empty()) {
+  const bool wasBacking = backingUp_;
+  backingUp_ = behindBus(*bus, *choice.stop, wasBacking && !newTarget && !jumped);
+  if (backingUp_) {
+    // Straight back to the box; planned afresh along the roads once the bus leaves it.
+    const glm::vec3 to = choice.stop->transform().position();
+    way_ = WayLine({glm::vec3(here.x, 0.f, here.z), glm::vec3(to.x, 0.f, to.z)});
+    along_ = 0.f;
+    startGap_ = 0.f;
+    if (newTarget) iconOnTop();
+  } else if (newTarget || jumped || way_.empty() || wasBacking) {
     planFrom(*bus, *choice.stop);
     if (newTarget) iconOnTop();
   } else {
@@ -147,7 +168,7 @@ void Guidance::update() {
       along_ = n.along;
     }
   }
-  turn_ = way_.nextTurn(along_, std::min(kTurnRange, wayLeft()));
+  turn_ = backingUp_ ? Turn{} : way_.nextTurn(along_, std::min(kTurnRange, wayLeft()));
   if (eng::SceneObject* marker = nextStopMarker.get()) {
     marker->transform().setPosition(choice.stop->transform().position());
     if (!marker->activeSelf()) marker->setActive(true);
@@ -180,16 +201,24 @@ void Guidance::showTexts(const Choice& choice) {
     }
   }
   if (eng::Text* t = nextStopText.get()) {
-    t->setText(describe(choice.goal, choice.midNumber, choice.midCount, place, wayLeft()));
+    std::string line = describe(choice.goal, choice.midNumber, choice.midCount, place, wayLeft());
+    if (backingUp_) line += " behind";
+    t->setText(line);
     if (eng::Transform* bar = t->object().transform().parent()) {
       const bool shown = choice.goal != Goal::None;
       if (bar->object().activeSelf() != shown) bar->object().setActive(shown);
     }
   }
   if (eng::Image* arrow = turnArrow.get()) {
-    arrow->setSprite(turn_.side == Turn::Side::Left ? leftSprite : turn_.side == Turn::Side::Right ? rightSprite : aheadSprite);
+    const std::string& sprite = backingUp_                     ? backSprite
+                                : turn_.side == Turn::Side::Left  ? leftSprite
+                                : turn_.side == Turn::Side::Right ? rightSprite
+                                                                  : aheadSprite;
+    arrow->setSprite(sprite.empty() ? aheadSprite : sprite);
   }
-  if (eng::Text* t = turnText.get()) t->setText(turn_.side == Turn::Side::None ? std::string() : distanceText(turn_.distance));
+  if (eng::Text* t = turnText.get()) {
+    t->setText(backingUp_ ? std::string("reverse") : turn_.side == Turn::Side::None ? std::string() : distanceText(turn_.distance));
+  }
 }
 
 void Guidance::lateUpdate() {

@@ -34,6 +34,9 @@ class Guidance : public eng::ComponentOf<Guidance> {
   static constexpr float kDotSpacing = 6.f;
   /// How far ahead a turn is announced, metres.
   static constexpr float kTurnRange = 300.f;
+  /// A waiting box this far behind the bus at most, on its side of the street and facing its
+  /// way, is reached by backing up, not by a way round the block.
+  static constexpr float kBackUpRange = 100.f;
 
   // Scene references.
   std::shared_ptr<const WayPlanner> planner;
@@ -50,7 +53,7 @@ class Guidance : public eng::ComponentOf<Guidance> {
   eng::Handle<eng::Image> turnArrow;
   eng::Handle<eng::Text> turnText;
   /// Sprites of the turn arrow.
-  std::string aheadSprite, leftSprite, rightSprite;
+  std::string aheadSprite, leftSprite, rightSprite, backSprite;
 
   Goal goal() const { return goal_; }
   /// The stop being led to, or empty.
@@ -62,6 +65,8 @@ class Guidance : public eng::ComponentOf<Guidance> {
   /// Times the way was planned since the scene began.
   int plans() const { return plans_; }
   Turn nextTurn() const { return turn_; }
+  /// The stop lies just behind: the way is a straight line back to it.
+  bool backingUp() const { return backingUp_; }
 
   /// The text line for a goal: "First stop, Madrid · 320 m", "Mid stop 1 of 2 · 420 m",
   /// "Final stop, London · 1.2 km".
@@ -82,6 +87,9 @@ class Guidance : public eng::ComponentOf<Guidance> {
   };
   Choice chooseStop() const;
   void planFrom(const eng::SceneObject& bus, const eng::SceneObject& stop);
+  /// Whether the stop is best reached backing up (see kBackUpRange); `wasBacking` keeps the
+  /// answer steady near the box.
+  static bool behindBus(const eng::SceneObject& bus, const eng::SceneObject& stop, bool wasBacking);
   void showTexts(const Choice& choice);
   /// Puts the next stop's map icon over every other.
   void iconOnTop();
@@ -97,6 +105,7 @@ class Guidance : public eng::ComponentOf<Guidance> {
   glm::vec3 lastBus_{0.f};
   int plans_ = 0;
   Turn turn_;
+  bool backingUp_ = false;
 };
 
 }  // namespace game

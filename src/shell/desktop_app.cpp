@@ -40,22 +40,22 @@ class FrameStats {
     next_ = (next_ + 1) % times_.size();
     count_ = std::min(count_ + 1, times_.size());
   }
-  void draw(std::size_t drawCalls, std::size_t culled) const {
+  void draw(std::size_t drawCalls, std::size_t uiDrawCalls, std::size_t culled) const {
     if (count_ == 0) return;
     float sum = 0.f;
     for (std::size_t i = 0; i < count_; ++i) sum += times_[i];
     const float mean = sum / static_cast<float>(count_);
-    // Top centre, under the key help: the corners hold the pause button, the countdown and the
-    // map.
+    // Left, under the steering panel: the top holds the countdown, the next-stop line and the
+    // turn arrow, the right the map.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.11f), ImGuiCond_Always, ImVec2(0.5f, 0.f));
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.015f, display.y * 0.4f), ImGuiCond_Always, ImVec2(0.f, 0.f));
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("Frame time", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing |
                      ImGuiWindowFlags_NoNav);
     ImGui::SetWindowFontScale(0.45f);
     ImGui::Text("%.0f fps  %.2f ms", mean > 0.f ? 1000.f / mean : 0.f, mean);
-    ImGui::Text("%zu draws, %zu out of view", drawCalls, culled);
+    ImGui::Text("%zu draws + %zu UI, %zu out of view", drawCalls, uiDrawCalls, culled);
     ImGui::PlotLines("##frames", times_.data(), static_cast<int>(times_.size()), static_cast<int>(next_), nullptr, 0.f,
                      40.f, ImVec2(240, 60));
     ImGui::End();
@@ -151,19 +151,13 @@ bool DesktopSession::open() {
     log.error(error);
     return false;
   }
-  if (!p.painter.init(p.window.sdl(), p.window.context(), options_.fontPath, error)) {
+  if (!p.painter.init(p.window.sdl(), p.gl, options_.fontPath, error)) {
     log.error(error);
     return false;
   }
-  if (auto* sound = engine_.findService<eng::AudioSystem>()) {
-    eng::Mixer& mixer = sound->mixer();
-    if (p.audio.open([&mixer](float* out, int frames) { mixer.render(out, frames); }, error)) {
-      sound->setDeviceAttached(true);
-      log.info("Sound through the '" + p.audio.driver() + "' audio driver");
-    } else {
-      log.warning(error + "; the game runs silently");
-    }
-  }
+#ifndef __EMSCRIPTEN__
+  openAudio();
+#endif
   p.inputs = std::make_unique<InputMapper>(engine_);
   if (!options_.frameTimesFile.empty()) {
     p.frameTimes.open(options_.frameTimesFile);
@@ -176,10 +170,31 @@ bool DesktopSession::open() {
   return true;
 }
 
+void DesktopSession::openAudio() {
+  auto* sound = engine_.findService<eng::AudioSystem>();
+  if (!sound) return;
+  eng::Mixer& mixer = sound->mixer();
+  std::string error;
+  if (parts_->audio.open([&mixer](float* out, int frames) { mixer.render(out, frames); }, error)) {
+    sound->setDeviceAttached(true);
+    engine_.log().info("Sound through the '" + parts_->audio.driver() + "' audio driver");
+  } else {
+    engine_.log().warning(error + "; the game runs silently");
+  }
+}
+
 bool DesktopSession::frame() {
   Parts& p = *parts_;
   eng::Log& log = engine_.log();
   auto& app = engine_.service<eng::Application>();
+  if (p.frame == 1) {
+#ifdef __EMSCRIPTEN__
+    // A page's audio context takes a tenth of a second to make, and stays silent until the first
+    // tap anyway: the title card is shown first.
+    openAudio();
+#endif
+    if (options_.afterFirstFrame) options_.afterFirstFrame(engine_);
+  }
 #ifdef __EMSCRIPTEN__
   p.page.fitWindow(engine_, p.window.sdl());
 #endif
@@ -224,7 +239,7 @@ bool DesktopSession::frame() {
   p.renderer->render(engine_.scene(), width, height);
   p.painter.newFrame();
   p.painter.paint(engine_, *p.renderer, width, height);
-  if (p.showStats) p.stats.draw(p.renderer->drawCallsLastFrame(), p.renderer->culledLastFrame());
+  if (p.showStats) p.stats.draw(p.renderer->drawCallsLastFrame(), p.painter.drawCallsLastFrame(), p.renderer->culledLastFrame());
   if (!app.notice().empty() && p.ranSeconds < kNoticeSeconds) drawNotice(app.notice(), width);
   p.painter.render();
 

@@ -33,6 +33,8 @@ struct DesktopOptions {
   std::string frameTimesFile;
   /// Called once per frame before the engine's tick (a self-driving player, say).
   std::function<void(eng::Engine&)> beforeFrame;
+  /// Called once, before the second frame: work the first picture need not wait for.
+  std::function<void(eng::Engine&)> afterFirstFrame;
   /// When set, every frame's time (input to swap, ms) is added here under its scene's name,
   /// and memory is sampled now and then. Owned by the caller.
   eng::FrameStats* frameTimes = nullptr;
@@ -60,6 +62,7 @@ class DesktopSession {
 
  private:
   struct Parts;
+  void openAudio();
   void present();
   eng::Engine& engine_;
   DesktopOptions options_;

@@ -15,6 +15,8 @@ namespace shell {
   X(PFNGLENABLEPROC, Enable)                                      \
   X(PFNGLDISABLEPROC, Disable)                                    \
   X(PFNGLBLENDFUNCPROC, BlendFunc)                                \
+  X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                \
+  X(PFNGLBLENDEQUATIONPROC, BlendEquation)                        \
   X(PFNGLDEPTHFUNCPROC, DepthFunc)                                \
   X(PFNGLDEPTHMASKPROC, DepthMask)                                \
   X(PFNGLCULLFACEPROC, CullFace)                                  \

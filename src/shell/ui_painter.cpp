@@ -1,22 +1,24 @@
 #include "shell/ui_painter.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 
 #include "platform/render/render_assets.h"
+#include "platform/render/texture.h"
 #include "platform/ui/overlay.h"
 #include "platform/ui/ui_screen.h"
 #include "platform/ui/ui_system.h"
 #include "shell/scene_renderer.h"
+#include "shell/ui_renderer.h"
 #include "shell/window.h"
 
 namespace shell {
@@ -45,14 +47,16 @@ ImVec2 alignedOrigin(const ImVec2& topLeft, const ImVec2& size, const ImVec2& te
 
 }  // namespace
 
+UiPainter::UiPainter() = default;
+
 UiPainter::~UiPainter() {
   if (!started_) return;
-  ImGui_ImplOpenGL3_Shutdown();
+  renderer_.reset();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();
 }
 
-bool UiPainter::init(void* sdlWindow, void* glContext, const std::string& fontPath, std::string& error) {
+bool UiPainter::init(void* sdlWindow, const Gl& gl, const std::string& fontPath, std::string& error) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
@@ -61,15 +65,20 @@ bool UiPainter::init(void* sdlWindow, void* glContext, const std::string& fontPa
     font_ = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), kFontRasterSize);
   }
   if (!font_) font_ = io.Fonts->AddFontDefault();
-  if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(sdlWindow), glContext)) {
+  if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(sdlWindow), SDL_GL_GetCurrentContext())) {
     error = "the UI cannot attach to the window";
     return false;
   }
-  if (!ImGui_ImplOpenGL3_Init(kGles ? "#version 300 es" : "#version 330 core")) {
-    error = "the UI cannot start its OpenGL renderer";
+  started_ = true;
+  renderer_ = std::make_unique<UiRenderer>(gl);
+  std::string why;
+  if (!renderer_->init(kGles, *io.Fonts, why)) {
+    error = "the UI cannot start its OpenGL renderer: " + why;
     return false;
   }
-  started_ = true;
+  io.BackendRendererName = "citybus";
+  // The renderer rebases every list's indices itself, so lists may pass 64k vertices.
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   return true;
 }
 
@@ -79,7 +88,6 @@ bool UiPainter::handleEvent(const void* sdlEvent) {
 }
 
 void UiPainter::newFrame() {
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   // The UI is laid out in the drawable's pixels. On a high-density screen (a phone's page, a
   // scaled desktop) those outnumber the window's points, and ImGui would scale everything again.
@@ -151,7 +159,9 @@ void UiPainter::paint(eng::Engine& engine, SceneRenderer& renderer, int width, i
       const ImVec2 lo(c.screenRect.x, c.screenRect.y), hi(c.screenRect.x + c.screenRect.width, c.screenRect.y + c.screenRect.height);
       switch (c.kind) {
         case eng::OverlayCommand::Kind::Texture:
-          if (c.texture) {
+          // The screen fade draws its texture over the whole screen in every frame, faded out
+          // or not: blending a clear picture over a million pixels is most of the UI's cost.
+          if (c.texture && !clearTexture(*c.texture)) {
             top->AddImage(toTextureId(renderer.texture(*c.texture)), lo, hi, ImVec2(0, 1), ImVec2(1, 0), toImColor(c.color));
           }
           break;
@@ -166,9 +176,24 @@ void UiPainter::paint(eng::Engine& engine, SceneRenderer& renderer, int width, i
   }
 }
 
+bool UiPainter::clearTexture(const eng::Texture& texture) {
+  // Each scene start brings a new fade texture: forget the old ones now and then.
+  constexpr std::size_t kRemembered = 64;
+  if (textureAlpha_.size() > kRemembered && !textureAlpha_.contains(texture.id())) textureAlpha_.clear();
+  TextureAlpha& known = textureAlpha_[texture.id()];
+  if (known.version != texture.version()) {
+    known.version = texture.version();
+    const auto& px = texture.pixels();
+    known.clear = std::all_of(px.begin(), px.end(), [](const eng::Color32& p) { return p.a == 0; });
+  }
+  return known.clear;
+}
+
 void UiPainter::render() {
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  renderer_->render(*ImGui::GetDrawData());
 }
+
+std::size_t UiPainter::drawCallsLastFrame() const { return renderer_ ? renderer_->drawCallsLastFrame() : 0; }
 
 }  // namespace shell

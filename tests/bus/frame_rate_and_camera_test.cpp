@@ -119,9 +119,9 @@ TEST(FreeflightCamera, FreezesTheRotationOfABodyOnItsObjectAtStart) {
     engine.loadScene("T");
     auto* body = engine.scene().find("Cam")->getComponent<eng::Rigidbody>();
     ASSERT_EQ(body != nullptr, withBody);
-    if (body) EXPECT_FALSE(body->freezeRotation());
+    if (body) { EXPECT_FALSE(body->freezeRotation()); }
     engine.tick(kFrame);
-    if (body) EXPECT_TRUE(body->freezeRotation());
+    if (body) { EXPECT_TRUE(body->freezeRotation()); }
     EXPECT_FALSE(engine.scene().find("Other")->getComponent<eng::Rigidbody>()->freezeRotation());
   }
 }

@@ -3,10 +3,12 @@
 // where the bus stands to the next city's first stop.
 #include <gtest/gtest.h>
 
+#include "content/game_art.h"
 #include "hud/first_trip_hints.h"
 #include "hud/guidance.h"
 #include "hud/mini_map_controller.h"
 #include "passengers/bus_stop.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "trip_steps.h"
 
@@ -137,6 +139,39 @@ TEST(FirstTripHints, APlayerWhoHasFinishedATripSeesNone) {
   rig.frames(2);
   EXPECT_TRUE(rig.shown("NextStopBar")) << "the guidance itself stays";
   EXPECT_FALSE(rig.shown("FirstTripHint"));
+}
+
+TEST_F(Guided, AStopJustBehindTheBusIsReachedBackingUp) {
+  ASSERT_TRUE(waitForControls(rig));
+  const eng::SceneObject& stop = *firstStop(rig);
+  eng::SceneObject& bus = busObject();
+  bus.transform().setRotation(stop.transform().rotation());
+  struct Case {
+    const char* where;
+    float past;  // metres beyond the stop along its way
+    bool backUp;
+  };
+  const Case cases[] = {
+      {"20 m past: back up", 20.f, true},
+      {"90 m past: back up", 90.f, true},
+      {"far past: round the block", 130.f, false},
+      {"short of it", -30.f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    bus.transform().setPosition(stop.transform().position() + stop.transform().forward() * c.past);
+    rig.frames(3);
+    EXPECT_EQ(guide().backingUp(), c.backUp);
+    expectLeadsTo(stop);
+    const bool saysBehind = line().ends_with(" behind");
+    EXPECT_EQ(saysBehind, c.backUp) << line();
+    if (c.backUp) {
+      EXPECT_NEAR(guide().wayLeft(), c.past, 1.f) << "straight back, not round the block";
+      EXPECT_EQ(rig.object("TurnArrow")->getComponent<eng::Image>()->sprite(), content::art::kTurnBack);
+    } else {
+      EXPECT_GT(guide().wayLeft(), std::abs(c.past) - 1.f);
+    }
+  }
 }
 
 TEST_F(Guided, LeavingTheWayPlansItAgainFromWhereTheBusIs) {

@@ -15,6 +15,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
 #include "platform/ui/image.h"
+#include "platform/ui/overlay.h"
 #include "platform/ui/text.h"
 #include "trip_steps.h"
 
@@ -150,6 +151,21 @@ TEST_F(Trip, TheIntroHandsOverAndTheKeyboardDrivesUntilTheHelpGoes) {
   EXPECT_GT(glm::dot(to - from, shownBus(rig)->transform().forward()), 3.f) << "W drives the bus forward";
 }
 
+TEST_F(Trip, TheHelpNamesTheControlsThePlayerUses) {
+  ASSERT_TRUE(waitForControls(rig));
+  const eng::Text& words = *keyHelp()->getComponentInChildren<eng::Text>();
+  EXPECT_NE(words.text().find("WASD"), std::string::npos) << "keys at first";
+  input().setTouch(7, {20.f, 20.f});
+  rig.frames(1);
+  EXPECT_NE(words.text().find("GAS"), std::string::npos) << "a finger on the screen: the on-screen controls";
+  EXPECT_EQ(words.text().find("WASD"), std::string::npos);
+  input().endTouch(7);
+  input().pressKey(eng::Key::H);
+  input().releaseKey(eng::Key::H);
+  rig.frames(1);
+  EXPECT_NE(words.text().find("WASD"), std::string::npos) << "a key press brings the keys back";
+}
+
 TEST_F(Trip, TheBackKeyPausesAndResumes) {
   ASSERT_TRUE(waitForControls(rig));
   input().pressKey(eng::Key::Escape);
@@ -274,6 +290,12 @@ TEST_F(Trip, AWholeTripPaysAndTheNextOneStartsFromTheDestination) {
   const int cashAtEnd = rig.read("TotalCash");
   standAt(rig, *r.pessengerDropPoint);
   ASSERT_TRUE(rig.runUntil([&] { return rig.shown("LevelCompletePanel"); }, 10.0));
+  rig.seconds(1.5);
+  // The drop-off's fade goes dark behind the panel, yet the veil leaves the result in sight.
+  EXPECT_GT(rig.object(gameplay::kFadeOverlay)->getComponent<content::FadeVeil>()->alpha(), 0.5f);
+  for (const eng::OverlayCommand& c : rig.engine.service<eng::Overlay>().commands()) {
+    EXPECT_FALSE(c.kind == eng::OverlayCommand::Kind::FilledRect && c.color.a > 0.f) << "a veil over the completion panel";
+  }
   game::GameManager& flow = *tripFlow(rig);
   EXPECT_GT(flow.lastTotalRevenueMoney(), r.cash / 3);
   EXPECT_EQ(rig.read("TotalCash"), cashAtEnd + flow.lastTotalRevenueMoney());

@@ -144,8 +144,9 @@ TEST_F(TripScreens, DrivingInTraffic) {
   expectPicture(shoot(rig, "traffic"));
 }
 
-// The F3 overlay sits where it hides none of the HUD's readouts: the countdown stays in view.
-TEST_F(TripScreens, FrameStatsLeaveTheCountdownInView) {
+// The F3 overlay sits where it hides none of the HUD's readouts: the countdown, the next-stop
+// line and the turn arrow stay in view.
+TEST_F(TripScreens, FrameStatsLeaveTheReadoutsInView) {
   ASSERT_TRUE(waitForControls(rig));
   rig.engine.time().setTimeScale(0.f);  // both pictures of the same moment
   const shell::Image plain = shoot(rig, "driving-plain");
@@ -160,13 +161,16 @@ TEST_F(TripScreens, FrameStatsLeaveTheCountdownInView) {
     for (int x = 0; x < plain.width; x += 2) overlay += differs(x, y);
   }
   EXPECT_GT(overlay, 500) << "the overlay shows";
-  const eng::Rect countdown =
-      eng::UiScale::forWindow(plain.width, plain.height).toWindow(eng::rectOf(*rig.object("Countdown")));
-  int covered = 0;
-  for (int y = static_cast<int>(countdown.y); y < static_cast<int>(countdown.y + countdown.height); ++y) {
-    for (int x = static_cast<int>(countdown.x); x < static_cast<int>(countdown.x + countdown.width); ++x) covered += differs(x, y);
+  for (const char* readout : {"Countdown", "NextStopBar", "NextTurn"}) {
+    SCOPED_TRACE(readout);
+    ASSERT_TRUE(rig.shown(readout));
+    const eng::Rect r = eng::UiScale::forWindow(plain.width, plain.height).toWindow(eng::rectOf(*rig.object(readout)));
+    int covered = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) covered += differs(x, y);
+    }
+    EXPECT_EQ(covered, 0) << "at " << r.x << "," << r.y;
   }
-  EXPECT_EQ(covered, 0) << "the countdown at " << countdown.x << "," << countdown.y;
 }
 
 // Stopped one lane beside the first stop: the hint says where the box is. Standing over the

@@ -51,7 +51,7 @@ TEST(WayLine, AnnouncesTheNextTurnWithItsSideAndDistance) {
     const WayLine way(c.points);
     const Turn t = way.nextTurn(c.from, c.range);
     EXPECT_EQ(t.side, c.side);
-    if (c.side != Turn::Side::None) EXPECT_NEAR(t.distance, 104.f - c.from, 8.f);
+    if (c.side != Turn::Side::None) { EXPECT_NEAR(t.distance, 104.f - c.from, 8.f); }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bus/fade_camera.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_assets.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/overlay.h"
 #include "platform/ui/ui_services.h"
 #include "platform/ui/ui_system.h"
 #include "platform/app/application.h"
@@ -91,6 +93,53 @@ TEST_F(DesktopScreenshot, TestSceneShowsSkyBoxPanelAndLabel) {
     }
   }
   EXPECT_GT(white, 100);
+}
+
+// The screen fade draws its veil over the whole window in every frame, clear or not; the UI
+// painter leaves a clear one out, and must notice the moment it is no longer clear (and clear
+// again).
+TEST_F(DesktopScreenshot, TheFadeVeilDarkensTheWindowOnlyWhileItIsNotClear) {
+  struct Case {
+    const char* name;
+    int fadeFrames;  // frames fading towards black, from the first
+    int clearFrames;  // then frames fading back to clear
+    int expectedGreen;  // in the screenshot after both
+  };
+  // 0.2 opacity per second at 60 frames a second: 150 frames reach 0.5.
+  const int green = 153;  // the camera's clear, 0.6
+  const Case cases[] = {
+      {"never faded", 0, 0, green},
+      {"half faded", 150, 0, green / 2},
+      {"faded and back to clear", 150, 160, green},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Engine engine;
+    engine.emplaceService<eng::Application>(engine.log());
+    eng::installUiServices(engine);
+    engine.registerScene("Fade", [](eng::Scene& scene) {
+      auto& camObj = scene.createObject("Camera");
+      auto& cam = camObj.addComponent<eng::Camera>();
+      cam.setClearFlags(eng::ClearFlags::SolidColor);
+      cam.setBackgroundColor({0.1f, 0.6f, 0.1f, 1.f});
+      scene.createObject("Fade").addComponent<game::FadeCamera>();
+    });
+    engine.loadScene("Fade");
+    int frame = 0;
+    shell::DesktopOptions options;
+    options.frames = 1 + c.fadeFrames + c.clearFrames;
+    options.screenshotFile = shot.string();
+    options.beforeFrame = [&](eng::Engine& e) {
+      if (auto* fade = e.scene().findObjectOfType<game::FadeCamera>()) fade->IsFadeOn = frame > 0 && frame <= c.fadeFrames;
+      ++frame;
+    };
+    ASSERT_EQ(shell::runDesktop(engine, options), 0);
+    shell::Image image;
+    ASSERT_TRUE(shell::readPng(shot.string(), image));
+    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{640, 360}, std::pair{1275, 715}}) {
+      EXPECT_NEAR(image.at(x, y).g, c.expectedGreen, 3) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ function expectMenu(img, what) {
   expect(b.title[1] < b.play[0] && b.play[1] < b.settings[0] && b.rate[1] < b.quit[0], `${what}: the menu's parts are out of order`);
   return b;
 }
-const STORE_BAR = [200, 2, 1080, 12];  // the store's dark top bar, where the menu shows the street
+const STORE_BAR = [200, 2, 1080, 12];
+const COMPLETE_BANNER = [300, 85, 980, 150];  // the trip complete panel's title band  // the store's dark top bar, where the menu shows the street
 const BAND = [20, 24, 33];
 const TRIP_MINUTES = Number(process.env.CITYBUS_WEB_TRIP_MINUTES || 12);
 
@@ -173,7 +174,14 @@ try {
       expect(!page.lines.some((l) => l.startsWith('pageerror')), 'the page stopped:\n' + page.lines.slice(-20).join('\n'));
       await sleep(2000);
     }
-    await picture(page, 'trip');
+    // The picture waits for the trip complete panel's banner in full colour: a picture taken
+    // while the drop-off's fade still dims the screen shows little of the trip.
+    let shown = 0;
+    for (const until = Date.now() + 20000; shown <= 0.6 && Date.now() < until;) {
+      shown = shareNear(await picture(page, 'trip'), COMPLETE_BANNER, PRIMARY);
+      if (shown <= 0.6) await sleep(500);
+    }
+    expect(shown > 0.6, 'the trip complete panel\'s banner is not on screen after the trip');
     expect(/ completed /.test(line), 'the trip did not complete: ' + line);
     const cash = Number(/cash \$ ([\d,]+)/.exec(line)[1].replace(/,/g, ''));
     expect(cash > 100, `the trip paid nothing: ${line}`);

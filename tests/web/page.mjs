@@ -38,11 +38,24 @@ export function serve(folder) {
   });
 }
 
-/// A headless chromium with a fresh profile; close() also removes the profile.
-export async function launch({ width = 1280, height = 720 } = {}) {
+/// chromium's WebGL back ends on a machine whose only GL is Mesa's llvmpipe:
+///  - llvmpipe: what a player's chromium here draws with. Chromium lists llvmpipe as a software
+///    renderer and gives no WebGL at all until its "override software rendering list" switch is
+///    on (--ignore-gpu-blocklist); then ANGLE draws through llvmpipe, and so does the compositor.
+///    gl-egl is the same driver without an X server.
+///  - swiftshader: chromium's own software renderer, headless chromium's fallback (deprecated,
+///    hence --enable-unsafe-swiftshader); its pictures are the same on every machine.
+export const GL_BACKENDS = {
+  llvmpipe: ['--use-angle=gl-egl', '--ignore-gpu-blocklist'],
+  swiftshader: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+};
+
+/// A headless chromium with a fresh profile; close() also removes the profile. CITYBUS_GL_FLAGS
+/// replaces the WebGL back end's flags.
+export async function launch({ width = 1280, height = 720, gl = 'swiftshader' } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'citybus-chromium-'));
   const args = [
-    '--headless=new', ...(process.env.CITYBUS_GL_FLAGS ? process.env.CITYBUS_GL_FLAGS.split(' ') : ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']), '--ignore-gpu-blocklist',
+    '--headless=new', ...(process.env.CITYBUS_GL_FLAGS ? process.env.CITYBUS_GL_FLAGS.split(' ') : GL_BACKENDS[gl]),
     // Nothing may reach out of this machine: no updates, sync or background fetches.
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
     '--disable-quic', '--disable-default-apps', '--disable-extensions', '--mute-audio',

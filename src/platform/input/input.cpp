@@ -27,7 +27,10 @@ Input::Button Input::latch(DeviceButton& b) {
   return out;
 }
 
-void Input::pressKey(Key key) { press(device_.keys[index(key)]); }
+void Input::pressKey(Key key) {
+  press(device_.keys[index(key)]);
+  device_.touchInUse = false;
+}
 void Input::releaseKey(Key key) { release(device_.keys[index(key)]); }
 void Input::pressMouseButton(MouseButton b) { press(device_.mouse[mindex(b)]); }
 void Input::releaseMouseButton(MouseButton b) { release(device_.mouse[mindex(b)]); }
@@ -85,6 +88,7 @@ void Input::setTouch(int id, glm::vec2 position) {
     }
   }
   device_.touches.push_back({id, position});
+  device_.touchInUse = true;
 }
 
 void Input::endTouch(int id) {
@@ -109,6 +113,7 @@ void Input::beginFrame(Engine&) {
   mouseDelta_ = device_.mouseDelta;
   device_.mouseDelta = glm::vec2(0.f);
   tilt_ = device_.tilt;
+  touchInUse_ = device_.touchInUse;
 
   touches_.clear();
   for (auto& t : device_.touches) {

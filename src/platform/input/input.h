@@ -91,6 +91,10 @@ class Input final : public EngineSystem {
   /// Every finger this frame; a finger lifted since the last frame shows once as Ended.
   const std::vector<Touch>& touches() const { return touches_; }
 
+  /// A finger touched the screen since the last key press: the player plays by touch, so help
+  /// names the on-screen controls rather than keys.
+  bool touchInUse() const { return touchInUse_; }
+
   /// Device acceleration in g (a phone lying flat reads (0, 0, -1)); used for tilt steering.
   glm::vec3 acceleration() const { return tilt_; }
 
@@ -155,6 +159,7 @@ class Input final : public EngineSystem {
     glm::vec2 mouseDelta{0.f};
     glm::vec3 tilt{0.f, 0.f, -1.f};
     std::vector<DeviceTouch> touches;
+    bool touchInUse = false;
   } device_;
 
   std::array<Button, kKeys> keys_{};
@@ -166,6 +171,7 @@ class Input final : public EngineSystem {
   glm::vec2 mouseDelta_{0.f};
   glm::vec3 tilt_{0.f, 0.f, -1.f};
   std::vector<Touch> touches_;
+  bool touchInUse_ = false;
   std::vector<AxisOverride> overrides_;
 };
 

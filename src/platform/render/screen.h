@@ -19,7 +19,7 @@ struct Screen {
   int width = 1280;
   int height = 720;
   /// Set from the settings file (and, in a browser, from the page's safe-area insets).
-  SafeInsets safeArea;
+  SafeInsets safeArea{};
   bool operator==(const Screen&) const = default;
 };
 
