@@ -29,6 +29,7 @@ class SnowFallEffect : public eng::ComponentOf<SnowFallEffect> {
   eng::Camera* viewer();
   eng::Handle<eng::Camera> camera_;
   float fallen_ = 0.f;
+  bool shown_ = true;  // the flakes' renderers start enabled
 };
 
 /// An object named "SnowFall" with the flakes and the effect.

@@ -705,7 +705,8 @@ void paintShelter(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame, float s
 
 // Trees come by the thousand: a four-sided trunk mostly hidden by the crown, broadleaf crowns
 // of two faceted balls, pines of three five-sided tiers.
-void paintTree(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame, std::string_view kind, float height, unsigned seed) {
+void paintTree(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame, std::string_view kind, float height, unsigned seed,
+               bool far) {
   constexpr int kTrunkSides = 4, kTierSides = 5;
   const auto h = scatterHash(seed * 747796405u + 2891336453u);
   const float turn = static_cast<float>(h % 360u);
@@ -714,8 +715,14 @@ void paintTree(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame, std::strin
   if (kind == "broadleaf") {
     static const Color leaves[] = {{0.3f, 0.55f, 0.2f, 1.f}, {0.38f, 0.6f, 0.22f, 1.f}, {0.26f, 0.48f, 0.2f, 1.f}};
     const vec2 leaf = kit.paint(leaves[(h >> 9) % 3]);
-    m.cylinder({0, 0, 0}, height * 0.04f, height * 0.5f, kTrunkSides, bark, false);
+    m.cylinder({0, 0, 0}, height * 0.04f, height * 0.5f, far ? 3 : kTrunkSides, bark, false);
     const float r = height * 0.26f;
+    if (far) {
+      // One blob round both of the near crown's.
+      m.blob({r * 0.1f, height * 0.66f, 0}, {r * 1.1f, r * 1.05f, r * 1.1f}, leaf);
+      m.setFrame(glm::mat4(1.f));
+      return;
+    }
     m.blob({0, height * 0.62f, 0}, {r, r * 0.9f, r}, leaf);
     m.blob({r * 0.25f, height * 0.74f, -r * 0.1f}, {r * 0.75f, r * 0.7f, r * 0.75f}, leaf);
     m.setFrame(glm::mat4(1.f));
@@ -725,7 +732,14 @@ void paintTree(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame, std::strin
   const vec2 green = kit.paint(needles[(h >> 9) % 2]);
   const bool snowy = kind == "snowpine";
   const vec2 snow = kit.paint(kSnowWhite);
-  m.cylinder({0, 0, 0}, height * 0.045f, height * 0.3f, kTrunkSides, bark, false);
+  m.cylinder({0, 0, 0}, height * 0.045f, height * 0.3f, far ? 3 : kTrunkSides, bark, false);
+  if (far) {
+    // One cone from the lowest tier's rim to the top, and the snow on its upper half.
+    m.cone({0, height * 0.2f, 0}, height * 0.3f, height * 0.8f, kTierSides, green, false);
+    if (snowy) m.cone({0, height * 0.58f, 0}, height * 0.16f, height * 0.42f, kTierSides, snow, false);
+    m.setFrame(glm::mat4(1.f));
+    return;
+  }
   const float bases[3] = {0.2f, 0.42f, 0.62f}, radii[3] = {0.3f, 0.23f, 0.15f}, tall[3] = {0.42f, 0.38f, 0.38f};
   for (int i = 0; i < 3; ++i) {
     const float b = height * bases[i], r = height * radii[i], t = height * tall[i];

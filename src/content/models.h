@@ -143,8 +143,10 @@ void addParkingBox(eng::Scene& scene, eng::SceneObject& marker, glm::vec3 size);
 /// on the kerb; the shelter stands `setBack` metres further from the road (+X of the frame).
 void paintShelter(MeshBuilder& mesh, ModelKit& kit, const glm::mat4& frame, float setBack = 3.f);
 /// "pine", "broadleaf" or "snowpine" of `height` metres; `seed` varies the shape a little.
+/// `far` paints the plainer stand-in seen from a distance: the same crown's colour and outline
+/// in a third of the triangles.
 void paintTree(MeshBuilder& mesh, ModelKit& kit, const glm::mat4& frame, std::string_view kind, float height,
-               unsigned seed = 0);
+               unsigned seed = 0, bool far = false);
 /// A street lamp whose arm reaches forward (+Z of the frame) over the road; the glowing head
 /// goes into `glow` (drawn unlit).
 void paintLamp(MeshBuilder& mesh, MeshBuilder& glow, ModelKit& kit, const glm::mat4& frame);

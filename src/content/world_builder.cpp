@@ -29,6 +29,12 @@ constexpr float kPaintY = 0.012f;        // road paint above the asphalt
 constexpr float kGroundY = -0.03f;       // the district ground under everything
 constexpr float kOuterGround = 4000.f;   // ground reaches this far so the horizon is never empty
 constexpr float kGuideSpacing = 14.f;    // metres between route guide arrows
+// Beyond this (from the eye to a tree cell's bounds) trees are drawn plainer: a crown is then
+// a few pixels across, mostly in the fog.
+constexpr float kFarTrees = 60.f;
+// Street paint, kerbs, lamps and roof clutter are a pixel or less beyond this: their cells are
+// then drawn with only the roofs' outlines and the barriers.
+constexpr float kFarPaint = 60.f;
 
 // Paint colours of the street.
 constexpr eng::Color kLineWhite{0.92f, 0.92f, 0.88f, 1.f};
@@ -55,14 +61,9 @@ class Batches {
 
   Batches(const World& world, float cellSize) : world_(world), cellSize_(cellSize) {}
 
-  MeshBuilder& at(vec3 where, Slot slot) {
-    const District* d = world_.districtAt(where);
-    const int district = d ? static_cast<int>(d - world_.districts.data()) : -1;
-    const Key k{district, cellOf(where.x), cellOf(where.z), slot};
-    auto it = builders_.find(k);
-    if (it == builders_.end()) it = builders_.emplace(k, MeshBuilder(slotName(slot))).first;
-    return it->second;
-  }
+  MeshBuilder& at(vec3 where, Slot slot) { return in(builders_, where, slot); }
+  /// The same piece's stand-in from afar.
+  MeshBuilder& farAt(vec3 where, Slot slot) { return in(farBuilders_, where, slot); }
   Look lookAt(vec3 where) const {
     const District* d = world_.districtAt(where);
     return d ? d->look : Look::Forest;
@@ -72,7 +73,10 @@ class Batches {
     std::vector<WorldMeshCache::Piece> out;
     for (auto& [k, b] : builders_) {
       if (b.empty()) continue;
-      out.push_back({std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k), b.finish()});
+      // A piece with a stand-in always gets one, empty where nothing of it shows from afar.
+      eng::MeshPtr farMesh;
+      if (hasFar(std::get<3>(k))) farMesh = farAt(k).finish();
+      out.push_back({std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k), b.finish(), std::move(farMesh)});
     }
     return out;
   }
@@ -84,10 +88,27 @@ class Batches {
 
  private:
   using Key = std::tuple<int, int, int, Slot>;
-  int cellOf(float v) const { return static_cast<int>(std::floor(v / cellSize_)); }
+  static bool hasFar(int slot) { return slot == kTrees || slot == kPaint; }
+  MeshBuilder& farAt(const Key& k) {
+    auto it = farBuilders_.find(k);
+    if (it == farBuilders_.end()) it = farBuilders_.emplace(k, MeshBuilder(slotName(std::get<3>(k)))).first;
+    return it->second;
+  }
+  MeshBuilder& in(std::map<Key, MeshBuilder>& builders, vec3 where, Slot slot) {
+    const District* d = world_.districtAt(where);
+    const int district = d ? static_cast<int>(d - world_.districts.data()) : -1;
+    // Pieces with stand-ins go in cells a quarter the size, so those near the eye are few and
+    // the rest are drawn plainer.
+    const float size = hasFar(slot) ? cellSize_ * 0.5f : cellSize_;
+    const Key k{district, cellOf(where.x, size), cellOf(where.z, size), slot};
+    auto it = builders.find(k);
+    if (it == builders.end()) it = builders.emplace(k, MeshBuilder(slotName(slot))).first;
+    return it->second;
+  }
+  static int cellOf(float v, float size) { return static_cast<int>(std::floor(v / size)); }
   const World& world_;
   float cellSize_;
-  std::map<Key, MeshBuilder> builders_;
+  std::map<Key, MeshBuilder> builders_, farBuilders_;
 };
 
 // Lamp posts stand a metre from the kerb: a bus mounting the pavement hits them.
@@ -312,29 +333,35 @@ struct Builder {
       roof.box({-ox * 0.8f, top + 0.7f, -oz - sz * 0.4f}, {sx * 0.5f, 1.4f, sz * 0.45f}, kit.paint({0.55f, 0.57f, 0.6f, 1.f}),
                kAllFaces & ~kFaceBottom);
       roof.setFrame(glm::mat4(1.f));
+      // From afar the rim is a band round a roof at its top, and only the stair house stands on it.
+      MeshBuilder& farRoof = batches.farAt(b.center, Batches::kPaint);
+      farRoof.setFrame(frame);
+      farRoof.box({0, top + kRimHeight, 0}, {b.size.x, 0.02f, b.size.z}, roofPaint, kFaceTop);
+      farRoof.box({0, top + kRimHeight * 0.5f, 0}, {b.size.x, kRimHeight, b.size.z}, rim, kSideFaces);
+      farRoof.box({ox, top + 1.6f, oz}, {sx, 3.2f, sz}, rim, kAllFaces & ~kFaceBottom);
+      farRoof.setFrame(glm::mat4(1.f));
     }
     const vec2 wall = kit.paint(kBarrier);
     for (const Box& b : world.barriers) {
-      MeshBuilder& m = batches.at(b.center, Batches::kPaint);
-      m.setFrame(MeshBuilder::placement({b.center.x, 0, b.center.z}, b.heading));
-      m.box({0, b.center.y, 0}, b.size, wall, kAllFaces & ~kFaceBottom);
-      m.setFrame(glm::mat4(1.f));
+      for (MeshBuilder* m : {&batches.at(b.center, Batches::kPaint), &batches.farAt(b.center, Batches::kPaint)}) {
+        m->setFrame(MeshBuilder::placement({b.center.x, 0, b.center.z}, b.heading));
+        m->box({0, b.center.y, 0}, b.size, wall, kAllFaces & ~kFaceBottom);
+        m->setFrame(glm::mat4(1.f));
+      }
     }
   }
 
   // --- decorations ---------------------------------------------------------------------------
 
+  void tree(const Tree& t, unsigned seed) {
+    const glm::mat4 at = MeshBuilder::placement(t.position, 0.f);
+    paintTree(batches.at(t.position, Batches::kTrees), kit, at, t.kind, t.height, seed);
+    paintTree(batches.farAt(t.position, Batches::kTrees), kit, at, t.kind, t.height, seed, true);
+  }
+
   void decorations() {
-    for (std::size_t i = 0; i < world.trees.size(); ++i) {
-      const Tree& t = world.trees[i];
-      paintTree(batches.at(t.position, Batches::kTrees), kit, MeshBuilder::placement(t.position, 0.f), t.kind, t.height,
-                static_cast<unsigned>(i));
-    }
-    for (std::size_t i = 0; i < avenueTrees.size(); ++i) {
-      const Tree& t = avenueTrees[i];
-      paintTree(batches.at(t.position, Batches::kTrees), kit, MeshBuilder::placement(t.position, 0.f), t.kind, t.height,
-                static_cast<unsigned>(i + world.trees.size()));
-    }
+    for (std::size_t i = 0; i < world.trees.size(); ++i) tree(world.trees[i], static_cast<unsigned>(i));
+    for (std::size_t i = 0; i < avenueTrees.size(); ++i) tree(avenueTrees[i], static_cast<unsigned>(i + world.trees.size()));
     for (const Place& lamp : world.lamps) {
       paintLamp(batches.at(lamp.position, Batches::kPaint), batches.at(lamp.position, Batches::kGlow), kit,
                 MeshBuilder::placement(lamp.position, lamp.heading));
@@ -376,7 +403,8 @@ struct Builder {
       }
       std::string name = Batches::slotName(static_cast<Batches::Slot>(d.slot));
       if (d.slot == Batches::kTrees) name = cellName + " Trees";
-      addMeshObject(scene, std::move(name), d.mesh, std::move(material), parent);
+      eng::SceneObject& o = addMeshObject(scene, std::move(name), d.mesh, std::move(material), parent);
+      if (d.far) o.getComponent<eng::MeshRenderer>()->setFarMesh(d.far, d.slot == Batches::kTrees ? kFarTrees : kFarPaint);
     }
   }
 

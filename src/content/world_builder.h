@@ -26,6 +26,7 @@ struct WorldMeshCache {
   struct Piece {
     int district, cx, cz, slot;
     eng::MeshPtr mesh;
+    eng::MeshPtr far;  ///< the plainer stand-in drawn from afar, if any
   };
   std::vector<Piece> pieces;
   bool filled = false;

@@ -25,6 +25,7 @@ namespace shell {
   X(PFNGLREADPIXELSPROC, ReadPixels)                              \
   X(PFNGLREADBUFFERPROC, ReadBuffer)                              \
   X(PFNGLFINISHPROC, Finish)                                      \
+  X(PFNGLFLUSHPROC, Flush)                                        \
   X(PFNGLCREATESHADERPROC, CreateShader)                          \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                          \
   X(PFNGLCOMPILESHADERPROC, CompileShader)                        \

@@ -127,6 +127,7 @@ bool MeshPipeline::init(bool gles, std::string& error) {
   uUvScale_ = gl_.GetUniformLocation(program_, "uUvScale");
   const std::uint8_t white[4] = {255, 255, 255, 255};
   white_ = uploadTexture(1, 1, white);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   gl_.GenBuffers(1, &instances_);
   return true;
 }

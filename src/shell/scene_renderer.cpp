@@ -44,6 +44,7 @@ void main() {
 // Renderers whose bounds would cover fewer pixels than this across are left out: a far car or
 // passenger is a speck in the fog, and each still costs a draw's worth of vertex work.
 constexpr float kSmallestDrawnPixels = 2.f;
+constexpr std::size_t kBatchesBeforeFlush = 64;
 
 glm::vec4 toVec(const eng::Color& c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -90,6 +91,21 @@ const SceneRenderer::CachedMesh& SceneRenderer::cachedMesh(const eng::MeshPtr& p
   return cached;
 }
 
+const SceneRenderer::Placement& SceneRenderer::placement(const eng::MeshRenderer& r) {
+  Placement& p = placements_[&r];
+  p.seen = frame_;
+  const std::uint64_t pose = r.transform().poseStamp();
+  const eng::Mesh& mesh = *r.mesh();
+  if (p.pose != pose || p.mesh != mesh.id() || p.meshVersion != mesh.version()) {
+    p.pose = pose;
+    p.mesh = mesh.id();
+    p.meshVersion = mesh.version();
+    p.model = r.modelMatrix();
+    p.bounds = cachedMesh(r.mesh()).bounds.transformed(p.model);
+  }
+  return p;
+}
+
 void SceneRenderer::releaseDeadMeshes() {
   for (auto it = meshCache_.begin(); it != meshCache_.end();) {
     if (it->second.owner.expired()) {
@@ -107,7 +123,11 @@ GLuint SceneRenderer::texture(const eng::Texture& t) {
     // Texture rows run bottom-up, as GL expects.
     cached.id = meshes_.uploadTexture(t.width(), t.height(), reinterpret_cast<const std::uint8_t*>(t.pixels().data()),
                                       cached.id);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.filter() == eng::FilterMode::Point ? GL_NEAREST : GL_LINEAR);
+    // Point textures (the paint palette: one colour per face) need no mip level: sampled
+    // nearest both ways, a software sampler skips working out a level at every pixel.
+    const bool point = t.filter() == eng::FilterMode::Point;
+    if (point) gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = t.wrap() == eng::WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -149,10 +169,12 @@ void SceneRenderer::render(eng::Scene& scene, int width, int height) {
   constexpr int kPurgeEveryFrames = 120;
   if (++framesSincePurge_ >= kPurgeEveryFrames) {
     framesSincePurge_ = 0;
+    std::erase_if(placements_, [this](const auto& entry) { return entry.second.seen + 2 < frame_; });
     releaseDeadMeshes();
   }
   drawCalls_ = 0;
   culled_ = 0;
+  ++frame_;
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(0, 0, width, height);
   gl_.ClearColor(0.f, 0.f, 0.f, 1.f);
@@ -163,6 +185,9 @@ void SceneRenderer::render(eng::Scene& scene, int width, int height) {
   for (eng::Camera* camera : cameras) drawCamera(scene, *camera, width, height);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(0, 0, width, height);
+  // A software renderer shades on its worker threads once its commands are flushed: sent now,
+  // the city's pixels are filled while this thread builds and sends the UI.
+  gl_.Flush();
 }
 
 void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int width, int height) {
@@ -234,8 +259,9 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
     if (!r->visible()) continue;
     const eng::Material& m = *r->sharedMaterial();
     if (m.shader() == eng::ShaderKind::Skybox) continue;
-    const glm::mat4 model = r->modelMatrix();
-    const eng::BoundingSphere bounds = cachedMesh(r->mesh()).bounds.transformed(model);
+    const Placement& placed = placement(*r);
+    const glm::mat4& model = placed.model;
+    const eng::BoundingSphere& bounds = placed.bounds;
     const float distance = perspective ? glm::length(bounds.center - eye) : 1.f;
     if (!frustum.mayContain(bounds) ||
         bounds.radius * 2.f * pixelsPerMetre < kSmallestDrawnPixels * std::max(distance, 1e-3f)) {
@@ -252,6 +278,7 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
     }
     const bool far = r->farMesh() && perspective && distance - bounds.radius > r->farDistance();
     const eng::MeshPtr& drawn = far ? r->farMesh() : r->mesh();
+    if (drawn->indices().empty()) continue;  // a stand-in with nothing to show from here
     auto& candidates = byMesh[drawn.get()];
     Batch* batch = nullptr;
     for (std::size_t i : candidates) {
@@ -270,7 +297,11 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
   std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
     return a.nearest != b.nearest ? a.nearest < b.nearest : a.first < b.first;
   });
+  std::size_t sent = 0;
   for (const Batch& b : batches) {
+    // The nearest batches are sent on to the worker threads while the rest are still being
+    // transformed here; they cover most pixels and are shaded first anyway.
+    if (++sent == kBatchesBeforeFlush && !rt) gl_.Flush();
     const GLuint tex = b.material->mainTexture() ? texture(*b.material->mainTexture()) : 0;
     meshes_.drawInstances(cachedMesh(*b.mesh).gpu, b.models, tex, toVec(b.material->color()),
                           b.material->shader() == eng::ShaderKind::Unlit, b.material->textureScale());

@@ -11,6 +11,7 @@
 #include "platform/render/frustum.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/render_assets.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/texture.h"
@@ -50,6 +51,17 @@ class SceneRenderer {
   /// Frees the GPU copies of meshes nothing holds any more (a scene's own meshes after it is
   /// replaced), so scene loads do not pile them up.
   void releaseDeadMeshes();
+  /// Where a renderer's mesh stood when last looked at: kept while neither its transforms nor
+  /// its mesh change, so the city's thousands of still pieces cost a lookup a frame, not a
+  /// walk up their parents' matrices. Keyed by address only to find the entry; the pose stamp
+  /// (newer for every transform made or moved) and the mesh tell whether it still holds.
+  struct Placement {
+    std::uint64_t pose = 0, mesh = 0, meshVersion = 0;
+    glm::mat4 model{1.f};
+    eng::BoundingSphere bounds;
+    std::uint32_t seen = 0;  // frame last looked at, to forget renderers that are gone
+  };
+  const Placement& placement(const eng::MeshRenderer& renderer);
   struct CachedTexture {
     std::uint64_t version = 0;
     GLuint id = 0;
@@ -70,6 +82,8 @@ class SceneRenderer {
   GLuint skyVao_ = 0;
   std::unordered_map<std::uint64_t, CachedMesh> meshCache_;
   std::unordered_map<std::uint64_t, CachedTexture> textureCache_;
+  std::unordered_map<const eng::MeshRenderer*, Placement> placements_;
+  std::uint32_t frame_ = 0;
   std::unordered_map<std::uint64_t, CachedTarget> targetCache_;
   std::size_t drawCalls_ = 0;
   std::size_t culled_ = 0;

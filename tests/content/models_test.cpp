@@ -272,9 +272,17 @@ TEST_F(Models, SnowFallsRoundTheViewerOnlyWhereItSnows) {
   auto* effect = snow.getComponent<SnowFallEffect>();
   effect->areas.push_back({glm::vec2(0.f, -100.f), glm::vec2(200.f, 0.f)});
   engine.run(1);
-  const auto* flakes = snow.getComponent<eng::MeshRenderer>();
-  ASSERT_NE(flakes, nullptr);
-  EXPECT_TRUE(flakes->enabled());
+  auto blocksEnabled = [&snow] {
+    int n = 0;
+    for (const eng::Transform* block : snow.transform().children()) {
+      const auto* flakes = block->object().getComponent<eng::MeshRenderer>();
+      n += flakes && flakes->enabled() ? 1 : 0;
+    }
+    return n;
+  };
+  const int blocks = SnowFallEffect::kTiles * SnowFallEffect::kTiles * SnowFallEffect::kTiles;
+  ASSERT_EQ(snow.transform().childCount(), blocks) << "one renderer per block, so blocks out of view are left out";
+  EXPECT_EQ(blocksEnabled(), blocks);
   // The flakes fill a block of blocks round the eye, with room on every side.
   const Bounds around = boundsOf(snow);
   for (int a = 0; a < 3; ++a) {
@@ -294,7 +302,10 @@ TEST_F(Models, SnowFallsRoundTheViewerOnlyWhereItSnows) {
   // Outside the snowy area nothing is drawn.
   eye.transform().setPosition({-300.f, 3.f, 50.f});
   engine.run(1);
-  EXPECT_FALSE(flakes->enabled());
+  EXPECT_EQ(blocksEnabled(), 0);
+  eye.transform().setPosition({105.f, 3.f, -42.f});
+  engine.run(1);
+  EXPECT_EQ(blocksEnabled(), blocks) << "back in the snow, it snows again";
 }
 
 TEST(ModelKitPalette, SameColourSameCellAndFullPaletteFallsBackToNearest) {
@@ -328,12 +339,14 @@ TEST(ModelMesh, PartsFaceOutwardAndFollowTheFrame) {
   // The first box, turned to face +X: 4 m long along X now, every face looking away from its centre.
   const glm::vec3 centre(10, 1, 0);
   const auto& v = mesh->vertices();
+  const auto& idx = mesh->indices();
   glm::vec3 lo(1e9f), hi(-1e9f);
   for (std::size_t t = 0; t < 12; ++t) {
-    const glm::vec3 a = v[3 * t].position, b = v[3 * t + 1].position, c = v[3 * t + 2].position;
+    const eng::Vertex &va = v[idx[3 * t]], &vb = v[idx[3 * t + 1]], &vc = v[idx[3 * t + 2]];
+    const glm::vec3 a = va.position, b = vb.position, c = vc.position;
     const glm::vec3 n = glm::cross(b - a, c - a);
     EXPECT_GT(glm::dot(n, (a + b + c) / 3.f - centre), 0.f) << "triangle " << t;
-    EXPECT_GT(glm::dot(n, v[3 * t].normal), 0.f);
+    for (const eng::Vertex* corner : {&va, &vb, &vc}) EXPECT_GT(glm::dot(n, corner->normal), 0.f) << "triangle " << t;
     lo = glm::min(lo, glm::min(a, glm::min(b, c)));
     hi = glm::max(hi, glm::max(a, glm::max(b, c)));
   }

@@ -71,6 +71,48 @@ TEST_F(SceneRendererTest, LeavesOutOnlyWhatWouldBeASpeckOnScreen) {
   }
 }
 
+// Still renderers' places are kept between frames: moving an object, or only its parent, must
+// still move what is drawn; a stand-in is drawn beyond its distance, and an empty one hides it.
+TEST_F(SceneRendererTest, FollowsMovedParentsAndDrawsStandInsFromAfar) {
+  engine_.registerScene("Empty", [](eng::Scene&) {});
+  engine_.loadScene("Empty");
+  eng::Scene& scene = engine_.scene();
+  auto& cam = scene.createObject("Camera");
+  cam.transform().lookAt({0, 0, 1});
+  cam.addComponent<eng::Camera>().setClipPlanes(0.3f, 5000.f);
+  eng::SceneObject& group = scene.createObject("Group");
+  eng::SceneObject& box = scene.createObject("Box", &group);
+  box.transform().setLocalPosition({0, 0, 10});
+  content::MeshBuilder mesh("box");
+  mesh.box({0, 0, 0}, {1, 1, 1}, {0, 0});
+  auto& r = box.addComponent<eng::MeshRenderer>(mesh.finish(), std::make_shared<eng::Material>("grey"));
+  struct Step {
+    const char* name;
+    glm::vec3 groupAt;
+    bool drawn;
+  };
+  const Step steps[] = {{"ahead", {0, 0, 0}, true}, {"the parent moved behind the eye", {0, 0, -30}, false},
+                        {"and back", {0, 0, 0}, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    group.transform().setPosition(step.groupAt);
+    draw();
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), step.drawn ? 1u : 0u);
+  }
+  content::MeshBuilder plain("plain");
+  plain.box({0, 0, 0}, {1, 1, 1}, {0, 0}, content::kFaceTop);
+  r.setFarMesh(plain.finish(), 5.f);
+  draw();
+  EXPECT_EQ(renderer_->drawCallsLastFrame(), 1u);
+  EXPECT_EQ(renderer_->meshesOnGpu(), 2u) << "the stand-in is drawn 10 m away";
+  r.setFarMesh(std::make_shared<eng::Mesh>("nothing"), 5.f);
+  draw();
+  EXPECT_EQ(renderer_->drawCallsLastFrame(), 0u) << "nothing of it shows from there";
+  r.setFarMesh(std::make_shared<eng::Mesh>("nothing"), 50.f);
+  draw();
+  EXPECT_EQ(renderer_->drawCallsLastFrame(), 1u) << "nearer than the stand-in's distance";
+}
+
 TEST_F(SceneRendererTest, LetsTheGpuCopyOfAReplacedScenesMeshGo) {
   boxAhead(2.f, 10.f);
   draw();

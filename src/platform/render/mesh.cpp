@@ -42,8 +42,26 @@ void Mesh::addFlatTriangle(const Vertex& a, const Vertex& b, const Vertex& c, gl
 }
 
 void Mesh::addFlatQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, glm::vec3 outward) {
-  addFlatTriangle(a, b, c, outward);
-  addFlatTriangle(a, c, d, outward);
+  const glm::vec3 n1 = glm::cross(b.position - a.position, c.position - a.position);
+  const glm::vec3 n2 = glm::cross(c.position - a.position, d.position - a.position);
+  const float l1 = glm::length(n1), l2 = glm::length(n2);
+  if (l1 < 1e-12f || l2 < 1e-12f || glm::dot(n1, n2) < 0.99999f * l1 * l2) {
+    // Folded or partly degenerate: each half as its own face.
+    addFlatTriangle(a, b, c, outward);
+    addFlatTriangle(a, c, d, outward);
+    return;
+  }
+  // Both halves share the four corners: a third fewer vertices for the renderer to transform.
+  glm::vec3 n = glm::normalize(n1 + n2);
+  const bool flip = glm::dot(n, outward) < 0.f;
+  if (flip) n = -n;
+  const auto base = static_cast<std::uint32_t>(vertices_.size());
+  for (const Vertex* v : {&a, flip ? &d : &b, &c, flip ? &b : &d}) {
+    Vertex copy = *v;
+    copy.normal = n;
+    vertices_.push_back(copy);
+  }
+  indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 namespace meshes {

@@ -41,7 +41,8 @@ class Mesh {
   /// Appends one triangle with its own three vertices and the face normal, wound so that its
   /// normal points to the side of `outward` (a direction, not a point).
   void addFlatTriangle(const Vertex& a, const Vertex& b, const Vertex& c, glm::vec3 outward);
-  /// Two flat triangles a-b-c and a-c-d (corners in order around the quad).
+  /// Two flat triangles a-b-c and a-c-d (corners in order around the quad), sharing their
+  /// corners when they lie in one plane facing one way.
   void addFlatQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, glm::vec3 outward);
 
  private:

@@ -46,6 +46,33 @@ TEST(MeshBuilders, FlatOutwardFacesWithUvs) {
   }
 }
 
+// A flat quad's halves share its four corners; a folded one keeps a face per half, each lit by
+// its own normal, and both face the side asked for whichever way the corners run.
+TEST(MeshBuilders, FlatQuadsShareCornersAndFoldedOnesDoNot) {
+  const eng::Vertex a{{0, 0, 0}}, b{{1, 0, 0}}, c{{1, 0, 1}}, d{{0, 0, 1}}, folded{{0, 1, 1}};
+  const struct {
+    const char* name;
+    eng::Vertex last;
+    glm::vec3 outward;
+    std::size_t vertices;
+  } cases[] = {{"flat, facing down", d, {0, -1, 0}, 4}, {"flat, facing up", d, {0, 1, 0}, 4}, {"folded", folded, {0, -1, 0}, 6}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    eng::Mesh m;
+    m.addFlatQuad(a, b, c, k.last, k.outward);
+    ASSERT_EQ(m.triangleCount(), 2u);
+    EXPECT_EQ(m.vertices().size(), k.vertices);
+    for (std::size_t t = 0; t < 2; ++t) {
+      const eng::Vertex& p = m.vertices()[m.indices()[t * 3]];
+      const eng::Vertex& q = m.vertices()[m.indices()[t * 3 + 1]];
+      const eng::Vertex& r = m.vertices()[m.indices()[t * 3 + 2]];
+      const glm::vec3 face = glm::normalize(glm::cross(q.position - p.position, r.position - p.position));
+      EXPECT_GT(glm::dot(face, k.outward), 0.f) << "triangle " << t;
+      for (const eng::Vertex* v : {&p, &q, &r}) EXPECT_NEAR(glm::dot(v->normal, face), 1.f, 1e-4f) << "triangle " << t;
+    }
+  }
+}
+
 TEST(Materials, AreSharedBetweenRenderersAndCopies) {
   eng::Engine engine;
   engine.registerScene("T", [](eng::Scene&) {});
