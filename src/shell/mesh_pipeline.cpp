@@ -200,6 +200,7 @@ void MeshPipeline::begin(const glm::mat4& view, const glm::mat4& projection, con
   gl_.Uniform3fv(uFogRange_, 1, glm::value_ptr(fog));
   gl_.Uniform1i(uTexture_, 0);
   gl_.ActiveTexture(GL_TEXTURE0);
+  sent_.reset();
 }
 
 void MeshPipeline::draw(const GpuMesh& mesh, const glm::mat4& model, GLuint texture, glm::vec4 colour, bool unlit,
@@ -210,10 +211,14 @@ void MeshPipeline::draw(const GpuMesh& mesh, const glm::mat4& model, GLuint text
 void MeshPipeline::drawInstances(const GpuMesh& mesh, const std::vector<glm::mat4>& models, GLuint texture,
                                  glm::vec4 colour, bool unlit, glm::vec2 uvScale) {
   if (models.empty()) return;
-  const glm::vec3 scale(uvScale, 0.f);
-  gl_.Uniform3fv(uUvScale_, 1, glm::value_ptr(scale));
-  gl_.Uniform4fv(uColour_, 1, glm::value_ptr(colour));
-  gl_.Uniform1i(uUnlit_, unlit ? 1 : 0);
+  const Material material{uvScale, colour, unlit};
+  if (!sent_ || sent_->uvScale != material.uvScale) {
+    const glm::vec3 scale(uvScale, 0.f);
+    gl_.Uniform3fv(uUvScale_, 1, glm::value_ptr(scale));
+  }
+  if (!sent_ || sent_->colour != material.colour) gl_.Uniform4fv(uColour_, 1, glm::value_ptr(colour));
+  if (!sent_ || sent_->unlit != material.unlit) gl_.Uniform1i(uUnlit_, unlit ? 1 : 0);
+  sent_ = material;
   gl_.BindTexture(GL_TEXTURE_2D, texture ? texture : white_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, instances_);
   gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(),

@@ -2,6 +2,7 @@
 // Lit, flat-shaded, textured meshes. Shader sources are written once and compiled either as
 // desktop GLSL 3.30 or as GLSL ES 3.00, so a phone build stays possible.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,15 @@ class MeshPipeline {
         uAmbient_ = -1, uFogColour_ = -1, uFogRange_ = -1, uView_ = -1, uUnlit_ = -1, uUvScale_ = -1;
   GLuint white_ = 0;
   GLuint instances_ = 0;  // per-instance model matrices, shared by every mesh
+  // The material uniforms last sent since begin(): a browser's GPU process pays for each call,
+  // and neighbouring batches mostly share them.
+  struct Material {
+    glm::vec2 uvScale{0.f};
+    glm::vec4 colour{0.f};
+    bool unlit = false;
+    bool operator==(const Material&) const = default;
+  };
+  std::optional<Material> sent_;
 };
 
 /// Compiles a vertex+fragment pair written without a #version line.
