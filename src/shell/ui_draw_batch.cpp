@@ -18,6 +18,14 @@ bool scissorOf(const ImDrawCmd& cmd, const ImDrawData& data, int fbHeight, UiSci
 
 bool opaque(const ImDrawVert& v) { return (v.col & IM_COL32_A_MASK) == IM_COL32_A_MASK; }
 
+#ifdef __EMSCRIPTEN__
+// A browser's GPU process pays about 0.1 ms for each draw, far more than the texture reads and
+// blends a plain run saves: there the runs stay whole.
+constexpr bool kSplitPlainRuns = false;
+#else
+constexpr bool kSplitPlainRuns = true;
+#endif
+
 // Appends `count` indices from `from` (rebased by `offset`) as draws: one per run of triangles
 // of one fill, joined to the last draw where fill, texture and scissor agree.
 void appendRuns(UiDrawBatch& batch, const ImDrawIdx* from, unsigned int count, std::uint32_t offset,
@@ -71,7 +79,7 @@ void UiDrawBatch::build(const ImDrawData& data, ImTextureID atlas, ImVec2 whiteU
       UiScissor scissor;
       if (cmd.ElemCount == 0 || !scissorOf(cmd, data, framebufferHeight, scissor)) continue;
       appendRuns(*this, list.IdxBuffer.Data + cmd.IdxOffset, cmd.ElemCount, base + cmd.VtxOffset, cmd.TextureId,
-                 scissor, cmd.TextureId == atlas, whiteUv);
+                 scissor, kSplitPlainRuns && cmd.TextureId == atlas, whiteUv);
     }
   }
 }
