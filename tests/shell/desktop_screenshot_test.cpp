@@ -55,7 +55,9 @@ class DesktopScreenshot : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    shot = std::filesystem::path(CITYBUS_BINARY_DIR) / "test-scene.png";
+    // One file per test: ctest runs the tests of this fixture side by side.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    shot = std::filesystem::path(CITYBUS_BINARY_DIR) / ("screenshot-" + test + ".png");
     std::filesystem::remove(shot);
   }
   std::filesystem::path shot;
