@@ -137,9 +137,11 @@ void PathFollower::fixedUpdate() {
   glm::vec3 position, direction;
   pose(distance_, position, direction);
   const float heading = headingOf(direction);
-  const glm::vec3 euler = transform().eulerAngles();
+  // Pitch and roll are kept. A level vehicle has both exactly 0: no need to work them out.
+  const glm::quat now = transform().rotation();
+  const glm::vec3 tilt = now.x == 0.f && now.z == 0.f ? glm::vec3(0.f) : transform().eulerAngles();
   transform().setPosition(position);
-  transform().setEulerAngles({euler.x, heading, euler.z});
+  transform().setEulerAngles({tilt.x, heading, tilt.z});
 
   const float step = speed * dt;
   if (auto* body = object().getComponent<Rigidbody>(); body && !body->isKinematic()) {
