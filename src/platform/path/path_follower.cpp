@@ -81,9 +81,19 @@ void PathFollower::setDistance(float metres) {
 
 void PathFollower::pose(float at, glm::vec3& position, glm::vec3& direction) const {
   const std::size_t n = loop_.size();
-  // The last sample whose distance is at or before `at`.
-  auto it = std::upper_bound(loop_.begin(), loop_.end(), at, [](float d, const Sample& s) { return d < s.at; });
-  const std::size_t i = it == loop_.begin() ? 0 : static_cast<std::size_t>(it - loop_.begin()) - 1;
+  // The last sample whose distance is at or before `at`. The follower creeps forward, so it is
+  // nearly always the one found last time or just after it.
+  auto last = [&](std::size_t i) { return loop_[i].at <= at && (i + 1 == n || loop_[i + 1].at > at); };
+  std::size_t i = cursor_ < n ? cursor_ : 0;
+  if (!last(i)) {
+    if (i + 1 < n && last(i + 1)) {
+      ++i;
+    } else {
+      auto it = std::upper_bound(loop_.begin(), loop_.end(), at, [](float d, const Sample& s) { return d < s.at; });
+      i = it == loop_.begin() ? 0 : static_cast<std::size_t>(it - loop_.begin()) - 1;
+    }
+  }
+  cursor_ = i;
   const Sample& s0 = loop_[i];
   const Sample& s1 = loop_[(i + 1) % n];
   const float segment = glm::distance(s0.position, s1.position);
