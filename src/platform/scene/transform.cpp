@@ -40,6 +40,8 @@ float headingRadians(const glm::mat3& m, float pitchSine) {
 }  // namespace
 
 glm::vec3 Transform::eulerFromQuat(glm::quat q) {
+  // Most objects (every UI element) are not turned at all; the trigonometry would give zeros.
+  if (q == glm::quat(1.f, 0.f, 0.f, 0.f)) return glm::vec3(0.f);
   const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
   const float sx = pitchSine(m);
   const float x = std::asin(sx);

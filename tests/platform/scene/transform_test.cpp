@@ -139,4 +139,24 @@ TEST(TransformCache, ObjectsMadeCopiedAndDestroyedUnderCachedParents) {
   expectComposed(*copy.child(0));
 }
 
+// Headings alone and unturned objects take short cuts; they must give what the whole working
+// gives, to the bit, or the scenes would drift from their recorded runs.
+TEST(TransformEuler, ShortCutsGiveWhatTheWholeWorkingGives) {
+  const glm::vec3 cases[] = {{0.f, 0.f, 0.f},   {0.f, 37.f, 0.f},    {0.f, -10.f, 0.f}, {0.f, 359.9f, 0.f},
+                             {0.f, 180.f, 0.f}, {12.f, 0.f, 7.f},    {0.f, 25.f, 3.f},  {4.f, 25.f, 0.f},
+                             {30.f, 200.f, -15.f}, {89.9995f, 40.f, 0.f}, {-90.f, 10.f, 0.f}};
+  for (const glm::vec3& e : cases) {
+    SCOPED_TRACE(testing::Message() << e.x << " " << e.y << " " << e.z);
+    const glm::vec3 r = glm::radians(e);
+    const glm::quat whole = glm::normalize(glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                                           glm::angleAxis(r.z, glm::vec3(0, 0, 1)));
+    const glm::quat q = eng::Transform::quatFromEuler(e);
+    EXPECT_EQ(q, whole);
+    EXPECT_EQ(eng::Transform::headingFromQuat(q), eng::Transform::eulerFromQuat(q).y);
+  }
+  EXPECT_EQ(eng::Transform::eulerFromQuat(glm::quat(1.f, 0.f, 0.f, 0.f)), glm::vec3(0.f));
+  // Next to unturned is not unturned.
+  EXPECT_NEAR(eng::Transform::eulerFromQuat(glm::angleAxis(glm::radians(1.f), glm::vec3(0, 0, 1))).z, 1.f, 1e-4f);
+}
+
 }  // namespace
