@@ -35,6 +35,7 @@ const CallTable& Component::callTable() const {
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (enabled_ && object_) object_->scene().mayStart();
   if (!awoken_ || !alive() || !object_->activeInHierarchy()) return;
   if (enabled_ && !enableCalled_) {
     enableCalled_ = true;

@@ -117,6 +117,7 @@ const std::vector<SceneObject*>& Scene::uiRoots() const {
 void Scene::awakeComponent(Component& c) {
   if (c.awoken_ || !c.alive()) return;
   c.awoken_ = true;
+  mayStart();
   c.awake();
   if (c.isActiveAndEnabled() && !c.enableCalled_) {
     c.enableCalled_ = true;
@@ -131,6 +132,7 @@ void Scene::finishBuilding() {
   for (Component* c : all) {
     if (c && c->alive() && !c->awoken_) {
       c->awoken_ = true;
+      mayStart();
       c->awake();
     }
   }
@@ -176,7 +178,11 @@ void Scene::runPhase(Phase phase, Fn&& fn) {
 
 void Scene::runStarts() {
   do {
+    if (!pending_.empty()) mayStart();
     mergePending();
+    // Most frames nothing that waits could start (the city's inactive panels and props).
+    if (!startsDue_) return;
+    startsDue_ = false;
     bool anyStarted = false;
     for (std::size_t i = 0; i < unstarted_.size(); ++i) {
       Component* c = unstarted_[i];

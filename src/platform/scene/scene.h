@@ -116,6 +116,9 @@ class Scene {
     uiRootsStale_ = true;
     ++hierarchyVersion_;
   }
+  // Something waiting to start may now be able to: an object turned active, a component was
+  // enabled, awoken or added. Until then the start pass leaves its list alone.
+  void mayStart() { startsDue_ = true; }
   void listTag(SceneObject& o);
   void unlistTag(SceneObject& o);
   void registerComponent(Component& c, bool awakeNow);
@@ -137,6 +140,7 @@ class Scene {
   // ones whose class has that callback, in the same order.
   std::vector<Component*> ordered_;
   std::vector<Component*> unstarted_;
+  bool startsDue_ = true;
   std::vector<Component*> phases_[kPhaseCount];
   std::vector<Component*> pending_;  // added since the last phase began
   // Components by exact class, and which classes answer a findObjectsOfType query.

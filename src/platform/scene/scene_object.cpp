@@ -22,6 +22,7 @@ void SceneObject::refreshActivity() {
   // A subtree that keeps its state keeps its children's too.
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  if (now) scene_->mayStart();
   for (Transform* child : transform_.children()) child->object().refreshActivity();
 }
 

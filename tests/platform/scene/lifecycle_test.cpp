@@ -87,7 +87,53 @@ TEST_F(LifecycleTest, InactiveObjectStartsWhenActivated) {
   hidden->setActive(true);
   EXPECT_EQ(journal.back(), "h.enable");
   engine.tick(1.0 / 60);
+  ASSERT_GE(journal.size(), 3u);
   EXPECT_EQ(journal[2], "h.start");
+}
+
+// The start pass skips its list while nothing could have become startable: each way a waiting
+// component is let go must still start it in the next frame.
+TEST_F(LifecycleTest, WaitingComponentStartsInTheFrameAfterItIsLetGo) {
+  struct Case {
+    const char* name;
+    std::function<void(eng::SceneObject& parent, eng::SceneObject& child, Recorder& r)> hold, release;
+  };
+  const Case cases[] = {
+      {"parent activated", [](auto& p, auto&, auto&) { p.setActive(false); },
+       [](auto& p, auto&, auto&) { p.setActive(true); }},
+      {"component enabled", [](auto&, auto&, auto& r) { r.setEnabled(false); },
+       [](auto&, auto&, auto& r) { r.setEnabled(true); }},
+      {"enabled on an inactive object, then the object activated",
+       [](auto&, auto& c, auto& r) {
+         r.setEnabled(false);
+         c.setActive(false);
+       },
+       [](auto&, auto& c, auto& r) {
+         r.setEnabled(true);
+         c.setActive(true);
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    journal.clear();
+    eng::Handle<eng::SceneObject> parent, child;
+    eng::Handle<Recorder> recorder;
+    engine.registerScene(k.name, [&](eng::Scene& s) {
+      auto& p = s.createObject("parent");
+      auto& c = s.createObject("child", &p);
+      recorder = c.addComponent<Recorder>(&journal, "w");
+      parent = p;
+      child = c;
+      k.hold(p, c, *recorder);
+    });
+    engine.loadScene(k.name);
+    engine.run(3);
+    EXPECT_TRUE(only(journal, ".start").empty());
+    k.release(*parent, *child, *recorder);
+    engine.tick(1.0 / 60);
+    EXPECT_EQ(only(journal, ".start").size(), 1u);
+    EXPECT_EQ(only(journal, ".update").size(), 1u);
+  }
 }
 
 TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndStopsTheirSequences) {
