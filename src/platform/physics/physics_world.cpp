@@ -77,6 +77,30 @@ btDbvtVolume boundsOf(const Obb& box) {
 constexpr btScalar kLeafMargin = 0.5f;
 constexpr btScalar kBroadphasePrediction = 0.5f;
 
+// Parking, metres. A parked body wakes when its box comes this close to a free body's: at a
+// closing speed of 30 m/s that is some 25 steps ahead of a touch, room for the fastest bus.
+constexpr btScalar kWakeMargin = 15.f;
+// It parks again only once farther than this, so that one at the edge does not flip each step.
+constexpr btScalar kParkMargin = 20.f;
+// A ray whose box lies this far inside a wake zone cannot reach a parked body: none moves that
+// far between two checks.
+constexpr btScalar kRaySlack = 2.f;
+// Code must have moved a dynamic body this many steps in a row before it may park: a body
+// teleported once is still free.
+constexpr int kDrivenStepsToPark = 3;
+
+bool boxesTouch(const btVector3& minA, const btVector3& maxA, const btVector3& minB, const btVector3& maxB) {
+  return minA.x() <= maxB.x() && minB.x() <= maxA.x() && minA.y() <= maxB.y() && minB.y() <= maxA.y() &&
+         minA.z() <= maxB.z() && minB.z() <= maxA.z();
+}
+
+/// A body Bullet must simulate: dynamic, and not just carried along by code (or pushed by it).
+bool isFree(const BodyRecord& b) {
+  if (b.kinematic) return b.actionsBound > 0;
+  if (b.drivenSteps < kDrivenStepsToPark || b.actionsBound > 0) return true;
+  return !b.body->getTotalForce().fuzzyZero() || !b.body->getTotalTorque().fuzzyZero();
+}
+
 /// Where the ray from `from` along `dir` (unit) first meets the box within `maxDistance`, and
 /// the face normal there; nothing when it starts inside or misses.
 std::optional<std::pair<float, glm::vec3>> rayIntoBox(const Obb& box, glm::vec3 from, glm::vec3 dir, float maxDistance) {
@@ -203,7 +227,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
   const Side a = side(proxy0), b = side(proxy1);
   if (a.emptyBody || b.emptyBody) return false;
   if (a.body && a.body == b.body) return false;  // parts of one body never meet
-  auto dynamic = [](const Side& s) { return s.body && !s.body->kinematic; };
+  // A parked body meets nothing until it wakes (then it is paired afresh).
+  auto dynamic = [](const Side& s) { return s.body && !s.body->kinematic && !s.body->parked; };
   return dynamic(a) || dynamic(b);
 }
 
@@ -506,6 +531,8 @@ void WorldImpl::rebuildBody(BodyRecord& r) {
   r.body->setWorldTransform(pose);
   r.body->setInterpolationWorldTransform(pose);
   r.kinematic = kinematic;
+  r.parked = false;
+  r.drivenSteps = 0;
   world.addRigidBody(r.body.get());
   applyBodySettings(r);
   r.body->updateInertiaTensor();
@@ -534,6 +561,7 @@ void WorldImpl::bindActions() {
     Rigidbody* rb = link.rigidbody.get();
     if (!rb || !rb->record_ || !rb->record_->inWorld) continue;
     link.boundTo = rb->record_;
+    ++link.boundTo->actionsBound;
     link.action->bodyAdded(*rb->record_->body, world);
     world.addAction(link.action);
   }
@@ -542,6 +570,7 @@ void WorldImpl::bindActions() {
 void WorldImpl::unbind(ActionLink& link) {
   if (!link.boundTo) return;
   world.removeAction(link.action);
+  --link.boundTo->actionsBound;
   link.boundTo = nullptr;
   link.action->bodyRemoved();
 }
@@ -605,6 +634,7 @@ void WorldImpl::prepare(const Scene& scene) {
     anyDead = false;
     std::erase_if(bodies, [](const auto& b) { return !b->alive; });
     std::erase_if(colliders, [](const auto& c) { return !c->alive; });
+    parkedBodies.clear();  // filled again before the step
   }
   retired.clear();
   if (listsStale) rebuildLists();
@@ -640,6 +670,9 @@ void WorldImpl::syncBeforeStep() {
       b.body->setInterpolationWorldTransform(pose);
       b.writtenPosition = p;
       b.writtenRotation = q;
+      ++b.drivenSteps;
+    } else {
+      b.drivenSteps = 0;
     }
     bool moved = false;
     for (std::size_t i = 0; i < b.children.size(); ++i) {
@@ -663,12 +696,147 @@ void WorldImpl::syncBeforeStep() {
     placeStandalone(*p.record, false);
     p.stamp = p.record->lastStamp;
   }
+  parkOrWake();
+}
+
+void WorldImpl::parkOrWake() {
+  wakeZones.clear();
+  const btVector3 margin(kWakeMargin, kWakeMargin, kWakeMargin);
+  for (auto& up : bodies) {
+    BodyRecord& b = *up;
+    if (!b.alive || !b.inWorld || b.children.empty() || !isFree(b)) continue;
+    Zone z;
+    b.compound->getAabb(b.body->getWorldTransform(), z.min, z.max);
+    z.min -= margin;
+    z.max += margin;
+    // Free bodies side by side (passengers at a stop) share one zone: fewer tests per body.
+    auto joined = std::find_if(wakeZones.begin(), wakeZones.end(),
+                               [&](const Zone& o) { return boxesTouch(z.min, z.max, o.min, o.max); });
+    if (joined == wakeZones.end()) {
+      wakeZones.push_back(z);
+    } else {
+      joined->min.setMin(z.min);
+      joined->max.setMax(z.max);
+    }
+  }
+  auto near = [&](const btVector3& min, const btVector3& max, btScalar extra) {
+    const btVector3 e(extra, extra, extra);
+    for (const Zone& z : wakeZones) {
+      if (boxesTouch(min, max, z.min - e, z.max + e)) return true;
+    }
+    return false;
+  };
+  parkedBodies.clear();
+  for (auto& up : bodies) {
+    BodyRecord& b = *up;
+    if (!b.alive || !b.inWorld || b.children.empty()) continue;
+    if (isFree(b)) {
+      if (b.parked) wake(b);
+      continue;
+    }
+    btVector3 min, max;
+    b.compound->getAabb(b.body->getWorldTransform(), min, max);
+    if (b.parked) {
+      if (near(min, max, 0)) {
+        wake(b);
+        continue;
+      }
+    } else if (near(min, max, kParkMargin - kWakeMargin)) {
+      continue;
+    } else {
+      park(b);
+    }
+    parkedBodies.push_back(&b);
+  }
+}
+
+void WorldImpl::park(BodyRecord& r) {
+  r.parked = true;
+  // Kinematic and asleep to Bullet: its passes over the bodies skip it, and its box stays put.
+  r.body->setCollisionFlags(r.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  r.body->forceActivationState(ISLAND_SLEEPING);
+  if (btBroadphaseProxy* proxy = r.body->getBroadphaseHandle()) {
+    world.getPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+  }
+}
+
+void WorldImpl::wake(BodyRecord& r) {
+  r.parked = false;
+  int flags = r.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (r.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  r.body->setCollisionFlags(flags);
+  r.body->forceActivationState(DISABLE_DEACTIVATION);
+  if (!r.kinematic) {
+    r.body->setInterpolationWorldTransform(r.body->getWorldTransform());
+    r.body->updateInertiaTensor();
+  }
+  // Bullet pairs a box only when it leaves its fattened leaf: pair it now with what it reaches.
+  world.updateSingleAabb(r.body.get());
+  btBroadphaseProxy* proxy = r.body->getBroadphaseHandle();
+  if (!proxy) return;
+  struct Pairer : btBroadphaseAabbCallback {
+    btBroadphaseProxy* self = nullptr;
+    btOverlappingPairCache* cache = nullptr;
+    bool process(const btBroadphaseProxy* other) override {
+      if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+      return true;
+    }
+  } pairer;
+  pairer.self = proxy;
+  pairer.cache = world.getPairCache();
+  broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, pairer);
+}
+
+void WorldImpl::moveParked(btScalar seconds) {
+  for (BodyRecord* b : parkedBodies) {
+    if (!b->alive || !b->parked) continue;
+    btRigidBody& body = *b->body;
+    if (b->kinematic) {
+      body.saveKinematicState(seconds);  // what Bullet does for the awake ones
+      continue;
+    }
+    // As Bullet moves a free body that touches nothing: damping, gravity, then the new pose.
+    btVector3 v = body.getLinearVelocity() * btPow(btScalar(1) - body.getLinearDamping(), seconds);
+    const btVector3 w = body.getAngularVelocity() * btPow(btScalar(1) - body.getAngularDamping(), seconds);
+    v += body.getGravity() * body.getLinearFactor() * seconds;
+    btTransform next;
+    btTransformUtil::integrateTransform(body.getWorldTransform(), v, w, seconds, next);
+    body.setLinearVelocity(v);
+    body.setAngularVelocity(w);
+    body.setWorldTransform(next);
+    body.setInterpolationWorldTransform(next);
+  }
+}
+
+void WorldImpl::wakeAlong(const btVector3& from, const btVector3& to) {
+  btVector3 min = from, max = from;
+  min.setMin(to);
+  max.setMax(to);
+  const btVector3 slack(kRaySlack, kRaySlack, kRaySlack);
+  for (const Zone& z : wakeZones) {
+    const btVector3 inMin = z.min + slack, inMax = z.max - slack;
+    if (inMin.x() <= min.x() && inMin.y() <= min.y() && inMin.z() <= min.z() && max.x() <= inMax.x() &&
+        max.y() <= inMax.y() && max.z() <= inMax.z()) {
+      return;  // wholly inside a zone
+    }
+  }
+  bool woke = false;
+  for (BodyRecord* b : parkedBodies) {
+    if (!b->alive || !b->parked) continue;
+    btVector3 bmin, bmax;
+    b->compound->getAabb(b->body->getWorldTransform(), bmin, bmax);
+    if (!boxesTouch(min, max, bmin, bmax)) continue;
+    wake(*b);
+    woke = true;
+  }
+  if (woke) std::erase_if(parkedBodies, [](const BodyRecord* b) { return !b->parked; });
 }
 
 void WorldImpl::step(double seconds) {
   // One step of exactly `seconds`; the engine does the accumulating. Bullet boxes the bodies
   // first thing, which rays inside the step (the vehicles' wheels) go by.
   aabbsStale = false;
+  moveParked(static_cast<btScalar>(seconds));
   world.stepSimulation(static_cast<btScalar>(seconds), 0);
   ++steps;
 }
@@ -859,6 +1027,7 @@ void WorldImpl::gatherAndDeliver() {
 
 WorldImpl::RayResult WorldImpl::rayTest(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,
                                         bool hitTriggers) {
+  if (!parkedBodies.empty()) wakeAlong(from, to);
   if (aabbsStale) {
     aabbsStale = false;
     world.updateAabbs();

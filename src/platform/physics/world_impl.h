@@ -77,6 +77,11 @@ struct BodyRecord {
   // Velocities as the step began: what a contact found in the step hit with.
   btVector3 stepLinear{0, 0, 0};
   btVector3 stepAngular{0, 0, 0};
+  // Parking (see WorldImpl::parkOrWake). Steps in a row that code moved this dynamic body
+  // away from where the simulation had put it.
+  int drivenSteps = 0;
+  int actionsBound = 0;  // a body with its own per-step work (a vehicle) is always simulated
+  bool parked = false;
 };
 
 struct ActionLink {
@@ -156,6 +161,15 @@ struct WorldImpl {
   bool aabbsStale = false;
   std::vector<PairState> pairScratch;  // bodies moved since Bullet last boxed them (for rays)
   std::uint64_t steps = 0;
+  // Bodies that only follow their transforms (kinematic ones, and dynamic ones that code moves
+  // every step, such as traffic) are parked while no freely simulated body is near: Bullet
+  // then neither boxes nor pairs nor integrates them, and the world moves them itself.
+  // `wakeZones` are the boxes of the free bodies grown by the wake margin, as of this step.
+  struct Zone {
+    btVector3 min, max;
+  };
+  std::vector<Zone> wakeZones;
+  std::vector<BodyRecord*> parkedBodies;
 
   // Registration, from the components.
   ColliderRecord* addCollider(Collider& c);
@@ -179,6 +193,15 @@ struct WorldImpl {
   void unbind(ActionLink& link);
   void refreshSolidBoxes(BodyRecord& r);
   void applyBodySettings(BodyRecord& r);
+  /// Parks the bodies that only follow their transforms and are far from every free body, and
+  /// wakes the parked ones that came near one.
+  void parkOrWake();
+  void park(BodyRecord& r);
+  void wake(BodyRecord& r);
+  /// Moves the parked bodies through the step as Bullet would have, with nothing to meet.
+  void moveParked(btScalar seconds);
+  /// Wakes the parked bodies a ray from `from` to `to` could reach.
+  void wakeAlong(const btVector3& from, const btVector3& to);
   void markDirty(ColliderRecord& r) {
     r.dirty = true;
     collidersDirty = true;
