@@ -693,6 +693,9 @@ void WorldImpl::syncBeforeStep() {
   }
   for (Placed& p : placedList) {
     if (p.transform->poseStamp() == p.stamp || !p.record->alive) continue;
+    // A dynamic body's triggers are placed where the step leaves it (syncAfterStep); no
+    // contact or ray in the step looks at them.
+    if (const BodyRecord* b = p.record->body; p.record->trigger && b && b->alive && !b->kinematic) continue;
     placeStandalone(*p.record, false);
     p.stamp = p.record->lastStamp;
   }
