@@ -73,8 +73,6 @@ btDbvtVolume boundsOf(const Obb& box) {
   return btDbvtVolume::FromMM(toBt(box.center - reach), toBt(box.center + reach));
 }
 
-// How far a trigger's leaf reaches past its box, metres: most steps then leave the tree alone.
-constexpr btScalar kLeafMargin = 0.5f;
 constexpr btScalar kBroadphasePrediction = 0.5f;
 
 // Parking, metres. A parked body wakes when its box comes this close to a free body's: at a
@@ -399,23 +397,12 @@ void WorldImpl::placeStandalone(ColliderRecord& r, bool force) {
 }
 
 void WorldImpl::placeLeaf(ColliderRecord& r) {
-  btDbvtVolume bounds = boundsOf(r.box);
-  if (!r.trigger) {
-    staticGrid.place(&r, toGlm(bounds.Mins()), toGlm(bounds.Maxs()), r.cells);
-  } else if (!r.leaf) {
-    bounds.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
-    r.leaf = triggerTree.insert(bounds, &r);
-  } else {
-    triggerTree.update(r.leaf, bounds, kLeafMargin);
-  }
+  if (r.trigger) return;
+  const btDbvtVolume bounds = boundsOf(r.box);
+  staticGrid.place(&r, toGlm(bounds.Mins()), toGlm(bounds.Maxs()), r.cells);
 }
 
-void WorldImpl::dropLeaf(ColliderRecord& r) {
-  staticGrid.remove(&r, r.cells);
-  if (!r.leaf) return;
-  triggerTree.remove(r.leaf);
-  r.leaf = nullptr;
-}
+void WorldImpl::dropLeaf(ColliderRecord& r) { staticGrid.remove(&r, r.cells); }
 
 void WorldImpl::rebuildCollider(ColliderRecord& r) {
   if (r.objectInWorld) {
@@ -638,16 +625,18 @@ void WorldImpl::prepare(const Scene& scene) {
   }
   retired.clear();
   if (listsStale) rebuildLists();
-  // Moving triggers get a pass of tidying each step, as Bullet gives its own tree.
-  triggerTree.optimizeIncremental(1);
 }
 
 void WorldImpl::rebuildLists() {
   listsStale = false;
   placedList.clear();
   bodyTriggers.clear();
+  sweep.clear();
+  sweepShuffled = true;
   for (auto& c : colliders) {
-    if (!c->alive || c->inCompound) continue;
+    if (!c->alive) continue;
+    if (c->inCompound || c->trigger) sweep.push_back({glm::vec3(0.f), glm::vec3(0.f), c.get(), c->inCompound != nullptr});
+    if (c->inCompound) continue;
     placedList.push_back({c->transform, c.get(), c->lastStamp});
     if (c->trigger && c->body) bodyTriggers.push_back(c.get());
   }
@@ -877,28 +866,39 @@ void WorldImpl::overlappingTriggerPairs(std::vector<PairState>& out) {
     ColliderRecord* hi = lo == a ? b : a;
     out.push_back(PairState{lo, hi, false, 0, {}});
   };
-  struct TriggerHits : btDbvt::ICollide {
-    ColliderRecord* from = nullptr;
-    decltype(add)* report = nullptr;
-    void Process(const btDbvtNode* leaf) override { (*report)(from, static_cast<ColliderRecord*>(leaf->data)); }
-  } triggerHits;
-  triggerHits.report = &add;
-  // Parts of bodies against every trigger (a trigger with a body meets other triggers here too).
-  for (auto& up : bodies) {
-    BodyRecord& b = *up;
-    if (!b.alive || !b.inWorld) continue;
-    for (ColliderRecord* s : b.children) {
-      if (!s->alive) continue;
-      triggerHits.from = s;
-      triggerTree.collideTVNoStackAlloc(triggerTree.m_root, boundsOf(s->box), nodeStack, triggerHits);
+  // Parts of bodies against every trigger, and triggers that move with a body against every
+  // other trigger: one sweep along x over all their boxes.
+  for (SweepBox& s : sweep) {
+    const btDbvtVolume bounds = boundsOf(s.record->box);
+    s.min = toGlm(bounds.Mins());
+    s.max = toGlm(bounds.Maxs());
+  }
+  auto byMinX = [](const SweepBox& x, const SweepBox& y) { return x.min.x < y.min.x; };
+  if (sweepShuffled) {
+    sweepShuffled = false;
+    std::sort(sweep.begin(), sweep.end(), byMinX);
+  }
+  for (std::size_t i = 1; i < sweep.size(); ++i) {
+    const SweepBox moving = sweep[i];
+    std::size_t j = i;
+    for (; j > 0 && byMinX(moving, sweep[j - 1]); --j) sweep[j] = sweep[j - 1];
+    sweep[j] = moving;
+  }
+  for (std::size_t i = 0; i < sweep.size(); ++i) {
+    const SweepBox& a = sweep[i];
+    if (!a.record->alive) continue;
+    for (std::size_t j = i + 1; j < sweep.size() && sweep[j].min.x <= a.max.x; ++j) {
+      const SweepBox& b = sweep[j];
+      if (a.bodySolid && b.bodySolid) continue;  // Bullet's
+      if (b.min.y > a.max.y || a.min.y > b.max.y || b.min.z > a.max.z || a.min.z > b.max.z) continue;
+      if (!a.record->body && !b.record->body) continue;  // two triggers that stand still
+      add(a.record, b.record);
     }
   }
-  // Triggers that move with a body against other triggers and the static solids.
+  // Triggers that move with a body against the static solids.
   for (ColliderRecord* t : bodyTriggers) {
     if (!t->alive || !t->body) continue;
     const btDbvtVolume bounds = boundsOf(t->box);
-    triggerHits.from = t;
-    triggerTree.collideTVNoStackAlloc(triggerTree.m_root, bounds, nodeStack, triggerHits);
     staticGrid.query(toGlm(bounds.Mins()), toGlm(bounds.Maxs()), [&](ColliderRecord* c) { add(t, c); });
   }
   std::sort(out.begin(), out.end(), [](const PairState& x, const PairState& y) { return keyOf(x.a, x.b) < keyOf(y.a, y.b); });

@@ -44,7 +44,6 @@ struct ColliderRecord {
   std::unique_ptr<btBoxShape> shape;
   std::unique_ptr<btCollisionObject> object;  // static solids stand alone in Bullet's world
   bool objectInWorld = false;
-  btDbvtNode* leaf = nullptr;                 // a trigger: its place in the trigger tree
   BoxGrid<ColliderRecord*>::Cells cells;      // a static solid: where the static grid files it
   int childIndex = -1;                        // a solid on a body: its index in the compound
   btTransform localToBody = btTransform::getIdentity();
@@ -132,11 +131,18 @@ struct WorldImpl {
   // Shapes a compound may still point at until its body is rebuilt.
   std::vector<std::unique_ptr<btCollisionShape>> retired;
   // Triggers stay out of Bullet: its broadphase would re-pair every moving volume twice a step.
-  // Their overlaps are found in a tree of their boxes (fattened, so that most steps move no
-  // leaf) and in a grid of the static solids' boxes (thousands, hardly ever moving).
-  btDbvt triggerTree;
+  // Their overlaps are found by sweeping the boxes of the triggers and of the bodies' solids
+  // along x, and in a grid of the static solids' boxes (thousands, hardly ever moving).
   BoxGrid<ColliderRecord*> staticGrid{16.f};
-  btNodeStack nodeStack;  // kept for the tree queries, which would otherwise allocate each time
+  struct SweepBox {
+    glm::vec3 min, max;  // world bounds as of this step
+    ColliderRecord* record;
+    bool bodySolid;      // else a trigger
+  };
+  // Kept in order of min.x from step to step: things move little, so each step's sort has
+  // hardly anything to do.
+  std::vector<SweepBox> sweep;
+  bool sweepShuffled = true;  // refilled: sort it whole
   PairMap triggers;
   PairMap contacts;
   bool attachmentsDirty = true;
@@ -211,6 +217,7 @@ struct WorldImpl {
     bodiesDirty = true;
   }
   void rebuildLists();
+  /// Files a static solid's box in the static grid (triggers are swept each step instead).
   void placeLeaf(ColliderRecord& r);
   void dropLeaf(ColliderRecord& r);
   /// Every trigger pair whose boxes overlap now, sorted by key.
