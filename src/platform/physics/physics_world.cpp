@@ -780,23 +780,11 @@ void WorldImpl::wake(BodyRecord& r) {
 }
 
 void WorldImpl::moveParked(btScalar seconds) {
+  // A parked dynamic body stays where its code put it, with the velocity its code gave it: left
+  // to gravity with no ground to meet, a walker moved by code would sink a little more each
+  // step. A kinematic one gets its velocity from its move, as the awake ones get from Bullet.
   for (BodyRecord* b : parkedBodies) {
-    if (!b->alive || !b->parked) continue;
-    btRigidBody& body = *b->body;
-    if (b->kinematic) {
-      body.saveKinematicState(seconds);  // what Bullet does for the awake ones
-      continue;
-    }
-    // As Bullet moves a free body that touches nothing: damping, gravity, then the new pose.
-    btVector3 v = body.getLinearVelocity() * btPow(btScalar(1) - body.getLinearDamping(), seconds);
-    const btVector3 w = body.getAngularVelocity() * btPow(btScalar(1) - body.getAngularDamping(), seconds);
-    v += body.getGravity() * body.getLinearFactor() * seconds;
-    btTransform next;
-    btTransformUtil::integrateTransform(body.getWorldTransform(), v, w, seconds, next);
-    body.setLinearVelocity(v);
-    body.setAngularVelocity(w);
-    body.setWorldTransform(next);
-    body.setInterpolationWorldTransform(next);
+    if (b->alive && b->parked && b->kinematic) b->body->saveKinematicState(seconds);
   }
 }
 
@@ -840,7 +828,7 @@ void WorldImpl::syncAfterStep() {
     if (b.kinematic) {
       b.stepLinear = b.body->getLinearVelocity();
       b.stepAngular = b.body->getAngularVelocity();
-    } else {
+    } else if (!b.parked) {  // a parked one is where its code put it (writtenPosition too)
       Transform& t = b.component->transform();
       const btTransform& w = b.body->getWorldTransform();
       t.setPosition(toGlm(w.getOrigin()));

@@ -169,7 +169,7 @@ struct WorldImpl {
   std::uint64_t steps = 0;
   // Bodies that only follow their transforms (kinematic ones, and dynamic ones that code moves
   // every step, such as traffic) are parked while no freely simulated body is near: Bullet
-  // then neither boxes nor pairs nor integrates them, and the world moves them itself.
+  // then neither boxes nor pairs nor integrates them, and they stay where their code puts them.
   // `wakeZones` are the boxes of the free bodies grown by the wake margin, as of this step.
   struct Zone {
     btVector3 min, max;
@@ -204,7 +204,8 @@ struct WorldImpl {
   void parkOrWake();
   void park(BodyRecord& r);
   void wake(BodyRecord& r);
-  /// Moves the parked bodies through the step as Bullet would have, with nothing to meet.
+  /// What Bullet would have done for the parked bodies in the step: the kinematic ones'
+  /// velocities.
   void moveParked(btScalar seconds);
   /// Wakes the parked bodies a ray from `from` to `to` could reach.
   void wakeAlong(const btVector3& from, const btVector3& to);

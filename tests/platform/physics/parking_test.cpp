@@ -61,7 +61,8 @@ struct Approach {
 };
 
 // Far off, the car costs Bullet nothing: asleep to it, its broadphase box left where it was,
-// yet its velocity reads right. Coming near, it wakes in time to hit the crate at full speed.
+// yet its velocity reads right and it stands where its code put it. Coming near, it wakes in
+// time to hit the crate at full speed.
 TEST(Parking, FarBodyIsLeftAloneAndWakesInTimeToHit) {
   for (const CarCase& c : kCars) {
     SCOPED_TRACE(c.name);
@@ -75,7 +76,8 @@ TEST(Parking, FarBodyIsLeftAloneAndWakesInTimeToHit) {
     EXPECT_TRUE(car.parked);
     EXPECT_EQ(car.body->getBroadphaseHandle()->m_aabbMin, boxBefore);
     EXPECT_NEAR(a.car->getComponent<eng::Rigidbody>()->velocity().x, 10.f, 0.01f);
-    EXPECT_NEAR(a.car->transform().position().x, -80.f + 0.2f * 54, 0.25f);
+    EXPECT_NEAR(a.car->transform().position().x, -80.f + 0.2f * 54, 1e-3f);
+    EXPECT_NEAR(a.car->transform().position().y, 0.85f, 1e-4f);
 
     a.s.steps(400);
     EXPECT_FALSE(car.parked);
