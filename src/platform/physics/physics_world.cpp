@@ -73,9 +73,31 @@ btDbvtVolume boundsOf(const Obb& box) {
   return btDbvtVolume::FromMM(toBt(box.center - reach), toBt(box.center + reach));
 }
 
-// How far a trigger's leaf reaches past its box, metres: most steps then leave the tree alone.
-constexpr btScalar kLeafMargin = 0.5f;
 constexpr btScalar kBroadphasePrediction = 0.5f;
+
+// Parking, metres. A parked body wakes when its box comes this close to a free body's: at a
+// closing speed of 30 m/s that is some 25 steps ahead of a touch, room for the fastest bus.
+constexpr btScalar kWakeMargin = 15.f;
+// It parks again only once farther than this, so that one at the edge does not flip each step.
+constexpr btScalar kParkMargin = 20.f;
+// A ray whose box lies this far inside a wake zone cannot reach a parked body: none moves that
+// far between two checks.
+constexpr btScalar kRaySlack = 2.f;
+// Code must have moved a dynamic body this many steps in a row before it may park: a body
+// teleported once is still free.
+constexpr int kDrivenStepsToPark = 3;
+
+bool boxesTouch(const btVector3& minA, const btVector3& maxA, const btVector3& minB, const btVector3& maxB) {
+  return minA.x() <= maxB.x() && minB.x() <= maxA.x() && minA.y() <= maxB.y() && minB.y() <= maxA.y() &&
+         minA.z() <= maxB.z() && minB.z() <= maxA.z();
+}
+
+/// A body Bullet must simulate: dynamic, and not just carried along by code (or pushed by it).
+bool isFree(const BodyRecord& b) {
+  if (b.kinematic) return b.actionsBound > 0;
+  if (b.drivenSteps < kDrivenStepsToPark || b.actionsBound > 0) return true;
+  return !b.body->getTotalForce().fuzzyZero() || !b.body->getTotalTorque().fuzzyZero();
+}
 
 /// Where the ray from `from` along `dir` (unit) first meets the box within `maxDistance`, and
 /// the face normal there; nothing when it starts inside or misses.
@@ -203,7 +225,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
   const Side a = side(proxy0), b = side(proxy1);
   if (a.emptyBody || b.emptyBody) return false;
   if (a.body && a.body == b.body) return false;  // parts of one body never meet
-  auto dynamic = [](const Side& s) { return s.body && !s.body->kinematic; };
+  // A parked body meets nothing until it wakes (then it is paired afresh).
+  auto dynamic = [](const Side& s) { return s.body && !s.body->kinematic && !s.body->parked; };
   return dynamic(a) || dynamic(b);
 }
 
@@ -374,23 +397,12 @@ void WorldImpl::placeStandalone(ColliderRecord& r, bool force) {
 }
 
 void WorldImpl::placeLeaf(ColliderRecord& r) {
-  btDbvtVolume bounds = boundsOf(r.box);
-  if (!r.trigger) {
-    staticGrid.place(&r, toGlm(bounds.Mins()), toGlm(bounds.Maxs()), r.cells);
-  } else if (!r.leaf) {
-    bounds.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
-    r.leaf = triggerTree.insert(bounds, &r);
-  } else {
-    triggerTree.update(r.leaf, bounds, kLeafMargin);
-  }
+  if (r.trigger) return;
+  const btDbvtVolume bounds = boundsOf(r.box);
+  staticGrid.place(&r, toGlm(bounds.Mins()), toGlm(bounds.Maxs()), r.cells);
 }
 
-void WorldImpl::dropLeaf(ColliderRecord& r) {
-  staticGrid.remove(&r, r.cells);
-  if (!r.leaf) return;
-  triggerTree.remove(r.leaf);
-  r.leaf = nullptr;
-}
+void WorldImpl::dropLeaf(ColliderRecord& r) { staticGrid.remove(&r, r.cells); }
 
 void WorldImpl::rebuildCollider(ColliderRecord& r) {
   if (r.objectInWorld) {
@@ -506,6 +518,8 @@ void WorldImpl::rebuildBody(BodyRecord& r) {
   r.body->setWorldTransform(pose);
   r.body->setInterpolationWorldTransform(pose);
   r.kinematic = kinematic;
+  r.parked = false;
+  r.drivenSteps = 0;
   world.addRigidBody(r.body.get());
   applyBodySettings(r);
   r.body->updateInertiaTensor();
@@ -534,6 +548,7 @@ void WorldImpl::bindActions() {
     Rigidbody* rb = link.rigidbody.get();
     if (!rb || !rb->record_ || !rb->record_->inWorld) continue;
     link.boundTo = rb->record_;
+    ++link.boundTo->actionsBound;
     link.action->bodyAdded(*rb->record_->body, world);
     world.addAction(link.action);
   }
@@ -542,6 +557,7 @@ void WorldImpl::bindActions() {
 void WorldImpl::unbind(ActionLink& link) {
   if (!link.boundTo) return;
   world.removeAction(link.action);
+  --link.boundTo->actionsBound;
   link.boundTo = nullptr;
   link.action->bodyRemoved();
 }
@@ -605,19 +621,22 @@ void WorldImpl::prepare(const Scene& scene) {
     anyDead = false;
     std::erase_if(bodies, [](const auto& b) { return !b->alive; });
     std::erase_if(colliders, [](const auto& c) { return !c->alive; });
+    parkedBodies.clear();  // filled again before the step
   }
   retired.clear();
   if (listsStale) rebuildLists();
-  // Moving triggers get a pass of tidying each step, as Bullet gives its own tree.
-  triggerTree.optimizeIncremental(1);
 }
 
 void WorldImpl::rebuildLists() {
   listsStale = false;
   placedList.clear();
   bodyTriggers.clear();
+  sweep.clear();
+  sweepShuffled = true;
   for (auto& c : colliders) {
-    if (!c->alive || c->inCompound) continue;
+    if (!c->alive) continue;
+    if (c->inCompound || c->trigger) sweep.push_back({glm::vec3(0.f), glm::vec3(0.f), c.get(), c->inCompound != nullptr});
+    if (c->inCompound) continue;
     placedList.push_back({c->transform, c.get(), c->lastStamp});
     if (c->trigger && c->body) bodyTriggers.push_back(c.get());
   }
@@ -640,6 +659,9 @@ void WorldImpl::syncBeforeStep() {
       b.body->setInterpolationWorldTransform(pose);
       b.writtenPosition = p;
       b.writtenRotation = q;
+      ++b.drivenSteps;
+    } else {
+      b.drivenSteps = 0;
     }
     bool moved = false;
     for (std::size_t i = 0; i < b.children.size(); ++i) {
@@ -660,15 +682,141 @@ void WorldImpl::syncBeforeStep() {
   }
   for (Placed& p : placedList) {
     if (p.transform->poseStamp() == p.stamp || !p.record->alive) continue;
+    // A dynamic body's triggers are placed where the step leaves it (syncAfterStep); no
+    // contact or ray in the step looks at them.
+    if (const BodyRecord* b = p.record->body; p.record->trigger && b && b->alive && !b->kinematic) continue;
     placeStandalone(*p.record, false);
     p.stamp = p.record->lastStamp;
   }
+  parkOrWake();
+}
+
+void WorldImpl::parkOrWake() {
+  wakeZones.clear();
+  const btVector3 margin(kWakeMargin, kWakeMargin, kWakeMargin);
+  for (auto& up : bodies) {
+    BodyRecord& b = *up;
+    if (!b.alive || !b.inWorld || b.children.empty() || !isFree(b)) continue;
+    Zone z;
+    b.compound->getAabb(b.body->getWorldTransform(), z.min, z.max);
+    z.min -= margin;
+    z.max += margin;
+    // Free bodies side by side (passengers at a stop) share one zone: fewer tests per body.
+    auto joined = std::find_if(wakeZones.begin(), wakeZones.end(),
+                               [&](const Zone& o) { return boxesTouch(z.min, z.max, o.min, o.max); });
+    if (joined == wakeZones.end()) {
+      wakeZones.push_back(z);
+    } else {
+      joined->min.setMin(z.min);
+      joined->max.setMax(z.max);
+    }
+  }
+  auto near = [&](const btVector3& min, const btVector3& max, btScalar extra) {
+    const btVector3 e(extra, extra, extra);
+    for (const Zone& z : wakeZones) {
+      if (boxesTouch(min, max, z.min - e, z.max + e)) return true;
+    }
+    return false;
+  };
+  parkedBodies.clear();
+  for (auto& up : bodies) {
+    BodyRecord& b = *up;
+    if (!b.alive || !b.inWorld || b.children.empty()) continue;
+    if (isFree(b)) {
+      if (b.parked) wake(b);
+      continue;
+    }
+    btVector3 min, max;
+    b.compound->getAabb(b.body->getWorldTransform(), min, max);
+    if (b.parked) {
+      if (near(min, max, 0)) {
+        wake(b);
+        continue;
+      }
+    } else if (near(min, max, kParkMargin - kWakeMargin)) {
+      continue;
+    } else {
+      park(b);
+    }
+    parkedBodies.push_back(&b);
+  }
+}
+
+void WorldImpl::park(BodyRecord& r) {
+  r.parked = true;
+  // Kinematic and asleep to Bullet: its passes over the bodies skip it, and its box stays put.
+  r.body->setCollisionFlags(r.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  r.body->forceActivationState(ISLAND_SLEEPING);
+  if (btBroadphaseProxy* proxy = r.body->getBroadphaseHandle()) {
+    world.getPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+  }
+}
+
+void WorldImpl::wake(BodyRecord& r) {
+  r.parked = false;
+  int flags = r.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (r.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  r.body->setCollisionFlags(flags);
+  r.body->forceActivationState(DISABLE_DEACTIVATION);
+  if (!r.kinematic) {
+    r.body->setInterpolationWorldTransform(r.body->getWorldTransform());
+    r.body->updateInertiaTensor();
+  }
+  // Bullet pairs a box only when it leaves its fattened leaf: pair it now with what it reaches.
+  world.updateSingleAabb(r.body.get());
+  btBroadphaseProxy* proxy = r.body->getBroadphaseHandle();
+  if (!proxy) return;
+  struct Pairer : btBroadphaseAabbCallback {
+    btBroadphaseProxy* self = nullptr;
+    btOverlappingPairCache* cache = nullptr;
+    bool process(const btBroadphaseProxy* other) override {
+      if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+      return true;
+    }
+  } pairer;
+  pairer.self = proxy;
+  pairer.cache = world.getPairCache();
+  broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, pairer);
+}
+
+void WorldImpl::moveParked(btScalar seconds) {
+  // A parked dynamic body stays where its code put it, with the velocity its code gave it: left
+  // to gravity with no ground to meet, a walker moved by code would sink a little more each
+  // step. A kinematic one gets its velocity from its move, as the awake ones get from Bullet.
+  for (BodyRecord* b : parkedBodies) {
+    if (b->alive && b->parked && b->kinematic) b->body->saveKinematicState(seconds);
+  }
+}
+
+void WorldImpl::wakeAlong(const btVector3& from, const btVector3& to) {
+  btVector3 min = from, max = from;
+  min.setMin(to);
+  max.setMax(to);
+  const btVector3 slack(kRaySlack, kRaySlack, kRaySlack);
+  for (const Zone& z : wakeZones) {
+    const btVector3 inMin = z.min + slack, inMax = z.max - slack;
+    if (inMin.x() <= min.x() && inMin.y() <= min.y() && inMin.z() <= min.z() && max.x() <= inMax.x() &&
+        max.y() <= inMax.y() && max.z() <= inMax.z()) {
+      return;  // wholly inside a zone
+    }
+  }
+  bool woke = false;
+  for (BodyRecord* b : parkedBodies) {
+    if (!b->alive || !b->parked) continue;
+    btVector3 bmin, bmax;
+    b->compound->getAabb(b->body->getWorldTransform(), bmin, bmax);
+    if (!boxesTouch(min, max, bmin, bmax)) continue;
+    wake(*b);
+    woke = true;
+  }
+  if (woke) std::erase_if(parkedBodies, [](const BodyRecord* b) { return !b->parked; });
 }
 
 void WorldImpl::step(double seconds) {
   // One step of exactly `seconds`; the engine does the accumulating. Bullet boxes the bodies
   // first thing, which rays inside the step (the vehicles' wheels) go by.
   aabbsStale = false;
+  moveParked(static_cast<btScalar>(seconds));
   world.stepSimulation(static_cast<btScalar>(seconds), 0);
   ++steps;
 }
@@ -680,7 +828,7 @@ void WorldImpl::syncAfterStep() {
     if (b.kinematic) {
       b.stepLinear = b.body->getLinearVelocity();
       b.stepAngular = b.body->getAngularVelocity();
-    } else {
+    } else if (!b.parked) {  // a parked one is where its code put it (writtenPosition too)
       Transform& t = b.component->transform();
       const btTransform& w = b.body->getWorldTransform();
       t.setPosition(toGlm(w.getOrigin()));
@@ -706,28 +854,39 @@ void WorldImpl::overlappingTriggerPairs(std::vector<PairState>& out) {
     ColliderRecord* hi = lo == a ? b : a;
     out.push_back(PairState{lo, hi, false, 0, {}});
   };
-  struct TriggerHits : btDbvt::ICollide {
-    ColliderRecord* from = nullptr;
-    decltype(add)* report = nullptr;
-    void Process(const btDbvtNode* leaf) override { (*report)(from, static_cast<ColliderRecord*>(leaf->data)); }
-  } triggerHits;
-  triggerHits.report = &add;
-  // Parts of bodies against every trigger (a trigger with a body meets other triggers here too).
-  for (auto& up : bodies) {
-    BodyRecord& b = *up;
-    if (!b.alive || !b.inWorld) continue;
-    for (ColliderRecord* s : b.children) {
-      if (!s->alive) continue;
-      triggerHits.from = s;
-      triggerTree.collideTVNoStackAlloc(triggerTree.m_root, boundsOf(s->box), nodeStack, triggerHits);
+  // Parts of bodies against every trigger, and triggers that move with a body against every
+  // other trigger: one sweep along x over all their boxes.
+  for (SweepBox& s : sweep) {
+    const btDbvtVolume bounds = boundsOf(s.record->box);
+    s.min = toGlm(bounds.Mins());
+    s.max = toGlm(bounds.Maxs());
+  }
+  auto byMinX = [](const SweepBox& x, const SweepBox& y) { return x.min.x < y.min.x; };
+  if (sweepShuffled) {
+    sweepShuffled = false;
+    std::sort(sweep.begin(), sweep.end(), byMinX);
+  }
+  for (std::size_t i = 1; i < sweep.size(); ++i) {
+    const SweepBox moving = sweep[i];
+    std::size_t j = i;
+    for (; j > 0 && byMinX(moving, sweep[j - 1]); --j) sweep[j] = sweep[j - 1];
+    sweep[j] = moving;
+  }
+  for (std::size_t i = 0; i < sweep.size(); ++i) {
+    const SweepBox& a = sweep[i];
+    if (!a.record->alive) continue;
+    for (std::size_t j = i + 1; j < sweep.size() && sweep[j].min.x <= a.max.x; ++j) {
+      const SweepBox& b = sweep[j];
+      if (a.bodySolid && b.bodySolid) continue;  // Bullet's
+      if (b.min.y > a.max.y || a.min.y > b.max.y || b.min.z > a.max.z || a.min.z > b.max.z) continue;
+      if (!a.record->body && !b.record->body) continue;  // two triggers that stand still
+      add(a.record, b.record);
     }
   }
-  // Triggers that move with a body against other triggers and the static solids.
+  // Triggers that move with a body against the static solids.
   for (ColliderRecord* t : bodyTriggers) {
     if (!t->alive || !t->body) continue;
     const btDbvtVolume bounds = boundsOf(t->box);
-    triggerHits.from = t;
-    triggerTree.collideTVNoStackAlloc(triggerTree.m_root, bounds, nodeStack, triggerHits);
     staticGrid.query(toGlm(bounds.Mins()), toGlm(bounds.Maxs()), [&](ColliderRecord* c) { add(t, c); });
   }
   std::sort(out.begin(), out.end(), [](const PairState& x, const PairState& y) { return keyOf(x.a, x.b) < keyOf(y.a, y.b); });
@@ -859,6 +1018,7 @@ void WorldImpl::gatherAndDeliver() {
 
 WorldImpl::RayResult WorldImpl::rayTest(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,
                                         bool hitTriggers) {
+  if (!parkedBodies.empty()) wakeAlong(from, to);
   if (aabbsStale) {
     aabbsStale = false;
     world.updateAabbs();

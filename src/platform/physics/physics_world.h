@@ -15,6 +15,13 @@
 // When a collider that touches or overlaps something is switched off, deactivated or
 // destroyed, the other side hears its exit at once (inside that call); the side going away
 // hears nothing.
+//
+// A body that only follows its transform (kinematic, or dynamic but moved by code every step,
+// like traffic on a path) is parked while it is more than 20 m from every freely simulated
+// body: it then costs the simulation nothing and meets nothing (no static collider, no other
+// parked body), stays where its code puts it and keeps the velocity its code gives it (a
+// kinematic one: how fast it moved). Its trigger overlaps go on as usual. It wakes 15 m
+// before a free body could touch it, and before a ray that could reach it.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -44,7 +44,6 @@ struct ColliderRecord {
   std::unique_ptr<btBoxShape> shape;
   std::unique_ptr<btCollisionObject> object;  // static solids stand alone in Bullet's world
   bool objectInWorld = false;
-  btDbvtNode* leaf = nullptr;                 // a trigger: its place in the trigger tree
   BoxGrid<ColliderRecord*>::Cells cells;      // a static solid: where the static grid files it
   int childIndex = -1;                        // a solid on a body: its index in the compound
   btTransform localToBody = btTransform::getIdentity();
@@ -77,6 +76,11 @@ struct BodyRecord {
   // Velocities as the step began: what a contact found in the step hit with.
   btVector3 stepLinear{0, 0, 0};
   btVector3 stepAngular{0, 0, 0};
+  // Parking (see WorldImpl::parkOrWake). Steps in a row that code moved this dynamic body
+  // away from where the simulation had put it.
+  int drivenSteps = 0;
+  int actionsBound = 0;  // a body with its own per-step work (a vehicle) is always simulated
+  bool parked = false;
 };
 
 struct ActionLink {
@@ -127,11 +131,18 @@ struct WorldImpl {
   // Shapes a compound may still point at until its body is rebuilt.
   std::vector<std::unique_ptr<btCollisionShape>> retired;
   // Triggers stay out of Bullet: its broadphase would re-pair every moving volume twice a step.
-  // Their overlaps are found in a tree of their boxes (fattened, so that most steps move no
-  // leaf) and in a grid of the static solids' boxes (thousands, hardly ever moving).
-  btDbvt triggerTree;
+  // Their overlaps are found by sweeping the boxes of the triggers and of the bodies' solids
+  // along x, and in a grid of the static solids' boxes (thousands, hardly ever moving).
   BoxGrid<ColliderRecord*> staticGrid{16.f};
-  btNodeStack nodeStack;  // kept for the tree queries, which would otherwise allocate each time
+  struct SweepBox {
+    glm::vec3 min, max;  // world bounds as of this step
+    ColliderRecord* record;
+    bool bodySolid;      // else a trigger
+  };
+  // Kept in order of min.x from step to step: things move little, so each step's sort has
+  // hardly anything to do.
+  std::vector<SweepBox> sweep;
+  bool sweepShuffled = true;  // refilled: sort it whole
   PairMap triggers;
   PairMap contacts;
   bool attachmentsDirty = true;
@@ -156,6 +167,15 @@ struct WorldImpl {
   bool aabbsStale = false;
   std::vector<PairState> pairScratch;  // bodies moved since Bullet last boxed them (for rays)
   std::uint64_t steps = 0;
+  // Bodies that only follow their transforms (kinematic ones, and dynamic ones that code moves
+  // every step, such as traffic) are parked while no freely simulated body is near: Bullet
+  // then neither boxes nor pairs nor integrates them, and they stay where their code puts them.
+  // `wakeZones` are the boxes of the free bodies grown by the wake margin, as of this step.
+  struct Zone {
+    btVector3 min, max;
+  };
+  std::vector<Zone> wakeZones;
+  std::vector<BodyRecord*> parkedBodies;
 
   // Registration, from the components.
   ColliderRecord* addCollider(Collider& c);
@@ -179,6 +199,16 @@ struct WorldImpl {
   void unbind(ActionLink& link);
   void refreshSolidBoxes(BodyRecord& r);
   void applyBodySettings(BodyRecord& r);
+  /// Parks the bodies that only follow their transforms and are far from every free body, and
+  /// wakes the parked ones that came near one.
+  void parkOrWake();
+  void park(BodyRecord& r);
+  void wake(BodyRecord& r);
+  /// What Bullet would have done for the parked bodies in the step: the kinematic ones'
+  /// velocities.
+  void moveParked(btScalar seconds);
+  /// Wakes the parked bodies a ray from `from` to `to` could reach.
+  void wakeAlong(const btVector3& from, const btVector3& to);
   void markDirty(ColliderRecord& r) {
     r.dirty = true;
     collidersDirty = true;
@@ -188,6 +218,7 @@ struct WorldImpl {
     bodiesDirty = true;
   }
   void rebuildLists();
+  /// Files a static solid's box in the static grid (triggers are swept each step instead).
   void placeLeaf(ColliderRecord& r);
   void dropLeaf(ColliderRecord& r);
   /// Every trigger pair whose boxes overlap now, sorted by key.
