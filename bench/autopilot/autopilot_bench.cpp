@@ -48,6 +48,24 @@ void BM_TripFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TripFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The autopilot's own thinking in the same mid-trip frames: reading the screen, the stops and
+// the traffic, and choosing the pedals (the engine's frame is left out of the timing).
+void BM_AutopilotStep(benchmark::State& state) {
+  autopilot_test::RealGame game;
+  autopilot::Autopilot player(game.map(), autopilot_test::endlessPlay(11));
+  if (!game.driveIntoTrip(player)) {
+    state.SkipWithError(("the trip did not get going: " + player.doing()).c_str());
+    return;
+  }
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    player.step(game.engine, static_cast<float>(kFrame));
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    game.engine.tick(kFrame);
+  }
+}
+BENCHMARK(BM_AutopilotStep)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(3.0)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The headless demo's loop (runAutopilot, frames of 1/30 s) from the title card through a whole
 // trip, the autopilot's thinking included: how many times faster than real time it plays.
 void BM_HeadlessTrip(benchmark::State& state) {
