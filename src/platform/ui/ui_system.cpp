@@ -29,7 +29,7 @@ using Role = UiComponent::Role;
 // What the walk needs of one object, from one pass over its components by their UI roles.
 struct Parts {
   const RectTransform* layout = nullptr;  // the first one: it places the object
-  const Button* button = nullptr;         // the first enabled one: its look tints the graphics
+  Button* button = nullptr;               // the first enabled one: its look tints the graphics
   bool catchesTaps = false;
   bool draws = false;
 };
@@ -38,14 +38,14 @@ Parts partsOf(const SceneObject& o) {
   Parts p;
   for (const auto& c : o.components()) {
     if (!c->alive() || !c->isUiElement()) continue;
-    const auto& ui = static_cast<const UiComponent&>(*c);
+    auto& ui = static_cast<UiComponent&>(*c);
     switch (ui.uiRole()) {
       case Role::Layout:
         if (!p.layout) p.layout = static_cast<const RectTransform*>(&ui);
         break;
       case Role::Button:
         if (!ui.enabled()) break;
-        if (!p.button) p.button = static_cast<const Button*>(&ui);
+        if (!p.button) p.button = static_cast<Button*>(&ui);
         p.catchesTaps = true;
         break;
       case Role::Panel:
@@ -298,10 +298,25 @@ std::vector<UiDrawItem> UiSystem::drawList() const {
 
 UiView UiSystem::view() const {
   UiView v;
+  // The shown objects above the one being visited, innermost last: the walk is depth first.
+  std::vector<int> above;
   walkInDrawOrder(engine_, [&](SceneObject& o, const Rect& r, const Parts& parts) {
-    v.shown.push_back(&o);
+    const Transform* parent = o.transform().parent();
+    while (!above.empty() && &v.shown[static_cast<std::size_t>(above.back())].object->transform() != parent) above.pop_back();
+    UiShown s{&o, above.empty() ? -1 : above.back(), parts.button, -1, r};
+    const int index = static_cast<int>(v.shown.size());
+    if (parts.button) {
+      s.buttonObject = index;
+    } else if (s.parent >= 0) {
+      const UiShown& p = v.shown[static_cast<std::size_t>(s.parent)];
+      s.button = p.button;
+      s.buttonObject = p.buttonObject;
+    }
+    v.shown.push_back(s);
+    above.push_back(index);
     if (parts.catchesTaps) v.tapTargets.push_back({&o, r});
     appendDrawItems(o, r, parts, v.items);
+    v.itemObjects.resize(v.items.size(), index);
   });
   return v;
 }
