@@ -119,7 +119,8 @@ class UiSystem {
   std::vector<UiDrawItem> drawList() const;
   /// The draw list, the tap targets and the objects shown, from a single walk of the UI.
   UiView view() const;
-  /// Visits every active UI object in drawing order with its rectangle.
+  /// Visits every active UI object in drawing order with its rectangle. `fn` must leave the
+  /// tree as it is (the walk does not copy each object's list of children).
   void forEachInDrawOrder(const std::function<void(SceneObject&, const Rect&)>& fn) const;
 
  private:
