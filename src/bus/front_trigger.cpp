@@ -47,9 +47,16 @@ void FrontTrigger::update() {
 }
 
 void FrontTrigger::lateUpdate() {
-  // Hold the starting pitch and roll; the heading is the path's.
-  initRotation.y = transform().eulerAngles().y;
-  transform().setEulerAngles(initRotation);
+  // Hold the starting pitch and roll; the heading is the path's. A vehicle nothing moved since
+  // it was last levelled (one standing in a queue) is left alone, so systems that skip unmoved
+  // objects skip it too.
+  eng::Transform& t = transform();
+  const glm::vec2 held{initRotation.x, initRotation.z};
+  if (t.poseStamp() == levelledStamp_ && held == levelledTilt_) return;
+  initRotation.y = eng::Transform::headingFromQuat(t.rotation());
+  t.setEulerAngles(initRotation);
+  levelledStamp_ = t.poseStamp();
+  levelledTilt_ = held;
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 // object ahead of it (its contacts reach this component through the body). On the vehicle's own
 // object the volume would carry the "Traffic" tag, and a car whose tail is in the volume of the
 // car behind would stop as well: both would wait for ever.
+#include <cstdint>
 #include <string_view>
 
 #include <glm/glm.hpp>
@@ -41,6 +42,9 @@ class FrontTrigger : public eng::ComponentOf<FrontTrigger> {
   static bool blocks(const eng::Collider& other);
   void setWheelsEnabled(bool enabled);
   bool counting_ = false;  // the countdown is running
+  // Pose stamp and held angles of the last levelling; 0 before the first.
+  std::uint64_t levelledStamp_ = 0;
+  glm::vec2 levelledTilt_{0.f};
 };
 
 }  // namespace game

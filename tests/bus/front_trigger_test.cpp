@@ -129,6 +129,18 @@ TEST(FrontTrigger, AFrameLongerThanTheDelayEndsTheCountdownAtOnce) {
   EXPECT_FLOAT_EQ(car.look->delay, -1.f);
 }
 
+// Physics and drawing skip what did not move; a car held in a queue must not look moved.
+TEST(FrontTrigger, AHeldCarIsNotMovedFrameAfterFrame) {
+  TrafficScene s;
+  Traffic car = s.car("car", 0.f);
+  s.blocker("Player", 30.f);
+  s.seconds(4.0);
+  ASSERT_TRUE(blocked(car));
+  const std::uint64_t held = car.car->transform().poseStamp();
+  s.seconds(1.0);
+  EXPECT_EQ(car.car->transform().poseStamp(), held);
+}
+
 TEST(FrontTrigger, PitchAndRollComeBackEveryFrame) {
   TrafficScene s;
   Traffic car = s.car("car", 0.f);

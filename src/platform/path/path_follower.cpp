@@ -81,9 +81,19 @@ void PathFollower::setDistance(float metres) {
 
 void PathFollower::pose(float at, glm::vec3& position, glm::vec3& direction) const {
   const std::size_t n = loop_.size();
-  // The last sample whose distance is at or before `at`.
-  auto it = std::upper_bound(loop_.begin(), loop_.end(), at, [](float d, const Sample& s) { return d < s.at; });
-  const std::size_t i = it == loop_.begin() ? 0 : static_cast<std::size_t>(it - loop_.begin()) - 1;
+  // The last sample whose distance is at or before `at`. The follower creeps forward, so it is
+  // nearly always the one found last time or just after it.
+  auto last = [&](std::size_t i) { return loop_[i].at <= at && (i + 1 == n || loop_[i + 1].at > at); };
+  std::size_t i = cursor_ < n ? cursor_ : 0;
+  if (!last(i)) {
+    if (i + 1 < n && last(i + 1)) {
+      ++i;
+    } else {
+      auto it = std::upper_bound(loop_.begin(), loop_.end(), at, [](float d, const Sample& s) { return d < s.at; });
+      i = it == loop_.begin() ? 0 : static_cast<std::size_t>(it - loop_.begin()) - 1;
+    }
+  }
+  cursor_ = i;
   const Sample& s0 = loop_[i];
   const Sample& s1 = loop_[(i + 1) % n];
   const float segment = glm::distance(s0.position, s1.position);
@@ -137,9 +147,11 @@ void PathFollower::fixedUpdate() {
   glm::vec3 position, direction;
   pose(distance_, position, direction);
   const float heading = headingOf(direction);
-  const glm::vec3 euler = transform().eulerAngles();
+  // Pitch and roll are kept. A level vehicle has both exactly 0: no need to work them out.
+  const glm::quat now = transform().rotation();
+  const glm::vec3 tilt = now.x == 0.f && now.z == 0.f ? glm::vec3(0.f) : transform().eulerAngles();
   transform().setPosition(position);
-  transform().setEulerAngles({euler.x, heading, euler.z});
+  transform().setEulerAngles({tilt.x, heading, tilt.z});
 
   const float step = speed * dt;
   if (auto* body = object().getComponent<Rigidbody>(); body && !body->isKinematic()) {

@@ -47,6 +47,7 @@ class PathFollower : public ComponentOf<PathFollower> {
   float nearestDistance(glm::vec3 p) const;
 
   std::vector<Sample> loop_;
+  mutable std::size_t cursor_ = 0;  // sample pose() found last
   float length_ = 0.f;
   float distance_ = 0.f;
   bool built_ = false;

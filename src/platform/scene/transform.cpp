@@ -21,40 +21,79 @@ float wrapDegrees(float d) {
 
 glm::quat Transform::quatFromEuler(glm::vec3 degrees) {
   const glm::vec3 r = glm::radians(degrees);
-  const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
   const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+  // Heading alone (vehicles, people): the other two factors are identities, exactly.
+  if (degrees.x == 0.f && degrees.z == 0.f) return glm::normalize(qy);
+  const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
   const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
   return glm::normalize(qy * qx * qz);
 }
 
+namespace {
+// R = Ry * Rx * Rz; glm matrices are column-major: m[col][row].
+float pitchSine(const glm::mat3& m) { return std::clamp(-m[2][1], -1.f, 1.f); }
+bool straightUpOrDown(float pitchSine) { return std::abs(pitchSine) >= 0.99999f; }
+float headingRadians(const glm::mat3& m, float pitchSine) {
+  // Looking straight up or down: the roll is folded into the heading.
+  return straightUpOrDown(pitchSine) ? std::atan2(-m[0][2], m[0][0]) : std::atan2(m[2][0], m[2][2]);
+}
+}  // namespace
+
 glm::vec3 Transform::eulerFromQuat(glm::quat q) {
-  // R = Ry * Rx * Rz; glm matrices are column-major: m[col][row].
+  // Most objects (every UI element) are not turned at all; the trigonometry would give zeros.
+  if (q == glm::quat(1.f, 0.f, 0.f, 0.f)) return glm::vec3(0.f);
   const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-  const float sx = std::clamp(-m[2][1], -1.f, 1.f);
-  float x = std::asin(sx);
-  float y, z;
-  if (std::abs(sx) < 0.99999f) {
-    y = std::atan2(m[2][0], m[2][2]);
-    z = std::atan2(m[0][1], m[1][1]);
-  } else {
-    // Looking straight up or down: fold the roll into the heading.
-    y = std::atan2(-m[0][2], m[0][0]);
-    z = 0.f;
-  }
+  const float sx = pitchSine(m);
+  const float x = std::asin(sx);
+  const float y = headingRadians(m, sx);
+  const float z = straightUpOrDown(sx) ? 0.f : std::atan2(m[0][1], m[1][1]);
   return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
 }
 
-glm::vec3 Transform::position() const {
-  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+float Transform::headingFromQuat(glm::quat q) {
+  const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  return wrapDegrees(glm::degrees(headingRadians(m, pitchSine(m))));
+}
+
+void Transform::refresh() const {
+  // The same operations, in the same order, as composing the pose up the hierarchy on every
+  // read did, so cached values are bit for bit what that gave. The local matrix is
+  // translate * rotate * scale written out: the terms dropped are exact zeros.
+  glm::mat4 local = glm::mat4_cast(localRotation_);
+  local[0] *= localScale_.x;
+  local[1] *= localScale_.y;
+  local[2] *= localScale_.z;
+  local[3] = glm::vec4(localPosition_, 1.f);
+  if (parent_) {
+    const World& up = parent_->world();
+    world_.localToWorld = up.localToWorld * local;
+    world_.position = glm::vec3(up.localToWorld * glm::vec4(localPosition_, 1.f));
+    world_.rotation = glm::normalize(up.rotation * localRotation_);
+    world_.lossyScale = up.lossyScale * localScale_;
+    world_.poseStamp = std::max(stamp_, up.poseStamp);
+  } else {
+    world_.localToWorld = local;
+    world_.position = localPosition_;
+    world_.rotation = localRotation_;
+    world_.lossyScale = localScale_;
+    world_.poseStamp = stamp_;
+  }
+  dirty_ = false;
+  inverseFresh_ = false;
+}
+
+std::uint64_t Transform::walkStamps() const {
+  std::uint64_t newest = stamp_;
+  for (const Transform* t = parent_; t; t = t->parent_) {
+    if (!t->dirty_) return std::max(newest, t->world_.poseStamp);
+    newest = std::max(newest, t->stamp_);
+  }
+  return newest;
 }
 
 void Transform::setPosition(glm::vec3 p) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
   touch();
-}
-
-glm::quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
 }
 
 void Transform::setRotation(glm::quat q) {
@@ -63,26 +102,18 @@ void Transform::setRotation(glm::quat q) {
   touch();
 }
 
-std::uint64_t Transform::poseStamp() const {
-  std::uint64_t newest = stamp_;
-  for (const Transform* t = parent_; t; t = t->parent_) newest = std::max(newest, t->stamp_);
-  return newest;
-}
-
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
-
-glm::mat4 Transform::localToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.f), localScale_);
-  return parent_ ? parent_->localToWorld() * local : local;
-}
-
 glm::vec3 Transform::transformPoint(glm::vec3 local) const {
-  return glm::vec3(localToWorld() * glm::vec4(local, 1.f));
+  return glm::vec3(world().localToWorld * glm::vec4(local, 1.f));
 }
 
 glm::vec3 Transform::inverseTransformPoint(glm::vec3 world) const {
-  return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.f));
+  const glm::mat4& toWorld = this->world().localToWorld;
+  if (!inverseFresh_) {
+    if (!worldToLocal_) worldToLocal_ = std::make_unique<glm::mat4>();
+    *worldToLocal_ = glm::inverse(toWorld);
+    inverseFresh_ = true;
+  }
+  return glm::vec3(*worldToLocal_ * glm::vec4(world, 1.f));
 }
 
 void Transform::lookAt(glm::vec3 target) {

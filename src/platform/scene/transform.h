@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,16 +40,17 @@ class Transform {
   glm::vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
   void setLocalEulerAngles(glm::vec3 degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
-  // World space.
-  glm::vec3 position() const;
+  // World space. Read from a cache kept per transform, refreshed on the first read after a
+  // change here or above.
+  glm::vec3 position() const { return parent_ ? world().position : localPosition_; }
   void setPosition(glm::vec3 p);
-  glm::quat rotation() const;
+  glm::quat rotation() const { return parent_ ? world().rotation : localRotation_; }
   void setRotation(glm::quat q);
   glm::vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
   void setEulerAngles(glm::vec3 degrees) { setRotation(quatFromEuler(degrees)); }
   /// Product of the scales up the hierarchy (ignores skew).
-  glm::vec3 lossyScale() const;
-  glm::mat4 localToWorld() const;
+  glm::vec3 lossyScale() const { return parent_ ? world().lossyScale : localScale_; }
+  glm::mat4 localToWorld() const { return world().localToWorld; }
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
@@ -75,17 +77,41 @@ class Transform {
 
   /// Rises whenever this transform or one above it changes (values, parent): while it stays
   /// the same, so does the world pose. Lets systems skip the maths for what did not move.
-  std::uint64_t poseStamp() const;
+  std::uint64_t poseStamp() const { return dirty_ ? walkStamps() : world_.poseStamp; }
 
   static glm::quat quatFromEuler(glm::vec3 degrees);
   /// Euler degrees, each in [0, 360).
   static glm::vec3 eulerFromQuat(glm::quat q);
+  /// eulerFromQuat(q).y alone, for less work.
+  static float headingFromQuat(glm::quat q);
 
  private:
   friend class SceneObject;
   friend class Scene;
   void detachFromParent();
-  void touch() { stamp_ = nextStamp(); }
+  void touch() {
+    stamp_ = nextStamp();
+    markDirty();
+  }
+  // A dirty transform's descendants are all dirty too, so marking stops at one already dirty.
+  void markDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_) c->markDirty();
+  }
+  struct World {
+    glm::mat4 localToWorld{1.f};
+    glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 position{0.f};
+    glm::vec3 lossyScale{1.f};
+    std::uint64_t poseStamp = 0;
+  };
+  const World& world() const {
+    if (dirty_) refresh();
+    return world_;
+  }
+  void refresh() const;
+  std::uint64_t walkStamps() const;
   // Main thread only, like the rest of the scene.
   static std::uint64_t nextStamp() {
     static std::uint64_t counter = 0;
@@ -99,6 +125,11 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint64_t stamp_ = nextStamp();
+  mutable World world_;
+  mutable bool dirty_ = true;
+  mutable bool inverseFresh_ = false;
+  // Only transforms whose children are placed in world space need it.
+  mutable std::unique_ptr<glm::mat4> worldToLocal_;
 };
 
 }  // namespace eng

@@ -74,6 +74,16 @@ TEST(PathFollowerMoves, AlongTheLoopAtItsSpeedTurningWithIt) {
   }
 }
 
+TEST(PathFollowerMoves, TurnsOnlyTheHeadingKeepingPitchAndRoll) {
+  PathScene s(false);
+  s.car->transform().setEulerAngles({5.f, 0.f, 3.f});
+  s.seconds(4.7);  // round the first corner onto the east-going leg
+  const glm::vec3 e = s.car->transform().eulerAngles();
+  EXPECT_NEAR(e.y, 90.f, 1.f);
+  EXPECT_NEAR(e.x, 5.f, 1e-2f);
+  EXPECT_NEAR(e.z, 3.f, 1e-2f);
+}
+
 TEST(PathFollowerMoves, CornersAreRoundedNotCut) {
   PathScene s(false);
   // Sample the whole lap: never further than the corner radius from the polygon's sides, and
