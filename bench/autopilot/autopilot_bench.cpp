@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,22 +32,46 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 60.0;
 
-void BM_TripFrame(benchmark::State& state) {
+// The real game with the autopilot at the wheel, driven into the middle of a trip.
+struct MidTrip {
   autopilot_test::RealGame game;
-  autopilot::Autopilot player(game.map(), autopilot_test::endlessPlay(11));
-  if (!game.driveIntoTrip(player)) {
-    state.SkipWithError(("the trip did not get going: " + player.doing()).c_str());
-    return;
-  }
+  autopilot::Autopilot player{game.map(), autopilot_test::endlessPlay(11)};
+};
+
+// Null, with the benchmark marked as failed, when the trip did not get going.
+std::unique_ptr<MidTrip> midTrip(benchmark::State& state) {
+  auto run = std::make_unique<MidTrip>();
+  if (run->game.driveIntoTrip(run->player)) return run;
+  state.SkipWithError(("the trip did not get going: " + run->player.doing()).c_str());
+  return nullptr;
+}
+
+void BM_TripFrame(benchmark::State& state) {
+  const auto run = midTrip(state);
+  if (!run) return;
   for (auto _ : state) {
     state.PauseTiming();
-    player.step(game.engine, static_cast<float>(kFrame));
+    run->player.step(run->game.engine, static_cast<float>(kFrame));
     state.ResumeTiming();
-    game.engine.tick(kFrame);
+    run->game.engine.tick(kFrame);
   }
-  state.counters["objects"] = static_cast<double>(game.engine.scene().objects().size());
+  state.counters["objects"] = static_cast<double>(run->game.engine.scene().objects().size());
 }
 BENCHMARK(BM_TripFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The autopilot's own thinking in the same mid-trip frames: reading the screen, the stops and
+// the traffic, and choosing the pedals (the engine's frame is left out of the timing).
+void BM_AutopilotStep(benchmark::State& state) {
+  const auto run = midTrip(state);
+  if (!run) return;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    run->player.step(run->game.engine, static_cast<float>(kFrame));
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    run->game.engine.tick(kFrame);
+  }
+}
+BENCHMARK(BM_AutopilotStep)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(3.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The headless demo's loop (runAutopilot, frames of 1/30 s) from the title card through a whole
 // trip, the autopilot's thinking included: how many times faster than real time it plays.

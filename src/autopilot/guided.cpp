@@ -64,7 +64,7 @@ SeenGuidance readGuidance(const Screen& screen, const BusState& bus, const Guida
   }
   for (const SeenImage& img : screen.images()) {
     if (!calledAny(img.name, words.nextStopIcon)) continue;
-    if (std::any_of(img.path.begin(), img.path.end(), [&](const std::string& p) { return calledAny(p, words.legend); })) continue;
+    if (screen.under(img.parent, words.legend)) continue;
     // An icon pinned to the map's edge says which way, not where.
     const glm::vec2 c = img.rect.center();
     const eng::Rect& m = map->rect;

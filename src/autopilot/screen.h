@@ -24,16 +24,20 @@ namespace autopilot {
 /// inside one called Comfort.
 using Names = std::vector<std::string>;
 
+// Where a thing on screen hangs: `parent` is the index of the object above it among the
+// capture's objects (-1 at the top), so that its path of names is read off the capture's tree
+// without a copy for each thing.
+
 struct SeenText {
   std::string text;
   std::string name;                 ///< the label's object name
-  std::vector<std::string> path;    ///< names from the canvas down to the label's parent
+  int parent = -1;
   eng::Rect rect;
 };
 
 struct SeenImage {
   std::string name;
-  std::vector<std::string> path;
+  int parent = -1;
   std::string sprite;
   eng::Rect rect;
   float fill = 1.f;                 ///< how much of a filled bar shows, 0..1
@@ -42,7 +46,7 @@ struct SeenImage {
 struct SeenButton {
   eng::Handle<eng::Button> button;
   std::string name;
-  std::vector<std::string> path;
+  int parent = -1;
   std::string label;                ///< the texts on it, joined by spaces
   std::string sprite;               ///< the picture it shows
   eng::Rect rect;
@@ -72,14 +76,26 @@ class Screen {
   const std::vector<SeenText>& texts() const { return texts_; }
   const std::vector<SeenButton>& buttons() const { return buttons_; }
   const std::vector<SeenImage>& images() const { return images_; }
-  /// Names of every UI object shown, in drawing order.
-  const std::vector<std::string>& shown() const { return shown_; }
+  /// The object `parent` (a thing's parent) or one above it is called one of `names`.
+  bool under(int parent, const Names& names) const;
 
  private:
+  struct Node {
+    std::string name;
+    int parent = -1;
+  };
+  // Called one of `names` as button() and text() match them: "Comfort/Fill" needs a Comfort
+  // above the Fill.
+  bool named(int parent, std::string_view self, const Names& names) const;
+  bool inside(int parent, std::string_view self, const Names& within) const;
+
   std::vector<SeenText> texts_;
   std::vector<SeenImage> images_;
   std::vector<SeenButton> buttons_;
-  std::vector<std::string> shown_;
+  // Every object shown, in drawing order, then the objects outside the UI that its trees hang
+  // under (they count in paths, not as shown).
+  std::vector<Node> nodes_;
+  std::size_t shownCount_ = 0;
 };
 
 /// Case-insensitive, blank-trimmed equality.

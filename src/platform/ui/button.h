@@ -16,6 +16,8 @@ class Image;
 
 class Button : public ComponentOf<Button, UiComponent> {
  public:
+  Button() { role_ = Role::Button; }
+
   /// How the button looks in one state: a tint over its graphic's colour and, when not empty,
   /// a sprite shown instead of its image's own.
   struct Look {

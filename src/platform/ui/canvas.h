@@ -7,7 +7,7 @@ namespace eng {
 
 class Canvas : public ComponentOf<Canvas, UiComponent> {
  public:
-  explicit Canvas(int sortingOrder = 0) : sortingOrder_(sortingOrder) {}
+  explicit Canvas(int sortingOrder = 0) : sortingOrder_(sortingOrder) { role_ = Role::Canvas; }
   int sortingOrder() const { return sortingOrder_; }
   void setSortingOrder(int order) { sortingOrder_ = order; }
 

@@ -17,7 +17,7 @@ enum class FillOrigin { LeftOrBottom, RightOrTop };
 
 class Image : public ComponentOf<Image, Graphic> {
  public:
-  explicit Image(std::string sprite = {}) : sprite_(std::move(sprite)) {}
+  explicit Image(std::string sprite = {}) : sprite_(std::move(sprite)) { role_ = Role::Image; }
 
   const std::string& sprite() const { return sprite_; }
   void setSprite(std::string s) { sprite_ = std::move(s); }

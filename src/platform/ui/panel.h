@@ -11,6 +11,7 @@ namespace eng {
 class Panel : public ComponentOf<Panel, Graphic> {
  public:
   explicit Panel(const Color& background = {0.08f, 0.1f, 0.14f, 0.85f}, std::string sprite = {}) : sprite_(std::move(sprite)) {
+    role_ = Role::Panel;
     color_ = background;
   }
   /// Empty: the colour alone.

@@ -45,20 +45,22 @@ RectTransform::RectTransform(const RectLayout& layout)
       anchorMax_(layout.anchorMax),
       pivot_(layout.pivot),
       sizeDelta_(layout.sizeDelta),
-      pendingPosition_(layout.anchoredPosition) {}
+      pendingPosition_(layout.anchoredPosition) {
+  role_ = Role::Layout;
+}
 
 Rect RectTransform::parentRect() const {
   const Transform* parent = transform().parent();
   return parent ? rectOf(parent->object()) : canvasRectOf(object().scene().engine());
 }
 
-Rect RectTransform::anchorRect() const {
-  const Rect p = parentRect();
+Rect RectTransform::anchorRect() const { return anchorRectIn(parentRect(), safeRectOf(object().scene().engine())); }
+
+Rect RectTransform::anchorRectIn(const Rect& p, const Rect& safe) const {
   glm::vec2 lo = p.min(), hi = p.max();
   const bool pointX = anchorMin_.x == anchorMax_.x, pointY = anchorMin_.y == anchorMax_.y;
   if (pointX || pointY) {
     // Along an axis anchored to a point, measure from the parent's safe part (if it has one).
-    const Rect safe = safeRectOf(object().scene().engine());
     for (int i = 0; i < 2; ++i) {
       if (!(i == 0 ? pointX : pointY)) continue;
       const float a = std::max(lo[i], safe.min()[i]), b = std::min(hi[i], safe.max()[i]);
@@ -100,10 +102,29 @@ void RectTransform::setAnchoredPosition(glm::vec2 a) { setPosition(referencePoin
 
 glm::vec2 RectTransform::size() const { return anchorRect().size() + sizeDelta_; }
 
-Rect RectTransform::rect() const {
-  const glm::vec2 s = size();
-  const glm::vec2 lo = position() - s * pivot_;
-  return {lo.x, lo.y, s.x, s.y};
+Rect RectTransform::rect() const { return rectIn(parentRect(), safeRectOf(object().scene().engine())); }
+
+Rect RectTransform::rectIn(const Rect& parentRect, const Rect& safeRect) const {
+  ensurePlaced();
+  const std::uint64_t stamp = transform().poseStamp();
+  if (stamp == memo_.poseStamp && parentRect == memo_.parentRect && safeRect == memo_.safeRect) return memo_.rect;
+  const glm::vec2 s = anchorRectIn(parentRect, safeRect).size() + sizeDelta_;
+  const glm::vec3 p = transform().position();
+  const glm::vec2 lo = glm::vec2(p.x, p.y) - s * pivot_;
+  memo_.poseStamp = stamp;
+  memo_.parentRect = parentRect;
+  memo_.safeRect = safeRect;
+  memo_.rect = {lo.x, lo.y, s.x, s.y};
+  return memo_.rect;
+}
+
+float RectTransform::turn() const {
+  const std::uint64_t stamp = transform().poseStamp();
+  if (stamp != memo_.turnStamp) {
+    memo_.turnStamp = stamp;
+    memo_.turn = transform().eulerAngles().z;
+  }
+  return memo_.turn;
 }
 
 std::array<glm::vec3, 4> RectTransform::worldCorners() const {
@@ -139,6 +160,7 @@ void RectTransform::changeGeometry(const std::function<void()>& fn) {
   Kept kept;
   collectAnchoredPositions({&transform()}, kept);
   fn();
+  memo_.poseStamp = 0;  // the layout moved under the kept rectangle
   restore(kept);
 }
 

@@ -16,6 +16,7 @@
 // any screen, an item with anchors apart stretches with its parent, and a resized window
 // (UiScreen) lays everything out again keeping each anchored position.
 #include <array>
+#include <cstdint>
 #include <functional>
 
 #include <glm/glm.hpp>
@@ -60,7 +61,7 @@ struct RectLayout {
 
 class RectTransform : public ComponentOf<RectTransform, UiComponent> {
  public:
-  RectTransform() = default;
+  RectTransform() { role_ = Role::Layout; }
   explicit RectTransform(const RectLayout& layout);
 
   void awake() override { ensurePlaced(); }
@@ -81,6 +82,13 @@ class RectTransform : public ComponentOf<RectTransform, UiComponent> {
 
   /// Absolute rectangle, reference pixels.
   Rect rect() const;
+  /// rect() for a caller that already knows the parent's rectangle (parentRect()) and the
+  /// screen's safe part (safeRectOf()): a walk of the tree hands them down. The answer is kept
+  /// while they, the layout and the Transform's pose stay the same, so a still HUD costs a
+  /// comparison per object.
+  Rect rectIn(const Rect& parentRect, const Rect& safeRect) const;
+  /// The turn about z in degrees (Transform::eulerAngles().z), kept while the pose stays.
+  float turn() const;
   glm::vec2 size() const;
   float width() const { return size().x; }
   float height() const { return size().y; }
@@ -99,6 +107,7 @@ class RectTransform : public ComponentOf<RectTransform, UiComponent> {
 
  private:
   Rect anchorRect() const;
+  Rect anchorRectIn(const Rect& parentRect, const Rect& safeRect) const;
   glm::vec2 referencePoint() const;
   void ensurePlaced() const;
   void changeGeometry(const std::function<void()>& fn);
@@ -110,6 +119,16 @@ class RectTransform : public ComponentOf<RectTransform, UiComponent> {
   glm::vec2 pendingPosition_{0.f, 0.f};
   // Set once the Transform holds the pivot; until then pendingPosition_ is the anchored position.
   mutable bool placed_ = false;
+
+  // The last rectIn() and turn() answers and what they were worked out from; a stamp of 0 is
+  // never a pose's (stamps count from 1), so it marks an answer not worked out yet.
+  struct Memo {
+    std::uint64_t poseStamp = 0;
+    Rect parentRect, safeRect, rect;
+    std::uint64_t turnStamp = 0;
+    float turn = 0.f;
+  };
+  mutable Memo memo_;
 };
 
 /// The rectangle of a UI object: its RectTransform's, or, without one, its parent's (the

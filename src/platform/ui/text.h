@@ -16,6 +16,7 @@ enum class TextAlignment {
 class Text : public ComponentOf<Text, Graphic> {
  public:
   explicit Text(std::string text = {}, float fontSize = 24.f) : text_(std::move(text)), fontSize_(fontSize) {
+    role_ = Role::Text;
     color_ = {0.2f, 0.2f, 0.2f, 1.f};
     raycastTarget_ = false;
   }

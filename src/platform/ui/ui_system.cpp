@@ -24,13 +24,42 @@ const char* toString(PressResult r) {
 
 namespace {
 
-bool catchesTaps(const SceneObject& o) {
+using Role = UiComponent::Role;
+
+// What the walk needs of one object, from one pass over its components by their UI roles.
+struct Parts {
+  const RectTransform* layout = nullptr;  // the first one: it places the object
+  Button* button = nullptr;               // the first enabled one: its look tints the graphics
+  bool catchesTaps = false;
+  bool draws = false;
+};
+
+Parts partsOf(const SceneObject& o) {
+  Parts p;
   for (const auto& c : o.components()) {
-    if (!c->alive() || !c->enabled()) continue;
-    if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget()) return true;
-    if (dynamic_cast<const Button*>(c.get())) return true;
+    if (!c->alive() || !c->isUiElement()) continue;
+    auto& ui = static_cast<UiComponent&>(*c);
+    switch (ui.uiRole()) {
+      case Role::Layout:
+        if (!p.layout) p.layout = static_cast<const RectTransform*>(&ui);
+        break;
+      case Role::Button:
+        if (!ui.enabled()) break;
+        if (!p.button) p.button = static_cast<Button*>(&ui);
+        p.catchesTaps = true;
+        break;
+      case Role::Panel:
+      case Role::Image:
+      case Role::Text:
+        if (!ui.enabled()) break;
+        p.draws = true;
+        p.catchesTaps |= static_cast<const Graphic&>(ui).raycastTarget();
+        break;
+      case Role::Canvas:
+      case Role::Other: break;
+    }
   }
-  return false;
+  return p;
 }
 
 Button* enabledButtonOnOrAbove(SceneObject& o) {
@@ -42,11 +71,32 @@ Button* enabledButtonOnOrAbove(SceneObject& o) {
   return nullptr;
 }
 
-void visit(SceneObject& o, const std::function<void(SceneObject&, const Rect&)>& fn) {
+// Hands each object's rectangle down to its children: rectOf() for each would work out every
+// rectangle above it again.
+template <class Fn>
+void visit(SceneObject& o, const Rect& parentRect, const Rect& safe, Fn& fn) {
   if (!o.alive() || !o.activeSelf()) return;
-  fn(o, rectOf(o));
-  const auto children = o.transform().children();
-  for (Transform* child : children) visit(child->object(), fn);
+  const Parts parts = partsOf(o);
+  const Rect r = parts.layout ? parts.layout->rectIn(parentRect, safe) : parentRect;
+  fn(o, r, parts);
+  for (Transform* child : o.transform().children()) visit(child->object(), r, safe, fn);
+}
+
+// Every active UI object in drawing order: the trees by sorting order, each depth first.
+template <class Fn>
+void walkInDrawOrder(Engine& engine, Fn&& fn) {
+  std::vector<std::pair<int, SceneObject*>> roots;
+  for (SceneObject* o : engine.scene().uiRoots()) {
+    if (!o->alive() || !o->activeInHierarchy()) continue;
+    const Canvas* canvas = o->getComponent<Canvas>();
+    roots.emplace_back(canvas ? canvas->sortingOrder() : 0, o);
+  }
+  std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const Rect canvas = canvasRectOf(engine), safe = safeRectOf(engine);
+  for (auto& [order, root] : roots) {
+    const Transform* above = root->transform().parent();
+    visit(*root, above ? rectOf(above->object()) : canvas, safe, fn);
+  }
 }
 
 // "Panel/Row/Select" matches an object named Select under Row under Panel.
@@ -66,20 +116,13 @@ bool pathMatches(const SceneObject& o, std::string_view path) {
 }  // namespace
 
 void UiSystem::forEachInDrawOrder(const std::function<void(SceneObject&, const Rect&)>& fn) const {
-  std::vector<std::pair<int, SceneObject*>> roots;
-  for (SceneObject* o : engine_.scene().uiRoots()) {
-    if (!o->alive() || !o->activeInHierarchy()) continue;
-    const Canvas* canvas = o->getComponent<Canvas>();
-    roots.emplace_back(canvas ? canvas->sortingOrder() : 0, o);
-  }
-  std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [order, root] : roots) visit(*root, fn);
+  walkInDrawOrder(engine_, [&](SceneObject& o, const Rect& r, const Parts&) { fn(o, r); });
 }
 
 std::vector<TapTarget> UiSystem::tapTargets() const {
   std::vector<TapTarget> out;
-  forEachInDrawOrder([&](SceneObject& o, const Rect& r) {
-    if (catchesTaps(o)) out.push_back({&o, r});
+  walkInDrawOrder(engine_, [&](SceneObject& o, const Rect& r, const Parts& parts) {
+    if (parts.catchesTaps) out.push_back({&o, r});
   });
   return out;
 }
@@ -200,27 +243,26 @@ PressResult UiSystem::pressButton(std::string_view name) {
 namespace {
 
 // The items one UI object draws, in its components' order.
-void appendDrawItems(SceneObject& o, const Rect& r, std::vector<UiDrawItem>& items) {
-  const Button* button = nullptr;
-  for (Button* b : o.getComponents<Button>()) {
-    if (b->enabled()) {
-      button = b;
-      break;
-    }
-  }
-  const Button::Look* look = button ? &button->currentLook() : nullptr;
+void appendDrawItems(SceneObject& o, const Rect& r, const Parts& parts, std::vector<UiDrawItem>& items) {
+  if (!parts.draws) return;
+  const Button::Look* look = parts.button ? &parts.button->currentLook() : nullptr;
+  const float rotation = parts.layout ? parts.layout->turn() : o.transform().eulerAngles().z;
   for (const auto& c : o.components()) {
-    if (!c->alive() || !c->enabled()) continue;
+    if (!c->alive() || !c->enabled() || !c->isUiElement()) continue;
+    const Role role = static_cast<const UiComponent&>(*c).uiRole();
+    if (role != Role::Panel && role != Role::Image && role != Role::Text) continue;
     UiDrawItem item;
     item.object = &o;
     item.rect = r;
     item.visibleRect = r;
-    item.rotation = o.transform().eulerAngles().z;
-    if (const auto* p = dynamic_cast<const Panel*>(c.get())) {
+    item.rotation = rotation;
+    if (role == Role::Panel) {
+      const auto* p = static_cast<const Panel*>(c.get());
       item.kind = UiDrawItem::Kind::Panel;
       item.color = p->color();
       item.sprite = p->sprite();
-    } else if (const auto* img = dynamic_cast<const Image*>(c.get())) {
+    } else if (role == Role::Image) {
+      const auto* img = static_cast<const Image*>(c.get());
       item.kind = UiDrawItem::Kind::Image;
       item.color = img->color();
       item.sprite = img->sprite();
@@ -228,15 +270,14 @@ void appendDrawItems(SceneObject& o, const Rect& r, std::vector<UiDrawItem>& ite
       const Image::Region region = img->visibleRegion(r);
       item.visibleRect = region.rect;
       item.uv = region.uv;
-    } else if (const auto* t = dynamic_cast<const Text*>(c.get())) {
+    } else {
+      const auto* t = static_cast<const Text*>(c.get());
       item.kind = UiDrawItem::Kind::Text;
       item.color = t->color();
       item.text = t->text();
       item.fontSize = t->fontSize();
       item.alignment = t->alignment();
       item.wrap = t->wrap();
-    } else {
-      continue;
     }
     // The button's look tints the graphics of its own object.
     if (look && item.kind != UiDrawItem::Kind::Text) {
@@ -251,16 +292,31 @@ void appendDrawItems(SceneObject& o, const Rect& r, std::vector<UiDrawItem>& ite
 
 std::vector<UiDrawItem> UiSystem::drawList() const {
   std::vector<UiDrawItem> items;
-  forEachInDrawOrder([&](SceneObject& o, const Rect& r) { appendDrawItems(o, r, items); });
+  walkInDrawOrder(engine_, [&](SceneObject& o, const Rect& r, const Parts& parts) { appendDrawItems(o, r, parts, items); });
   return items;
 }
 
 UiView UiSystem::view() const {
   UiView v;
-  forEachInDrawOrder([&](SceneObject& o, const Rect& r) {
-    v.shown.push_back(&o);
-    if (catchesTaps(o)) v.tapTargets.push_back({&o, r});
-    appendDrawItems(o, r, v.items);
+  // The shown objects above the one being visited, innermost last: the walk is depth first.
+  std::vector<int> above;
+  walkInDrawOrder(engine_, [&](SceneObject& o, const Rect& r, const Parts& parts) {
+    const Transform* parent = o.transform().parent();
+    while (!above.empty() && &v.shown[static_cast<std::size_t>(above.back())].object->transform() != parent) above.pop_back();
+    UiShown s{&o, above.empty() ? -1 : above.back(), parts.button, -1, r};
+    const int index = static_cast<int>(v.shown.size());
+    if (parts.button) {
+      s.buttonObject = index;
+    } else if (s.parent >= 0) {
+      const UiShown& p = v.shown[static_cast<std::size_t>(s.parent)];
+      s.button = p.button;
+      s.buttonObject = p.buttonObject;
+    }
+    v.shown.push_back(s);
+    above.push_back(index);
+    if (parts.catchesTaps) v.tapTargets.push_back({&o, r});
+    appendDrawItems(o, r, parts, v.items);
+    v.itemObjects.resize(v.items.size(), index);
   });
   return v;
 }

@@ -65,11 +65,25 @@ struct TapTarget {
   Rect rect;
 };
 
+/// An object shown this frame, where it hangs in the tree of what is shown.
+struct UiShown {
+  const SceneObject* object = nullptr;
+  /// Its parent's index in UiView::shown; -1 for the root of a tree.
+  int parent = -1;
+  /// The button a tap on it reaches (the nearest enabled one on it or above it), or null, and
+  /// the index of that button's object in UiView::shown.
+  Button* button = nullptr;
+  int buttonObject = -1;
+  Rect rect;
+};
+
 /// One walk of the UI in drawing order: what is drawn, what catches taps, and every object shown.
 struct UiView {
   std::vector<UiDrawItem> items;
+  /// For each of `items`, the index in `shown` of the object that draws it.
+  std::vector<int> itemObjects;
   std::vector<TapTarget> tapTargets;
-  std::vector<const SceneObject*> shown;
+  std::vector<UiShown> shown;
 };
 
 class UiSystem {
@@ -105,7 +119,8 @@ class UiSystem {
   std::vector<UiDrawItem> drawList() const;
   /// The draw list, the tap targets and the objects shown, from a single walk of the UI.
   UiView view() const;
-  /// Visits every active UI object in drawing order with its rectangle.
+  /// Visits every active UI object in drawing order with its rectangle. `fn` must leave the
+  /// tree as it is (the walk does not copy each object's list of children).
   void forEachInDrawOrder(const std::function<void(SceneObject&, const Rect&)>& fn) const;
 
  private:

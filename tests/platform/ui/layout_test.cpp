@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/ui/fit_check.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_builder.h"
@@ -174,6 +177,45 @@ TEST_F(ScreenLayout, AResizeLaysOutAtOnceAsIfBuiltAtTheNewSize) {
   for (auto* o : {root, backdrop, badge, bar, back, card, close}) {
     SCOPED_TRACE(o->name());
     expectRect(resized[i++], r(o));
+  }
+}
+
+// The walk of the UI keeps each rectangle from frame to frame. After any change of what one is
+// laid out from, it must give what a copy of the tree made after the change gives.
+TEST_F(ScreenLayout, KeptRectanglesFollowEveryChangeTheyDependOn) {
+  const float k = eng::UiScale::forWindow(1920, 1080).scale;
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"the card moves", [this] { card->transform().setPosition({100, 90, 0}); }},
+      {"the canvas moves", [this] { root->transform().setLocalPosition({5, 7, 0}); }},
+      {"the card grows", [this] { card->getComponent<RectTransform>()->setSizeDelta({700, 300}); }},
+      {"the close box takes other anchors",
+       [this] { close->getComponent<RectTransform>()->setAnchors({0, 0}, {0.5f, 1}); }},
+      {"the window gets wider", [this] { ui().apply({2400, 1080}); }},
+      {"a notch comes, the canvas the same", [this, k] { ui().apply({1920, 1080, {100 * k, 20 * k, 60 * k, 40 * k}}); }},
+      {"the close box moves to the bar",
+       [this] { close->getComponent<RectTransform>()->setParent(bar, false); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    engine.loadScene("T");
+    ui().apply({1280, 720});
+    build();
+    auto& walker = engine.service<eng::UiSystem>();
+    const auto walk = [&] {
+      std::vector<Rect> rects;
+      walker.forEachInDrawOrder([&](eng::SceneObject&, const Rect& r) { rects.push_back(r); });
+      return rects;
+    };
+    const std::vector<Rect> before = walk();
+    change();
+    scene().instantiate(*root);
+    const std::vector<Rect> after = walk();
+    ASSERT_EQ(after.size(), 2 * before.size());
+    EXPECT_NE(std::vector<Rect>(after.begin(), after.begin() + before.size()), before);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      SCOPED_TRACE(i);
+      expectRect(after[i], after[before.size() + i]);
+    }
   }
 }
 
