@@ -591,6 +591,7 @@ void WorldImpl::prepare(const Scene& scene) {
   if (attachmentsDirty || &scene != sceneSeen || scene.hierarchyVersion() != hierarchySeen) {
     sceneSeen = &scene;
     hierarchySeen = scene.hierarchyVersion();
+    listsStale = true;  // roots may have changed
     for (auto& c : colliders) {
       if (!c->alive) continue;
       const Transform* parent = c->transform->parent();
@@ -640,6 +641,24 @@ void WorldImpl::rebuildLists() {
     placedList.push_back({c->transform, c.get(), c->lastStamp});
     if (c->trigger && c->body) bodyTriggers.push_back(c.get());
   }
+  std::vector<const Transform*> roots;
+  roots.reserve(placedList.size());
+  for (const Placed& p : placedList) roots.push_back(&p.transform->root());
+  std::vector<std::size_t> order(placedList.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return roots[x] < roots[y]; });
+  std::vector<Placed> grouped;
+  grouped.reserve(placedList.size());
+  placedTrees.clear();
+  for (std::size_t i : order) {
+    if (placedTrees.empty() || placedTrees.back().root != roots[i]) {
+      // Seen as never: the first step looks at every record once.
+      placedTrees.push_back({roots[i], grouped.size(), grouped.size(), 0});
+    }
+    grouped.push_back(placedList[i]);
+    placedTrees.back().end = grouped.size();
+  }
+  placedList = std::move(grouped);
 }
 
 void WorldImpl::syncBeforeStep() {
@@ -680,13 +699,19 @@ void WorldImpl::syncBeforeStep() {
     b.stepLinear = b.body->getLinearVelocity();
     b.stepAngular = b.body->getAngularVelocity();
   }
-  for (Placed& p : placedList) {
-    if (p.transform->poseStamp() == p.stamp || !p.record->alive) continue;
-    // A dynamic body's triggers are placed where the step leaves it (syncAfterStep); no
-    // contact or ray in the step looks at them.
-    if (const BodyRecord* b = p.record->body; p.record->trigger && b && b->alive && !b->kinematic) continue;
-    placeStandalone(*p.record, false);
-    p.stamp = p.record->lastStamp;
+  for (PlacedTree& tree : placedTrees) {
+    const std::uint64_t treeStamp = tree.root->subtreeStamp();
+    if (treeStamp == tree.seen) continue;
+    tree.seen = treeStamp;
+    for (std::size_t i = tree.begin; i < tree.end; ++i) {
+      Placed& p = placedList[i];
+      if (p.transform->poseStamp() == p.stamp || !p.record->alive) continue;
+      // A dynamic body's triggers are placed where the step leaves it (syncAfterStep); no
+      // contact or ray in the step looks at them.
+      if (const BodyRecord* b = p.record->body; p.record->trigger && b && b->alive && !b->kinematic) continue;
+      placeStandalone(*p.record, false);
+      p.stamp = p.record->lastStamp;
+    }
   }
   parkOrWake();
 }

@@ -159,7 +159,15 @@ struct WorldImpl {
     ColliderRecord* record;
     std::uint64_t stamp;  // the record's lastStamp, kept here to spare a visit to it
   };
-  std::vector<Placed> placedList;
+  std::vector<Placed> placedList;  // grouped by the root of their hierarchy
+  // A run of placedList under one root: while the root's subtree stamp stays, none of them
+  // moved, and the step skips the run without visiting the city's thousands of transforms.
+  struct PlacedTree {
+    const Transform* root;
+    std::size_t begin, end;
+    std::uint64_t seen;
+  };
+  std::vector<PlacedTree> placedTrees;
   std::vector<ColliderRecord*> bodyTriggers;  // triggers that move with a body
   bool listsStale = true;
   const Scene* sceneSeen = nullptr;

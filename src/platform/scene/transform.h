@@ -78,6 +78,15 @@ class Transform {
   /// Rises whenever this transform or one above it changes (values, parent): while it stays
   /// the same, so does the world pose. Lets systems skip the maths for what did not move.
   std::uint64_t poseStamp() const { return dirty_ ? walkStamps() : world_.poseStamp; }
+  /// Rises whenever this transform or one below it changes (values, parent): while a root's
+  /// stays the same, nothing in its tree moved, and systems can skip the whole tree.
+  std::uint64_t subtreeStamp() const { return subtreeStamp_; }
+  /// The top of this transform's hierarchy (itself when it has no parent).
+  const Transform& root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+  }
 
   static glm::quat quatFromEuler(glm::vec3 degrees);
   /// Euler degrees, each in [0, 360).
@@ -91,6 +100,7 @@ class Transform {
   void detachFromParent();
   void touch() {
     stamp_ = nextStamp();
+    for (Transform* t = this; t; t = t->parent_) t->subtreeStamp_ = stamp_;
     markDirty();
   }
   // A dirty transform's descendants are all dirty too, so marking stops at one already dirty.
@@ -125,6 +135,7 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint64_t stamp_ = nextStamp();
+  std::uint64_t subtreeStamp_ = stamp_;
   mutable World world_;
   mutable bool dirty_ = true;
   mutable bool inverseFresh_ = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "physics_fixture.h"
 
@@ -393,6 +394,41 @@ TEST(World, RaycastHitsSolidsAndSkipsTriggersUnlessAsked) {
   ASSERT_TRUE(withTriggers.has_value());
   EXPECT_NEAR(withTriggers->distance, 4.f, 1e-3f);
   EXPECT_FALSE(s.physics.raycast({0, 0, 0}, {0, 0, -1}, 50.f).has_value());
+}
+
+// The step skips the trees of static solids whose root saw no change: a move anywhere in a
+// tree (its root, a middle object, a new parent) must still carry the solid with it.
+TEST(World, StaticSolidsFollowEveryMoveOfTheirTree) {
+  PhysicsScene s;
+  eng::SceneObject& block = s.scene().createObject("block");
+  eng::SceneObject& row = s.scene().createObject("row", &block);
+  eng::SceneObject& other = s.scene().createObject("other");
+  auto& wall = s.box("wall", {0, 0, 10}, {4, 4, 1});
+  wall.transform().setParent(&row.transform());
+  auto distanceAhead = [&] {
+    s.steps(1);
+    auto hit = s.physics.raycast({0, 0, 0}, {0, 0, 1}, 50.f);
+    return hit ? hit->distance : -1.f;
+  };
+  EXPECT_NEAR(distanceAhead(), 9.5f, 1e-3f);
+  struct Move {
+    const char* what;
+    std::function<void()> make;
+    float distance;
+  };
+  const Move moves[] = {
+      {"the root", [&] { block.transform().setLocalPosition({0, 0, 5}); }, 14.5f},
+      {"the middle", [&] { row.transform().setLocalPosition({0, 0, -2}); }, 12.5f},
+      {"another root, untouched tree", [&] { other.transform().setLocalPosition({0, 0, 30}); }, 12.5f},
+      {"to a new parent", [&] { wall.transform().setParent(&other.transform(), false); }, 39.5f},
+      {"the new parent", [&] { other.transform().setLocalPosition({0, 0, 20}); }, 29.5f},
+      {"the old root, no longer its tree", [&] { block.transform().setLocalPosition({0, 0, 0}); }, 29.5f},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.what);
+    m.make();
+    EXPECT_NEAR(distanceAhead(), m.distance, 1e-3f);
+  }
 }
 
 }  // namespace

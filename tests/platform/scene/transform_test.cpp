@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <set>
@@ -90,8 +91,9 @@ TEST(TransformCache, AnswersFollowEveryChangeAndOnlyWhereItMoves) {
   for (eng::SceneObject* o : all) expectComposed(*o);
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
-    std::vector<std::uint64_t> before;
+    std::vector<std::uint64_t> before, treeBefore;
     for (const eng::SceneObject* o : all) before.push_back(o->transform().poseStamp());
+    for (const eng::SceneObject* o : all) treeBefore.push_back(o->transform().subtreeStamp());
     const glm::vec3 worldOfC = c.transform().position();
     change.make();
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -100,6 +102,17 @@ TEST(TransformCache, AnswersFollowEveryChangeAndOnlyWhereItMoves) {
         EXPECT_GT(all[i]->transform().poseStamp(), before[i]);
       } else {
         EXPECT_EQ(all[i]->transform().poseStamp(), before[i]);
+      }
+      // A root's subtree stamp rises exactly when something in its tree (as it is now) moved.
+      const eng::Transform& top = all[i]->transform();
+      if (top.parent()) continue;
+      const bool treeMoved = std::any_of(change.moved.begin(), change.moved.end(), [&](const eng::SceneObject* m) {
+        return &m->transform() == &top || m->transform().isChildOf(top);
+      });
+      if (treeMoved) {
+        EXPECT_GT(top.subtreeStamp(), treeBefore[i]);
+      } else {
+        EXPECT_EQ(top.subtreeStamp(), treeBefore[i]);
       }
     }
     for (eng::SceneObject* o : all) expectComposed(*o);
