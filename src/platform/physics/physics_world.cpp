@@ -638,27 +638,16 @@ void WorldImpl::rebuildLists() {
     if (!c->alive) continue;
     if (c->inCompound || c->trigger) sweep.push_back({glm::vec3(0.f), glm::vec3(0.f), c.get(), c->inCompound != nullptr});
     if (c->inCompound) continue;
-    placedList.push_back({c->transform, c.get(), c->lastStamp});
+    placedList.push_back({c->transform, &c->transform->root(), c.get(), c->lastStamp});
     if (c->trigger && c->body) bodyTriggers.push_back(c.get());
   }
-  std::vector<const Transform*> roots;
-  roots.reserve(placedList.size());
-  for (const Placed& p : placedList) roots.push_back(&p.transform->root());
-  std::vector<std::size_t> order(placedList.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return roots[x] < roots[y]; });
-  std::vector<Placed> grouped;
-  grouped.reserve(placedList.size());
+  std::stable_sort(placedList.begin(), placedList.end(), [](const Placed& x, const Placed& y) { return x.root < y.root; });
   placedTrees.clear();
-  for (std::size_t i : order) {
-    if (placedTrees.empty() || placedTrees.back().root != roots[i]) {
-      // Seen as never: the first step looks at every record once.
-      placedTrees.push_back({roots[i], grouped.size(), grouped.size(), 0});
-    }
-    grouped.push_back(placedList[i]);
-    placedTrees.back().end = grouped.size();
+  for (std::size_t i = 0; i < placedList.size(); ++i) {
+    // Seen as never: the first step looks at every record once.
+    if (placedTrees.empty() || placedTrees.back().root != placedList[i].root) placedTrees.push_back({placedList[i].root, i, i, 0});
+    placedTrees.back().end = i + 1;
   }
-  placedList = std::move(grouped);
 }
 
 void WorldImpl::syncBeforeStep() {

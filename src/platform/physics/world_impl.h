@@ -156,6 +156,7 @@ struct WorldImpl {
   // thousands of colliders cache-friendly; rebuilt when the set changes.
   struct Placed {
     const Transform* transform;
+    const Transform* root;  // the top of its hierarchy, as of the last rebuild
     ColliderRecord* record;
     std::uint64_t stamp;  // the record's lastStamp, kept here to spare a visit to it
   };
