@@ -1,0 +1,71 @@
+#pragma once
+// Engine layer only: the pairs that overlap or touch from step to step, and the events their
+// changes make.
+//
+// After each step the world hands over the overlapping trigger pairs and Bullet's contact
+// manifolds. gather() compares them with the pairs kept from the last step and lists the
+// events in one array, in the order physics_world.h states: trigger exits, enters and stays,
+// then collision exits, enters and stays, each group in order of pair key. deliver() reads the
+// array. A callback may switch a collider off: its exits go out at once (endPairsOf) and its
+// pairs leave the maps, so deliver() tells an event only while both sides are alive and, for
+// an enter or stay, while its pair is still kept.
+#include <map>
+#include <vector>
+
+#include "platform/physics/records.h"
+
+namespace eng::detail {
+
+/// A solid contact as the step found it.
+struct ContactData {
+  glm::vec3 point{0.f};                          ///< world space, on b
+  glm::vec3 normalOnB{0.f};                      ///< unit, from b towards a
+  glm::vec3 velocityOfA{0.f}, velocityOfB{0.f};  ///< m/s at the contact point as the step began
+  float depth = 0.f;                             ///< metres apart (negative: into each other)
+};
+
+class PairEvents {
+ public:
+  /// Lists the events of the step: `overlapping` are the trigger pairs overlapping now (sorted
+  /// by key), `dispatcher` holds the step's contact manifolds.
+  void gather(const std::vector<ColliderPair>& overlapping, btCollisionDispatcher& dispatcher);
+  /// Tells the listed events to both sides of each pair, in the listed order.
+  void deliver();
+
+  /// `r` is going away: its pairs end, and the other side of each one whose enter was told
+  /// hears its exit now.
+  void endPairsOf(const ColliderRecord& r);
+  /// `r` vanished without being switched off: its pairs end unheard.
+  void forgetPairsOf(const ColliderRecord& r);
+
+ private:
+  struct PairState {
+    ColliderRecord* a = nullptr;  ///< lower order
+    ColliderRecord* b = nullptr;
+    bool delivered = false;       ///< its enter has been told
+    int missing = 0;              ///< steps in a row the contact was not seen
+    ContactData contact;
+  };
+  using PairMap = std::map<PairKey, PairState>;
+  enum class Kind { TriggerExit, TriggerEnter, TriggerStay, CollisionExit, CollisionEnter, CollisionStay };
+  struct Event {
+    Kind kind;
+    PairKey key;
+    ColliderRecord* a;
+    ColliderRecord* b;
+    ContactData contact;
+  };
+
+  /// The step's solid contacts, one per pair: the closest point of each manifold.
+  void collectContacts(btCollisionDispatcher& dispatcher, PairMap& now) const;
+  /// Lists the exits, enters and stays of `kept` against `now`, and keeps `now`. A contact may
+  /// be missing for `graceSteps` steps before it ends.
+  void listChanges(PairMap& kept, PairMap& now, int graceSteps, Kind exitKind, Kind enterKind, Kind stayKind);
+  void tell(const Event& e);
+
+  PairMap triggers_;            ///< overlapping trigger pairs
+  PairMap contacts_;            ///< touching solid pairs
+  std::vector<Event> events_;   ///< the last step's, in order of delivery
+};
+
+}  // namespace eng::detail
