@@ -306,7 +306,8 @@ void WorldImpl::applyBodySettings(BodyRecord& r) {
 }
 
 void WorldImpl::rebuildBody(BodyRecord& r) {
-  Rigidbody& c = *r.component;
+  const Rigidbody& c = *r.component;
+  // A rebuilt body keeps its velocities; a new one starts with its component's.
   btVector3 linear = toBt(c.velocity_), angular = toBt(c.angularVelocity_);
   if (r.body) {
     linear = r.body->getLinearVelocity();
@@ -316,7 +317,13 @@ void WorldImpl::rebuildBody(BodyRecord& r) {
     world.removeRigidBody(r.body.get());
     r.inWorld = false;
   }
-  const Transform& t = c.transform();
+  auto compound = buildCompound(r);
+  shapeBody(r, std::move(compound), c.kinematic_ ? 0.f : c.mass_);
+  addToWorld(r, linear, angular);
+}
+
+std::unique_ptr<btCompoundShape> WorldImpl::buildCompound(BodyRecord& r) const {
+  const Transform& t = r.component->transform();
   std::sort(r.solids.begin(), r.solids.end(),
             [](const ColliderRecord* x, const ColliderRecord* y) { return x->order < y->order; });
   auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(r.solids.size()));
@@ -328,8 +335,10 @@ void WorldImpl::rebuildBody(BodyRecord& r) {
     s.localToBody = toBt(rel.center, rel.rotation);
     compound->addChildShape(s.localToBody, s.shape.get());
   }
-  const bool kinematic = c.kinematic_;
-  const btScalar mass = kinematic ? 0.f : c.mass_;
+  return compound;
+}
+
+void WorldImpl::shapeBody(BodyRecord& r, std::unique_ptr<btCompoundShape> compound, btScalar mass) {
   btCollisionShape* shape = r.solids.empty() ? static_cast<btCollisionShape*>(&emptyShape) : compound.get();
   btVector3 inertia(0, 0, 0);
   if (mass > 0) {
@@ -351,6 +360,12 @@ void WorldImpl::rebuildBody(BodyRecord& r) {
   }
   if (r.compound) retired.push_back(std::move(r.compound));
   r.compound = std::move(compound);
+}
+
+void WorldImpl::addToWorld(BodyRecord& r, const btVector3& linear, const btVector3& angular) {
+  const Rigidbody& c = *r.component;
+  const Transform& t = c.transform();
+  const bool kinematic = c.kinematic_;
   // Mass 0 marks a body static; a kinematic one must stay in the moving set so that its
   // velocity is derived from how its transform moves.
   int flags = r.body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);

@@ -120,6 +120,13 @@ struct WorldImpl {
   void rebuildDirty();
   void rebuildCollider(ColliderRecord& r);
   void rebuildBody(BodyRecord& r);
+  /// The compound of a body's solids, in order, each at its pose on the body.
+  std::unique_ptr<btCompoundShape> buildCompound(BodyRecord& r) const;
+  /// Gives the body `compound` (or no shape, without solids) and `mass` (kg; 0: kinematic).
+  void shapeBody(BodyRecord& r, std::unique_ptr<btCompoundShape> compound, btScalar mass);
+  /// Puts the built body into Bullet's world where its transform is, moving at `linear` (m/s)
+  /// and `angular` (rad/s).
+  void addToWorld(BodyRecord& r, const btVector3& linear, const btVector3& angular);
   /// Code's move of a body goes to Bullet, and its solids' poses on it to the compound.
   void pushPose(BodyRecord& b);
   void refreshSolidBoxes(BodyRecord& r);
