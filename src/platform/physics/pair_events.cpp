@@ -1,5 +1,6 @@
 #include "platform/physics/pair_events.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/physics/collider.h"
@@ -103,16 +104,16 @@ bool couldTouch(const ColliderRecord& a, const ColliderRecord& b) {
 }  // namespace
 
 void PairEvents::gather(const std::vector<ColliderPair>& overlapping, btCollisionDispatcher& dispatcher) {
-  PairMap nowTriggers;
-  for (const ColliderPair& p : overlapping) nowTriggers.try_emplace(keyOf(p.a, p.b), PairState{p.a, p.b, false, 0, {}});
-  PairMap nowContacts;
-  collectContacts(dispatcher, nowContacts);
   events_.clear();
-  listChanges(triggers_, nowTriggers, 0, Kind::TriggerExit, Kind::TriggerEnter, Kind::TriggerStay);
-  listChanges(contacts_, nowContacts, kContactGraceSteps, Kind::CollisionExit, Kind::CollisionEnter, Kind::CollisionStay);
+  now_.clear();
+  for (const ColliderPair& p : overlapping) now_.push_back({keyOf(p.a, p.b), p.a, p.b, false, 0, {}});
+  listChanges(triggers_, 0, Kind::TriggerExit, Kind::TriggerEnter, Kind::TriggerStay);
+  collectContacts(dispatcher);
+  listChanges(contacts_, kContactGraceSteps, Kind::CollisionExit, Kind::CollisionEnter, Kind::CollisionStay);
 }
 
-void PairEvents::collectContacts(btCollisionDispatcher& dispatcher, PairMap& now) const {
+void PairEvents::collectContacts(btCollisionDispatcher& dispatcher) {
+  now_.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -130,7 +131,8 @@ void PairEvents::collectContacts(btCollisionDispatcher& dispatcher, PairMap& now
     ColliderRecord* a = colliderOf(m->getBody0(), pt.m_index0);
     ColliderRecord* b = colliderOf(m->getBody1(), pt.m_index1);
     if (!a || !b || !a->alive || !b->alive || a->trigger || b->trigger) continue;
-    const bool ongoing = contacts_.count(a->order < b->order ? keyOf(a, b) : keyOf(b, a)) > 0;
+    const PairKey key = a->order < b->order ? keyOf(a, b) : keyOf(b, a);
+    const bool ongoing = std::binary_search(contacts_.begin(), contacts_.end(), key, KeyLess{});
     if (bestDistance >= kTouchDistance && !ongoing) continue;
     ContactData d;
     d.point = toGlm(pt.getPositionWorldOnB());
@@ -143,35 +145,49 @@ void PairEvents::collectContacts(btCollisionDispatcher& dispatcher, PairMap& now
       std::swap(d.velocityOfA, d.velocityOfB);
       d.normalOnB = -d.normalOnB;
     }
-    auto [it, inserted] = now.try_emplace(keyOf(a, b), PairState{a, b, false, 0, d});
-    if (!inserted && d.depth < it->second.contact.depth) it->second.contact = d;
+    now_.push_back({key, a, b, false, 0, d});
   }
+  // One per pair: the first manifold found, unless a later one is deeper.
+  std::stable_sort(now_.begin(), now_.end(), KeyLess{});
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < now_.size(); ++i) {
+    if (kept > 0 && now_[kept - 1].key == now_[i].key) {
+      if (now_[i].contact.depth < now_[kept - 1].contact.depth) now_[kept - 1].contact = now_[i].contact;
+    } else {
+      now_[kept++] = now_[i];
+    }
+  }
+  now_.resize(kept);
 }
 
-void PairEvents::listChanges(PairMap& kept, PairMap& now, int graceSteps, Kind exitKind, Kind enterKind, Kind stayKind) {
-  for (auto it = kept.begin(); it != kept.end();) {
-    PairState& s = it->second;
-    if (now.count(it->first)) {
+void PairEvents::listChanges(Pairs& kept, int graceSteps, Kind exitKind, Kind enterKind, Kind stayKind) {
+  // One merge of two sorted arrays: exits as they come, then the enters, then the stays (every
+  // pair seen now), each in order of key.
+  merged_.clear();
+  entered_.clear();
+  std::size_t i = 0, j = 0;
+  while (i < kept.size() || j < now_.size()) {
+    if (j == now_.size() || (i < kept.size() && kept[i].key < now_[j].key)) {
+      PairState& s = kept[i++];
+      if (++s.missing > graceSteps || !couldTouch(*s.a, *s.b)) {
+        if (s.delivered) events_.push_back({exitKind, s.key, s.a, s.b, s.contact});
+      } else {
+        merged_.push_back(s);
+      }
+    } else if (i == kept.size() || now_[j].key < kept[i].key) {
+      entered_.push_back(j);
+      merged_.push_back(now_[j++]);
+    } else {
+      PairState& s = merged_.emplace_back(kept[i++]);
       s.missing = 0;
-      ++it;
-    } else if (++s.missing > graceSteps || !couldTouch(*s.a, *s.b)) {
-      if (s.delivered) events_.push_back({exitKind, it->first, s.a, s.b, s.contact});
-      it = kept.erase(it);
-    } else {
-      ++it;
+      s.contact = now_[j++].contact;
     }
   }
-  for (auto& [key, state] : now) {
-    auto [it, inserted] = kept.try_emplace(key, state);
-    if (inserted) {
-      events_.push_back({enterKind, key, state.a, state.b, state.contact});
-    } else {
-      it->second.contact = state.contact;
-    }
+  for (std::size_t n : entered_) events_.push_back({enterKind, now_[n].key, now_[n].a, now_[n].b, now_[n].contact});
+  for (const PairState& s : merged_) {
+    if (s.missing == 0) events_.push_back({stayKind, s.key, s.a, s.b, s.contact});
   }
-  for (auto& [key, state] : kept) {
-    if (state.missing == 0) events_.push_back({stayKind, key, state.a, state.b, state.contact});
-  }
+  kept.swap(merged_);
 }
 
 void PairEvents::deliver() {
@@ -183,17 +199,17 @@ void PairEvents::deliver() {
 void PairEvents::tell(const Event& e) {
   if (!e.a->alive || !e.b->alive) return;
   const bool trigger = e.kind == Kind::TriggerExit || e.kind == Kind::TriggerEnter || e.kind == Kind::TriggerStay;
-  PairMap& map = trigger ? triggers_ : contacts_;
+  Pairs& pairs = trigger ? triggers_ : contacts_;
   Phase phase = Phase::Stay;
   if (e.kind == Kind::TriggerExit || e.kind == Kind::CollisionExit) {
     phase = Phase::Exit;
   } else {
-    auto it = map.find(e.key);
-    if (it == map.end()) return;  // ended by an earlier callback
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), e.key, KeyLess{});
+    if (it == pairs.end() || it->key != e.key) return;  // ended by an earlier callback
     if (e.kind == Kind::TriggerEnter || e.kind == Kind::CollisionEnter) {
       phase = Phase::Enter;
-      it->second.delivered = true;
-    } else if (!it->second.delivered) {
+      it->delivered = true;
+    } else if (!it->delivered) {
       return;
     }
   }
@@ -214,19 +230,14 @@ void PairEvents::endPairsOf(const ColliderRecord& r) {
     ContactData data;
   };
   std::vector<Owed> owed;
-  auto end = [&](PairMap& map, bool trigger) {
-    for (auto it = map.begin(); it != map.end();) {
-      PairState& s = it->second;
-      if (s.a == &r || s.b == &r) {
-        if (s.delivered) owed.push_back({trigger, s.a == &r ? s.b : s.a, s.b == &r, s.contact});
-        it = map.erase(it);
-      } else {
-        ++it;
-      }
+  auto collect = [&](const Pairs& pairs, bool trigger) {
+    for (const PairState& s : pairs) {
+      if ((s.a == &r || s.b == &r) && s.delivered) owed.push_back({trigger, s.a == &r ? s.b : s.a, s.b == &r, s.contact});
     }
   };
-  end(triggers_, true);
-  end(contacts_, false);
+  collect(triggers_, true);
+  collect(contacts_, false);
+  forgetPairsOf(r);
   for (const Owed& o : owed) {
     if (!o.other->alive) continue;
     if (o.trigger) {
@@ -240,8 +251,9 @@ void PairEvents::endPairsOf(const ColliderRecord& r) {
 }
 
 void PairEvents::forgetPairsOf(const ColliderRecord& r) {
-  std::erase_if(triggers_, [&](const auto& kv) { return kv.second.a == &r || kv.second.b == &r; });
-  std::erase_if(contacts_, [&](const auto& kv) { return kv.second.a == &r || kv.second.b == &r; });
+  auto involves = [&](const PairState& s) { return s.a == &r || s.b == &r; };
+  std::erase_if(triggers_, involves);
+  std::erase_if(contacts_, involves);
 }
 
 }  // namespace eng::detail

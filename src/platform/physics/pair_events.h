@@ -9,7 +9,6 @@
 // array. A callback may switch a collider off: its exits go out at once (endPairsOf) and its
 // pairs leave the maps, so deliver() tells an event only while both sides are alive and, for
 // an enter or stay, while its pair is still kept.
-#include <map>
 #include <vector>
 
 #include "platform/physics/records.h"
@@ -40,13 +39,20 @@ class PairEvents {
 
  private:
   struct PairState {
+    PairKey key;
     ColliderRecord* a = nullptr;  ///< lower order
     ColliderRecord* b = nullptr;
     bool delivered = false;       ///< its enter has been told
     int missing = 0;              ///< steps in a row the contact was not seen
     ContactData contact;
   };
-  using PairMap = std::map<PairKey, PairState>;
+  /// Sorted by key, each pair once.
+  using Pairs = std::vector<PairState>;
+  struct KeyLess {
+    bool operator()(const PairState& x, const PairState& y) const { return x.key < y.key; }
+    bool operator()(const PairState& x, const PairKey& key) const { return x.key < key; }
+    bool operator()(const PairKey& key, const PairState& y) const { return key < y.key; }
+  };
   enum class Kind { TriggerExit, TriggerEnter, TriggerStay, CollisionExit, CollisionEnter, CollisionStay };
   struct Event {
     Kind kind;
@@ -56,16 +62,21 @@ class PairEvents {
     ContactData contact;
   };
 
-  /// The step's solid contacts, one per pair: the closest point of each manifold.
-  void collectContacts(btCollisionDispatcher& dispatcher, PairMap& now) const;
-  /// Lists the exits, enters and stays of `kept` against `now`, and keeps `now`. A contact may
-  /// be missing for `graceSteps` steps before it ends.
-  void listChanges(PairMap& kept, PairMap& now, int graceSteps, Kind exitKind, Kind enterKind, Kind stayKind);
+  /// The step's solid contacts into now_, one per pair: the closest point of each manifold,
+  /// the deepest manifold of a pair.
+  void collectContacts(btCollisionDispatcher& dispatcher);
+  /// Merges now_ into `kept`, listing their exits, enters and stays. A contact may be missing
+  /// for `graceSteps` steps before it ends.
+  void listChanges(Pairs& kept, int graceSteps, Kind exitKind, Kind enterKind, Kind stayKind);
   void tell(const Event& e);
 
-  PairMap triggers_;            ///< overlapping trigger pairs
-  PairMap contacts_;            ///< touching solid pairs
-  std::vector<Event> events_;   ///< the last step's, in order of delivery
+  Pairs triggers_;             ///< overlapping trigger pairs
+  Pairs contacts_;             ///< touching solid pairs
+  std::vector<Event> events_;  ///< the last step's, in order of delivery
+  // Scratch, kept to spare the allocations.
+  Pairs now_;                  ///< the pairs of this step
+  Pairs merged_;
+  std::vector<std::size_t> entered_;  ///< indices into now_
 };
 
 }  // namespace eng::detail
