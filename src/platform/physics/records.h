@@ -40,16 +40,16 @@ struct ColliderRecord {
   BodyRecord* inCompound = nullptr;      ///< the body whose compound holds this solid
   const Transform* parentSeen = nullptr; ///< the transform's parent when its body was last looked for
   glm::vec3 halfExtents{0.5f};           ///< metres, as built
-  std::unique_ptr<btBoxShape> shape;
+  std::unique_ptr<btBoxShape> shape;          ///< as built; nullptr for a trigger
   std::unique_ptr<btCollisionObject> object;  ///< a static solid stands alone in Bullet's world
   bool objectInWorld = false;                 ///< `object` is in Bullet's world
   BoxGrid<ColliderRecord*>::Cells cells;      ///< a static solid: where the static grid files it
   int childIndex = -1;                        ///< a solid on a body: its index in the compound
   btTransform localToBody = btTransform::getIdentity();  ///< a solid on a body: its pose on it
   Obb box;                                    ///< world box, current after each step
-  glm::vec3 lastPosition{0.f};                ///< last placed pose of a stand-alone collider,
-  glm::quat lastRotation{1.f, 0.f, 0.f, 0.f}; ///< to skip unchanged ones (world space, metres)
-  glm::vec3 lastScale{1.f};
+  glm::vec3 lastPosition{0.f};                ///< where a stand-alone collider was last placed, metres
+  glm::quat lastRotation{1.f, 0.f, 0.f, 0.f}; ///< how it was turned then
+  glm::vec3 lastScale{1.f};                   ///< its world scale then
   std::uint64_t lastStamp = 0;  ///< the transform's pose stamp when last placed
   bool placed = false;          ///< placed at least once since built
 };
@@ -65,12 +65,12 @@ struct BodyRecord {
   bool kinematic = false;         ///< as built
   bool inWorld = false;           ///< in Bullet's world
   bool gravityByAction = false;   ///< an attached action applies gravity itself (vehicles)
-  std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;          ///< built before the first step
+  std::unique_ptr<btCompoundShape> compound;  ///< holds the solids, by child index
   std::vector<ColliderRecord*> solids;    ///< solid colliders attached now
   std::vector<ColliderRecord*> children;  ///< as built into the compound, by child index
-  glm::vec3 writtenPosition{0.f};               ///< the pose last written to the transform (world space):
-  glm::quat writtenRotation{1.f, 0.f, 0.f, 0.f};///< a different transform means code moved the body
+  glm::vec3 writtenPosition{0.f};                 ///< last written to the transform, metres: a different
+  glm::quat writtenRotation{1.f, 0.f, 0.f, 0.f};  ///< pose there means code moved the body
   btVector3 stepLinear{0, 0, 0};   ///< m/s as the step began: what a contact found in the step hit with
   btVector3 stepAngular{0, 0, 0};  ///< rad/s, likewise
   int drivenSteps = 0;   ///< steps in a row that code moved this dynamic body (see Parking)

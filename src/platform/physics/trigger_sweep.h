@@ -1,9 +1,9 @@
 #pragma once
 // Engine layer only: which triggers overlap what, after each step.
 //
-// Needs: every pair (trigger, collider) whose boxes overlap, where at least one side moves
-// with a rigid body (kinematic counts) or both are triggers and one of them moves; never two
-// parts of one body. Sorted by pair key, each pair once, so that events come in a fixed order.
+// Needs: every pair of a trigger and another collider whose boxes overlap, of which at least
+// one side moves with a rigid body (kinematic counts); never two colliders of one body. Sorted
+// by pair key, each pair once, so that events come in a fixed order.
 //
 // Assumption: the city holds thousands of static solids that hardly ever move, a few hundred
 // triggers (stops, waypoints, zones) and up to a few hundred bodies (traffic, walkers, the bus)

@@ -48,11 +48,11 @@ struct WorldImpl {
   ~WorldImpl();
 
   Engine& engine;
-  glm::vec3 gravity;  ///< m/s^2
+  glm::vec3 gravity;  ///< m/s^2, world space
 
-  // Bullet.
+  // Bullet: bodies and static solids only (triggers are the world's own).
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  btCollisionDispatcher dispatcher{&config};  ///< holds the step's contact manifolds
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -62,7 +62,7 @@ struct WorldImpl {
   // Records.
   std::vector<std::unique_ptr<BodyRecord>> bodies;        ///< in order of registration
   std::vector<std::unique_ptr<ColliderRecord>> colliders; ///< in order of registration
-  std::vector<ActionLink> actions;
+  std::vector<ActionLink> actions;                        ///< in order of attaching
   std::vector<std::unique_ptr<btCollisionShape>> retired; ///< shapes a compound may point at until its body is rebuilt
   std::uint64_t steps = 0;                                ///< steps taken
 
@@ -74,9 +74,14 @@ struct WorldImpl {
   Rays rays{world, parking, placement};
 
   // Registration, from the components.
+  /// An enabled collider joins; it is built before the next step.
   ColliderRecord* addCollider(Collider& c);
+  /// A collider switched off leaves at once; the other side of its pairs hears their exits.
   void removeCollider(ColliderRecord& r);
+  /// An enabled body joins; it is built before the next step.
   BodyRecord* addBody(Rigidbody& b);
+  /// A body switched off leaves at once (its colliders are rebuilt without it); it comes back
+  /// at rest.
   void removeBody(BodyRecord& r);
   /// A collider's shape, trigger flag or attachment changed: rebuilt before the next step.
   void markDirty(ColliderRecord& r) {
@@ -93,15 +98,22 @@ struct WorldImpl {
   /// Gravity, damping and the rotation lock of a built body, from its component.
   void applyBodySettings(BodyRecord& r);
 
-  // The step, in order.
+  // The step, in order (see the top of this file).
+  /// Brings the records and the parts' lists up to date with the scene.
   void prepare(const Scene& scene);
+  /// Code's moves go to Bullet, placed colliders follow their transforms, bodies park or wake.
   void pushPoses();
+  /// Bullet's step of exactly `seconds`.
   void step(double seconds);
+  /// The simulated bodies' poses go to their transforms.
   void pullPoses();
+  /// The step's events, listed and then told.
   void gatherAndDeliver();
 
   // Per-step work bound to bodies.
+  /// Binds every attached action whose body is in Bullet's world and not yet bound.
   void bindActions();
+  /// Takes the action out of Bullet's world; it hears bodyRemoved.
   void unbind(ActionLink& link);
 
   /// Closest hit on the segment from `from` to `to` (see Rays::cast).
@@ -115,10 +127,13 @@ struct WorldImpl {
   /// Takes a collider out of Bullet, the grid and its body's compound, and off the lists.
   void retire(ColliderRecord& r);
   void leaveCompound(ColliderRecord& r);
+  /// Drops, quietly, the records whose component vanished without being switched off.
   void dropVanished();
+  /// Finds again the body each collider moves with, after bodies or parents changed.
   void attachColliders(const Scene& scene);
   void rebuildDirty();
   void rebuildCollider(ColliderRecord& r);
+  /// Builds the Bullet body anew from its component and solids, keeping its velocities.
   void rebuildBody(BodyRecord& r);
   /// The compound of a body's solids, in order, each at its pose on the body.
   std::unique_ptr<btCompoundShape> buildCompound(BodyRecord& r) const;
@@ -129,7 +144,9 @@ struct WorldImpl {
   void addToWorld(BodyRecord& r, const btVector3& linear, const btVector3& angular);
   /// Code's move of a body goes to Bullet, and its solids' poses on it to the compound.
   void pushPose(BodyRecord& b);
+  /// The world boxes of a body's solids, where the body stands now.
   void refreshSolidBoxes(BodyRecord& r);
+  /// Colliders came, went, were rebuilt or moved in the hierarchy.
   void listsChanged() {
     placement.markStale();
     triggerSweep.markStale();
