@@ -2,13 +2,26 @@
 // Engine layer only: the pairs that overlap or touch from step to step, and the events their
 // changes make.
 //
-// After each step the world hands over the overlapping trigger pairs and Bullet's contact
-// manifolds. gather() compares them with the pairs kept from the last step and lists the
-// events in one array, in the order physics_world.h states: trigger exits, enters and stays,
-// then collision exits, enters and stays, each group in order of pair key. deliver() reads the
-// array. A callback may switch a collider off: its exits go out at once (endPairsOf) and its
-// pairs leave the maps, so deliver() tells an event only while both sides are alive and, for
-// an enter or stay, while its pair is still kept.
+// Needs: after each step, the events in the order physics_world.h states (trigger exits,
+// enters, stays, then collision exits, enters, stays), each group in order of pair key. A
+// contact that Bullet drops for a few steps (a box scraping along a wall) is not a new one.
+//
+// Assumption: a few hundred pairs, most of them the same from one step to the next.
+//
+// Algorithm (gather):
+//   1. The trigger pairs overlapping now come sorted from TriggerSweep.
+//   2. Merge them with the kept trigger pairs: a kept pair not seen now exits (if its enter was
+//      told), a new one enters, every pair seen now stays.
+//   3. The step's contacts: the closest point of each of Bullet's manifolds that is touching
+//      (or near, for a contact under way), sorted by key, the deepest of a pair kept.
+//   4. Merge them with the kept contacts likewise, but a kept contact may be missing for a
+//      few steps before it exits, unless it can no longer touch at all.
+// deliver() then reads the events. A callback may switch a collider off: its exits go out at
+// once (endPairsOf) and its pairs leave the arrays, so an event is told only while both sides
+// are alive and, for an enter or stay, while its pair is still kept.
+//
+// Data structures: the kept trigger pairs and contacts, each an array sorted by key; the
+// step's events in one array, in order of delivery.
 #include <vector>
 
 #include "platform/physics/records.h"
