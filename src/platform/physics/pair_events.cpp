@@ -115,39 +115,44 @@ void PairEvents::gather(const std::vector<ColliderPair>& overlapping, btCollisio
 void PairEvents::collectContacts(btCollisionDispatcher& dispatcher) {
   now_.clear();
   const int manifolds = dispatcher.getNumManifolds();
-  for (int i = 0; i < manifolds; ++i) {
-    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    int best = -1;
-    btScalar bestDistance = kKeepDistance;
-    for (int j = 0; j < m->getNumContacts(); ++j) {
-      const btScalar d = m->getContactPoint(j).getDistance();
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = j;
-      }
+  for (int i = 0; i < manifolds; ++i) addContact(*dispatcher.getManifoldByIndexInternal(i));
+  keepDeepestOfEachPair();
+}
+
+void PairEvents::addContact(const btPersistentManifold& m) {
+  int best = -1;
+  btScalar bestDistance = kKeepDistance;
+  for (int j = 0; j < m.getNumContacts(); ++j) {
+    const btScalar d = m.getContactPoint(j).getDistance();
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = j;
     }
-    if (best < 0) continue;
-    const btManifoldPoint& pt = m->getContactPoint(best);
-    ColliderRecord* a = colliderOf(m->getBody0(), pt.m_index0);
-    ColliderRecord* b = colliderOf(m->getBody1(), pt.m_index1);
-    if (!a || !b || !a->alive || !b->alive || a->trigger || b->trigger) continue;
-    const PairKey key = a->order < b->order ? keyOf(a, b) : keyOf(b, a);
-    const bool ongoing = std::binary_search(contacts_.begin(), contacts_.end(), key, KeyLess{});
-    if (bestDistance >= kTouchDistance && !ongoing) continue;
-    ContactData d;
-    d.point = toGlm(pt.getPositionWorldOnB());
-    d.normalOnB = toGlm(pt.m_normalWorldOnB);
-    d.velocityOfA = velocityAt(m->getBody0(), pt.getPositionWorldOnB());
-    d.velocityOfB = velocityAt(m->getBody1(), pt.getPositionWorldOnB());
-    d.depth = bestDistance;
-    if (a->order > b->order) {
-      std::swap(a, b);
-      std::swap(d.velocityOfA, d.velocityOfB);
-      d.normalOnB = -d.normalOnB;
-    }
-    now_.push_back({key, a, b, false, 0, d});
   }
-  // One per pair: the first manifold found, unless a later one is deeper.
+  if (best < 0) return;
+  const btManifoldPoint& pt = m.getContactPoint(best);
+  ColliderRecord* a = colliderOf(m.getBody0(), pt.m_index0);
+  ColliderRecord* b = colliderOf(m.getBody1(), pt.m_index1);
+  if (!a || !b || !a->alive || !b->alive || a->trigger || b->trigger) return;
+  const PairKey key = a->order < b->order ? keyOf(a, b) : keyOf(b, a);
+  const bool ongoing = std::binary_search(contacts_.begin(), contacts_.end(), key, KeyLess{});
+  if (bestDistance >= kTouchDistance && !ongoing) return;
+  ContactData d;
+  d.point = toGlm(pt.getPositionWorldOnB());
+  d.normalOnB = toGlm(pt.m_normalWorldOnB);
+  d.velocityOfA = velocityAt(m.getBody0(), pt.getPositionWorldOnB());
+  d.velocityOfB = velocityAt(m.getBody1(), pt.getPositionWorldOnB());
+  d.depth = bestDistance;
+  if (a->order > b->order) {
+    std::swap(a, b);
+    std::swap(d.velocityOfA, d.velocityOfB);
+    d.normalOnB = -d.normalOnB;
+  }
+  now_.push_back({key, a, b, false, 0, d});
+}
+
+void PairEvents::keepDeepestOfEachPair() {
+  // The first manifold found of a pair, unless a later one is deeper.
   std::stable_sort(now_.begin(), now_.end(), KeyLess{});
   std::size_t kept = 0;
   for (std::size_t i = 0; i < now_.size(); ++i) {

@@ -75,9 +75,13 @@ class PairEvents {
     ContactData contact;
   };
 
-  /// The step's solid contacts into now_, one per pair: the closest point of each manifold,
-  /// the deepest manifold of a pair.
+  /// The step's solid contacts into now_, one per pair, sorted by key.
   void collectContacts(btCollisionDispatcher& dispatcher);
+  /// The closest point of a manifold into now_, when it touches (or is near, for a contact
+  /// under way) and both sides are solids.
+  void addContact(const btPersistentManifold& m);
+  /// Sorts now_ and keeps one contact per pair: the deepest, the first found of equals.
+  void keepDeepestOfEachPair();
   /// Merges now_ into `kept`, listing their exits, enters and stays. A contact may be missing
   /// for `graceSteps` steps before it ends.
   void listChanges(Pairs& kept, int graceSteps, Kind exitKind, Kind enterKind, Kind stayKind);
