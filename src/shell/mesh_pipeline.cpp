@@ -59,72 +59,26 @@ void main() {
 }
 )";
 
-GLuint compile(const Gl& gl, GLenum kind, bool gles, const char* body, std::string& error) {
-  const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-  const char* sources[] = {header, body};
-  GLuint shader = gl.CreateShader(kind);
-  gl.ShaderSource(shader, 2, sources, nullptr);
-  gl.CompileShader(shader);
-  GLint ok = 0;
-  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("shader does not compile: ") + log;
-    gl.DeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 }  // namespace
-
-GLuint buildProgram(const Gl& gl, bool gles, const char* vertexBody, const char* fragmentBody, std::string& error) {
-  GLuint vs = compile(gl, GL_VERTEX_SHADER, gles, vertexBody, error);
-  if (!vs) return 0;
-  GLuint fs = compile(gl, GL_FRAGMENT_SHADER, gles, fragmentBody, error);
-  if (!fs) {
-    gl.DeleteShader(vs);
-    return 0;
-  }
-  GLuint program = gl.CreateProgram();
-  gl.AttachShader(program, vs);
-  gl.AttachShader(program, fs);
-  gl.LinkProgram(program);
-  gl.DeleteShader(vs);
-  gl.DeleteShader(fs);
-  GLint ok = 0;
-  gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
-    error = std::string("shader program does not link: ") + log;
-    gl.DeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
 
 MeshPipeline::~MeshPipeline() {
   if (instances_) gl_.DeleteBuffers(1, &instances_);
-  if (program_) gl_.DeleteProgram(program_);
   if (white_) gl_.DeleteTextures(1, &white_);
 }
 
 bool MeshPipeline::init(bool gles, std::string& error) {
-  program_ = buildProgram(gl_, gles, kVertex, kFragment, error);
-  if (!program_) return false;
-  uViewProj_ = gl_.GetUniformLocation(program_, "uViewProj");
-  uColour_ = gl_.GetUniformLocation(program_, "uColour");
-  uTexture_ = gl_.GetUniformLocation(program_, "uTexture");
-  uSunDir_ = gl_.GetUniformLocation(program_, "uSunDir");
-  uSunColour_ = gl_.GetUniformLocation(program_, "uSunColour");
-  uAmbient_ = gl_.GetUniformLocation(program_, "uAmbient");
-  uFogColour_ = gl_.GetUniformLocation(program_, "uFogColour");
-  uFogRange_ = gl_.GetUniformLocation(program_, "uFogRange");
-  uView_ = gl_.GetUniformLocation(program_, "uView");
-  uUnlit_ = gl_.GetUniformLocation(program_, "uUnlit");
-  uUvScale_ = gl_.GetUniformLocation(program_, "uUvScale");
+  if (!program_.build(gles, kVertex, kFragment, error)) return false;
+  uViewProj_ = program_.uniform("uViewProj");
+  uColour_ = program_.uniform("uColour");
+  uTexture_ = program_.uniform("uTexture");
+  uSunDir_ = program_.uniform("uSunDir");
+  uSunColour_ = program_.uniform("uSunColour");
+  uAmbient_ = program_.uniform("uAmbient");
+  uFogColour_ = program_.uniform("uFogColour");
+  uFogRange_ = program_.uniform("uFogRange");
+  uView_ = program_.uniform("uView");
+  uUnlit_ = program_.uniform("uUnlit");
+  uUvScale_ = program_.uniform("uUvScale");
   const std::uint8_t white[4] = {255, 255, 255, 255};
   white_ = uploadTexture(1, 1, white);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -186,8 +140,8 @@ GLuint MeshPipeline::uploadTexture(int width, int height, const std::uint8_t* rg
   return tex;
 }
 
-void MeshPipeline::begin(const glm::mat4& view, const glm::mat4& projection, const Lighting& light) {
-  gl_.UseProgram(program_);
+void MeshPipeline::begin(const glm::mat4& view, const glm::mat4& projection, const eng::FrameLighting& light) {
+  program_.use();
   const glm::mat4 viewProj = projection * view;
   gl_.UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
   gl_.UniformMatrix4fv(uView_, 1, GL_FALSE, glm::value_ptr(view));
@@ -205,10 +159,10 @@ void MeshPipeline::begin(const glm::mat4& view, const glm::mat4& projection, con
 
 void MeshPipeline::draw(const GpuMesh& mesh, const glm::mat4& model, GLuint texture, glm::vec4 colour, bool unlit,
                         glm::vec2 uvScale) {
-  drawInstances(mesh, std::vector<glm::mat4>{model}, texture, colour, unlit, uvScale);
+  drawInstances(mesh, std::span<const glm::mat4>(&model, 1), texture, colour, unlit, uvScale);
 }
 
-void MeshPipeline::drawInstances(const GpuMesh& mesh, const std::vector<glm::mat4>& models, GLuint texture,
+void MeshPipeline::drawInstances(const GpuMesh& mesh, std::span<const glm::mat4> models, GLuint texture,
                                  glm::vec4 colour, bool unlit, glm::vec2 uvScale) {
   if (models.empty()) return;
   const Material material{uvScale, colour, unlit};
@@ -221,7 +175,7 @@ void MeshPipeline::drawInstances(const GpuMesh& mesh, const std::vector<glm::mat
   sent_ = material;
   gl_.BindTexture(GL_TEXTURE_2D, texture ? texture : white_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, instances_);
-  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(),
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size_bytes()), models.data(),
                  GL_STREAM_DRAW);
   gl_.BindVertexArray(mesh.vao);
   gl_.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,

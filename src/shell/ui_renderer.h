@@ -7,13 +7,14 @@
 #include <string>
 
 #include "shell/gl_api.h"
+#include "shell/gl_program.h"
 #include "shell/ui_draw_batch.h"
 
 namespace shell {
 
 class UiRenderer {
  public:
-  explicit UiRenderer(const Gl& gl) : gl_(gl) {}
+  explicit UiRenderer(const Gl& gl) : gl_(gl), textured_(gl), plain_(gl) {}
   ~UiRenderer();
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
@@ -29,7 +30,8 @@ class UiRenderer {
 
  private:
   const Gl& gl_;
-  GLuint textured_ = 0, plain_ = 0;  // programs: colour times texture; colour alone
+  GlProgram textured_;  // colour times texture
+  GlProgram plain_;     // colour alone
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, fontTexture_ = 0;
   GLint texturedProjection_ = -1, plainProjection_ = -1;
   ImTextureID atlas_ = nullptr;
