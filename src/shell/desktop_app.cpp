@@ -16,6 +16,7 @@
 #include "platform/app/frame_stats.h"
 #include "platform/audio/audio_system.h"
 #include "platform/input/input.h"
+#include "platform/render/render_assets.h"
 #include "platform/render/screen.h"
 #include "platform/scene/engine.h"
 #include "shell/audio_device.h"
@@ -233,15 +234,20 @@ bool DesktopSession::frame() {
   if (options_.beforeFrame) options_.beforeFrame(engine_);
   // A fixed frame count (screenshots, tests) runs at a fixed frame time, so it is reproducible.
   const double frameSeconds = options_.frames ? 1.0 / 60.0 : std::min(realSeconds, 1.0 / 3.0);
+  const auto ticked = Clock::now();
   engine_.tick(frameSeconds);
   p.ranSeconds += frameSeconds;
 
+  const auto drawn = Clock::now();
+  if (const auto* assets = engine_.findService<eng::RenderAssets>()) p.renderer->uploadAhead(*assets);
   p.renderer->render(engine_.scene(), width, height);
+  const auto painted = Clock::now();
   p.painter.newFrame();
   p.painter.paint(engine_, *p.renderer, width, height);
   if (p.showStats) p.stats.draw(p.renderer->drawCallsLastFrame(), p.painter.drawCallsLastFrame(), p.renderer->culledLastFrame());
   if (!app.notice().empty() && p.ranSeconds < kNoticeSeconds) drawNotice(app.notice(), width);
   p.painter.render();
+  const auto presented = Clock::now();
 
   ++p.frame;
   auto* input = engine_.findService<eng::Input>();
@@ -264,7 +270,16 @@ bool DesktopSession::frame() {
   p.stats.add(static_cast<float>(workMs));
   if (options_.frameTimes) options_.frameTimes->add(sceneName, workMs);
   const double gameTime = engine_.time().time();
-  if (p.frameTimes.is_open()) p.frameTimes << sceneName << ',' << workMs << ',' << gameTime << '\n';
+  if (p.frameTimes.is_open()) {
+    // Then where the frame went: input and the player, the engine's tick, the scene's draw
+    // list and GL calls, the UI, and the swap (waiting for the frame before).
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+      return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    p.frameTimes << sceneName << ',' << workMs << ',' << gameTime << ',' << ms(now, ticked) << ',' << ms(ticked, drawn)
+                 << ',' << ms(drawn, painted) << ',' << ms(painted, presented) << ',' << ms(presented, Clock::now())
+                 << '\n';
+  }
 #ifdef __EMSCRIPTEN__
   p.page.frameDrawn(sceneName, workMs, gameTime);
 #endif

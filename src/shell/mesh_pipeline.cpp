@@ -4,6 +4,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/render/mip_chain.h"
+
 namespace shell {
 
 namespace {
@@ -80,8 +82,7 @@ bool MeshPipeline::init(bool gles, std::string& error) {
   uUnlit_ = program_.uniform("uUnlit");
   uUvScale_ = program_.uniform("uUvScale");
   const std::uint8_t white[4] = {255, 255, 255, 255};
-  white_ = uploadTexture(1, 1, white);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  white_ = uploadTexture(1, 1, white, 0, false);
   gl_.GenBuffers(1, &instances_);
   return true;
 }
@@ -124,7 +125,7 @@ void MeshPipeline::release(GpuMesh& mesh) const {
   mesh = GpuMesh{};
 }
 
-GLuint MeshPipeline::uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing) const {
+GLuint MeshPipeline::uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing, bool mipmaps) const {
   GLuint tex = existing;
   if (!tex) gl_.GenTextures(1, &tex);
   gl_.BindTexture(GL_TEXTURE_2D, tex);
@@ -132,11 +133,25 @@ GLuint MeshPipeline::uploadTexture(int width, int height, const std::uint8_t* rg
   gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   // Bilinear in the nearest mip level: a software sampler does half the fetches of trilinear,
   // and the step between levels hides in these small, grainy textures.
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  gl_.GenerateMipmap(GL_TEXTURE_2D);
+  if (!mipmaps) {
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    return tex;
+  }
+  // The levels are made here, not by glGenerateMipmap: see mip_chain.h.
+  eng::MipLevel level{width, height, {}};
+  const std::uint8_t* above = rgba;
+  GLint index = 0;
+  while (level.width > 1 || level.height > 1) {
+    level = eng::halfLevel(above, level.width, level.height);
+    gl_.TexImage2D(GL_TEXTURE_2D, ++index, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   level.rgba.data());
+    above = level.rgba.data();
+  }
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, index);
   return tex;
 }
 

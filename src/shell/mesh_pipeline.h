@@ -39,8 +39,9 @@ class MeshPipeline {
 
   GpuMesh upload(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices) const;
   void release(GpuMesh& mesh) const;
-  /// RGBA8, bottom row first (GL order, as eng::Texture keeps its pixels).
-  GLuint uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing = 0) const;
+  /// RGBA8, bottom row first (GL order, as eng::Texture keeps its pixels); with `mipmaps`,
+  /// every smaller level too, sampled bilinear from the nearest one.
+  GLuint uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing = 0, bool mipmaps = true) const;
   /// A 1x1 white texture for untextured materials.
   GLuint whiteTexture() const { return white_; }
 

@@ -1,6 +1,7 @@
 #include "shell/scene_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -49,11 +50,9 @@ glm::vec4 toVec(const eng::Color& c) { return {c.r, c.g, c.b, c.a}; }
 SceneRenderer::~SceneRenderer() {
   for (auto& [id, m] : meshCache_) meshes_.release(m.gpu);
   for (auto& [id, t] : textureCache_) gl_.DeleteTextures(1, &t.id);
-  for (auto& [id, t] : targetCache_) {
-    gl_.DeleteFramebuffers(1, &t.framebuffer);
-    gl_.DeleteTextures(1, &t.colour);
-    gl_.DeleteRenderbuffers(1, &t.depth);
-  }
+  for (auto& [id, t] : targetCache_) releaseTarget(t);
+  if (warmTarget_.framebuffer) releaseTarget(warmTarget_);
+  meshes_.release(warmMesh_);
   if (skyVao_) gl_.DeleteVertexArrays(1, &skyVao_);
 }
 
@@ -66,6 +65,11 @@ bool SceneRenderer::init(bool gles, std::string& error) {
   skyGround_ = sky_.uniform("uGround");
   skyTint_ = sky_.uniform("uTint");
   gl_.GenVertexArrays(1, &skyVao_);
+  const std::vector<Vertex> corner = {{{-1.f, -1.f, 0.f}, {0, 0, 1}, {0, 0}},
+                                      {{1.f, -1.f, 0.f}, {0, 0, 1}, {1, 0}},
+                                      {{-1.f, 1.f, 0.f}, {0, 0, 1}, {0, 1}}};
+  warmMesh_ = meshes_.upload(corner, {0, 1, 2});
+  warmTarget_ = makeTarget(4, 4);
   return true;
 }
 
@@ -98,13 +102,12 @@ void SceneRenderer::releaseDeadMeshes() {
 GLuint SceneRenderer::texture(const eng::Texture& t) {
   CachedTexture& cached = textureCache_[t.id()];
   if (cached.version != t.version()) {
-    // Texture rows run bottom-up, as GL expects.
-    cached.id = meshes_.uploadTexture(t.width(), t.height(), reinterpret_cast<const std::uint8_t*>(t.pixels().data()),
-                                      cached.id);
     // Point textures (the paint palette: one colour per face) need no mip level: sampled
     // nearest both ways, a software sampler skips working out a level at every pixel.
     const bool point = t.filter() == eng::FilterMode::Point;
-    if (point) gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    // Texture rows run bottom-up, as GL expects.
+    cached.id = meshes_.uploadTexture(t.width(), t.height(), reinterpret_cast<const std::uint8_t*>(t.pixels().data()),
+                                      cached.id, !point);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = t.wrap() == eng::WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -117,23 +120,76 @@ GLuint SceneRenderer::texture(const eng::Texture& t) {
 const SceneRenderer::CachedTarget& SceneRenderer::target(const eng::RenderTarget& t) {
   auto it = targetCache_.find(t.id());
   if (it != targetCache_.end()) return it->second;
+  return targetCache_.emplace(t.id(), makeTarget(t.width(), t.height())).first->second;
+}
+
+SceneRenderer::CachedTarget SceneRenderer::makeTarget(int width, int height) {
   CachedTarget c;
   gl_.GenTextures(1, &c.colour);
   gl_.BindTexture(GL_TEXTURE_2D, c.colour);
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   gl_.GenRenderbuffers(1, &c.depth);
   gl_.BindRenderbuffer(GL_RENDERBUFFER, c.depth);
-  gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width(), t.height());
+  gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
   gl_.GenFramebuffers(1, &c.framebuffer);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, c.framebuffer);
   gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.colour, 0);
   gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, c.depth);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  return targetCache_.emplace(t.id(), c).first->second;
+  return c;
+}
+
+void SceneRenderer::releaseTarget(CachedTarget& t) {
+  gl_.DeleteFramebuffers(1, &t.framebuffer);
+  gl_.DeleteTextures(1, &t.colour);
+  gl_.DeleteRenderbuffers(1, &t.depth);
+}
+
+void SceneRenderer::uploadAhead(const eng::RenderAssets& assets) {
+  // Half a frame's worth at most: what is left waits for the next one.
+  constexpr auto kBudget = std::chrono::milliseconds(8);
+  const auto start = std::chrono::steady_clock::now();
+  for (const auto& [name, t] : assets.textures()) {
+    if (!t) continue;
+    const auto known = textureCache_.find(t->id());
+    if (known != textureCache_.end() && known->second.version == t->version()) continue;
+    warmUp(texture(*t));
+    if (std::chrono::steady_clock::now() - start > kBudget) break;
+  }
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::warmUp(GLuint tex) {
+  // A software renderer compiles a shader for each mix of raster state, texture kind and
+  // framebuffer format the first time a draw needs it: tenths of a second, on the frame a scene
+  // first shows. Here each texture is drawn once in every pass's state, into the window and
+  // into a render target, on one pixel that the frame's clear wipes.
+  const eng::FrameLighting light;
+  const glm::mat4 identity(1.f);
+  gl_.Enable(GL_SCISSOR_TEST);
+  gl_.Scissor(0, 0, 1, 1);
+  gl_.Disable(GL_CULL_FACE);
+  for (const GLuint framebuffer : {GLuint{0}, warmTarget_.framebuffer}) {
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl_.Viewport(0, 0, 1, 1);
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(GL_LEQUAL);
+    meshes_.begin(identity, identity, light);
+    meshes_.draw(warmMesh_, identity, tex, glm::vec4(1.f), false);
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.DepthMask(GL_FALSE);
+    meshes_.draw(warmMesh_, identity, tex, glm::vec4(1.f), true);
+    gl_.Disable(GL_DEPTH_TEST);
+    meshes_.draw(warmMesh_, identity, tex, glm::vec4(1.f), true);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Disable(GL_BLEND);
+  }
+  gl_.Disable(GL_SCISSOR_TEST);
 }
 
 GLuint SceneRenderer::spriteTexture(const eng::RenderAssets& assets, const std::string& name) {

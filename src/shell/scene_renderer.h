@@ -35,6 +35,9 @@ class SceneRenderer {
   /// Draws every camera of `scene`; the window is `width` x `height` pixels.
   void render(eng::Scene& scene, int width, int height);
 
+  /// Uploads every named texture not on the GPU yet (the game's art is made while the title
+  /// card shows): a scene's first frame then finds them there.
+  void uploadAhead(const eng::RenderAssets& assets);
   /// GL texture of a named sprite (a texture or a render target of the render assets), 0 if none.
   GLuint spriteTexture(const eng::RenderAssets& assets, const std::string& name);
   GLuint texture(const eng::Texture& texture);
@@ -64,6 +67,9 @@ class SceneRenderer {
     GLuint depth = 0;
   };
   const CachedTarget& target(const eng::RenderTarget& target);
+  CachedTarget makeTarget(int width, int height);
+  void releaseTarget(CachedTarget& target);
+  void warmUp(GLuint texture);
   void submit(const eng::CameraDrawList& list, bool toScreen);
   void drawBlended(const eng::CameraDrawList& list, const std::vector<eng::DrawItem>& items);
   void drawSky(const eng::CameraDrawList& list);
@@ -73,6 +79,8 @@ class SceneRenderer {
   GlProgram sky_;
   GLint skyInverse_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skyTint_ = -1;
   GLuint skyVao_ = 0;
+  GpuMesh warmMesh_;          // one triangle over the corner pixel
+  CachedTarget warmTarget_;   // a render target's formats, for warming up its shaders
   std::unordered_map<std::uint64_t, CachedMesh> meshCache_;
   std::unordered_map<std::uint64_t, CachedTexture> textureCache_;
   eng::DrawListBuilder lists_;
