@@ -5,6 +5,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/render/mip_chain.h"
+#include "shell/overdraw.h"
 
 namespace shell {
 
@@ -63,6 +64,12 @@ void main() {
 
 }  // namespace
 
+MeshPipeline::Uniforms MeshPipeline::Uniforms::of(const GlProgram& p) {
+  return {p.uniform("uViewProj"), p.uniform("uColour"),   p.uniform("uTexture"),  p.uniform("uSunDir"),
+          p.uniform("uSunColour"), p.uniform("uAmbient"), p.uniform("uFogColour"), p.uniform("uFogRange"),
+          p.uniform("uView"),      p.uniform("uUnlit"),   p.uniform("uUvScale")};
+}
+
 MeshPipeline::~MeshPipeline() {
   if (instances_) gl_.DeleteBuffers(1, &instances_);
   if (white_) gl_.DeleteTextures(1, &white_);
@@ -70,17 +77,9 @@ MeshPipeline::~MeshPipeline() {
 
 bool MeshPipeline::init(bool gles, std::string& error) {
   if (!program_.build(gles, kVertex, kFragment, error)) return false;
-  uViewProj_ = program_.uniform("uViewProj");
-  uColour_ = program_.uniform("uColour");
-  uTexture_ = program_.uniform("uTexture");
-  uSunDir_ = program_.uniform("uSunDir");
-  uSunColour_ = program_.uniform("uSunColour");
-  uAmbient_ = program_.uniform("uAmbient");
-  uFogColour_ = program_.uniform("uFogColour");
-  uFogRange_ = program_.uniform("uFogRange");
-  uView_ = program_.uniform("uView");
-  uUnlit_ = program_.uniform("uUnlit");
-  uUvScale_ = program_.uniform("uUvScale");
+  if (!counting_.build(gles, kVertex, kCountSceneLayerFragment, error)) return false;
+  shaded_ = Uniforms::of(program_);
+  counted_ = Uniforms::of(counting_);
   const std::uint8_t white[4] = {255, 255, 255, 255};
   white_ = uploadTexture(1, 1, white, 0, false);
   gl_.GenBuffers(1, &instances_);
@@ -156,18 +155,19 @@ GLuint MeshPipeline::uploadTexture(int width, int height, const std::uint8_t* rg
 }
 
 void MeshPipeline::begin(const glm::mat4& view, const glm::mat4& projection, const eng::FrameLighting& light) {
-  program_.use();
+  (countLayers_ ? counting_ : program_).use();
+  u_ = countLayers_ ? counted_ : shaded_;
   const glm::mat4 viewProj = projection * view;
-  gl_.UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-  gl_.UniformMatrix4fv(uView_, 1, GL_FALSE, glm::value_ptr(view));
+  gl_.UniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  gl_.UniformMatrix4fv(u_.view, 1, GL_FALSE, glm::value_ptr(view));
   const glm::vec3 sun = glm::normalize(light.sunDirection);
-  gl_.Uniform3fv(uSunDir_, 1, glm::value_ptr(sun));
-  gl_.Uniform3fv(uSunColour_, 1, glm::value_ptr(light.sunColour));
-  gl_.Uniform3fv(uAmbient_, 1, glm::value_ptr(light.ambient));
-  gl_.Uniform3fv(uFogColour_, 1, glm::value_ptr(light.fogColour));
+  gl_.Uniform3fv(u_.sunDir, 1, glm::value_ptr(sun));
+  gl_.Uniform3fv(u_.sunColour, 1, glm::value_ptr(light.sunColour));
+  gl_.Uniform3fv(u_.ambient, 1, glm::value_ptr(light.ambient));
+  gl_.Uniform3fv(u_.fogColour, 1, glm::value_ptr(light.fogColour));
   const glm::vec3 fog(light.fogStart, 1.f / std::max(light.fogEnd - light.fogStart, 1.f), 0.f);
-  gl_.Uniform3fv(uFogRange_, 1, glm::value_ptr(fog));
-  gl_.Uniform1i(uTexture_, 0);
+  gl_.Uniform3fv(u_.fogRange, 1, glm::value_ptr(fog));
+  gl_.Uniform1i(u_.texture, 0);
   gl_.ActiveTexture(GL_TEXTURE0);
   sent_.reset();
 }
@@ -183,10 +183,10 @@ void MeshPipeline::drawInstances(const GpuMesh& mesh, std::span<const glm::mat4>
   const Material material{uvScale, colour, unlit};
   if (!sent_ || sent_->uvScale != material.uvScale) {
     const glm::vec3 scale(uvScale, 0.f);
-    gl_.Uniform3fv(uUvScale_, 1, glm::value_ptr(scale));
+    gl_.Uniform3fv(u_.uvScale, 1, glm::value_ptr(scale));
   }
-  if (!sent_ || sent_->colour != material.colour) gl_.Uniform4fv(uColour_, 1, glm::value_ptr(colour));
-  if (!sent_ || sent_->unlit != material.unlit) gl_.Uniform1i(uUnlit_, unlit ? 1 : 0);
+  if (!sent_ || sent_->colour != material.colour) gl_.Uniform4fv(u_.colour, 1, glm::value_ptr(colour));
+  if (!sent_ || sent_->unlit != material.unlit) gl_.Uniform1i(u_.unlit, unlit ? 1 : 0);
   sent_ = material;
   gl_.BindTexture(GL_TEXTURE_2D, texture ? texture : white_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, instances_);

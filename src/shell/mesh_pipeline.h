@@ -30,7 +30,7 @@ struct GpuMesh {
 
 class MeshPipeline {
  public:
-  explicit MeshPipeline(const Gl& gl) : gl_(gl), program_(gl) {}
+  explicit MeshPipeline(const Gl& gl) : gl_(gl), program_(gl), counting_(gl) {}
   ~MeshPipeline();
   MeshPipeline(const MeshPipeline&) = delete;
   MeshPipeline& operator=(const MeshPipeline&) = delete;
@@ -45,6 +45,9 @@ class MeshPipeline {
   /// A 1x1 white texture for untextured materials.
   GLuint whiteTexture() const { return white_; }
 
+  /// From the next begin(): every fragment adds one layer's step to red instead of being
+  /// shaded (the overdraw view; blend additively to count).
+  void setCountingLayers(bool on) { countLayers_ = on; }
   void begin(const glm::mat4& view, const glm::mat4& projection, const eng::FrameLighting& light);
   /// `unlit` draws the colour and texture as they are (sky, map icons).
   void draw(const GpuMesh& mesh, const glm::mat4& model, GLuint texture, glm::vec4 colour, bool unlit = false,
@@ -57,8 +60,14 @@ class MeshPipeline {
  private:
   const Gl& gl_;
   GlProgram program_;
-  GLint uViewProj_ = -1, uColour_ = -1, uTexture_ = -1, uSunDir_ = -1, uSunColour_ = -1,
-        uAmbient_ = -1, uFogColour_ = -1, uFogRange_ = -1, uView_ = -1, uUnlit_ = -1, uUvScale_ = -1;
+  GlProgram counting_;  // the same vertices, each fragment one layer (the overdraw view)
+  struct Uniforms {
+    GLint viewProj = -1, colour = -1, texture = -1, sunDir = -1, sunColour = -1, ambient = -1, fogColour = -1,
+          fogRange = -1, view = -1, unlit = -1, uvScale = -1;
+    static Uniforms of(const GlProgram& program);
+  };
+  Uniforms shaded_, counted_, u_;
+  bool countLayers_ = false;
   GLuint white_ = 0;
   GLuint instances_ = 0;  // per-instance model matrices, shared by every mesh
   // The material uniforms last sent since begin(): a browser's GPU process pays for each call,

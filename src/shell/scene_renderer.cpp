@@ -8,6 +8,7 @@
 
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/screen.h"
+#include "shell/overdraw.h"
 
 namespace shell {
 
@@ -64,6 +65,8 @@ bool SceneRenderer::init(bool gles, std::string& error) {
   skyHorizon_ = sky_.uniform("uHorizon");
   skyGround_ = sky_.uniform("uGround");
   skyTint_ = sky_.uniform("uTint");
+  if (!skyCount_.build(gles, kSkyVertex, kCountSceneLayerFragment, error)) return false;
+  skyCountInverse_ = skyCount_.uniform("uInverseViewProj");
   gl_.GenVertexArrays(1, &skyVao_);
   const std::vector<Vertex> corner = {{{-1.f, -1.f, 0.f}, {0, 0, 1}, {0, 0}},
                                       {{1.f, -1.f, 0.f}, {0, 0, 1}, {1, 0}},
@@ -239,7 +242,11 @@ void SceneRenderer::submit(const eng::CameraDrawList& list, bool toScreen) {
   gl_.Viewport(vp.x, vp.y, vp.width, vp.height);
   gl_.Enable(GL_SCISSOR_TEST);
   gl_.Scissor(vp.x, vp.y, vp.width, vp.height);
-  gl_.ClearColor(list.background.r, list.background.g, list.background.b, 1.f);
+  if (countLayers_) {
+    gl_.ClearColor(0.f, 0.f, 0.f, 1.f);
+  } else {
+    gl_.ClearColor(list.background.r, list.background.g, list.background.b, 1.f);
+  }
   gl_.Clear(list.clearColour ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LEQUAL);
@@ -247,6 +254,11 @@ void SceneRenderer::submit(const eng::CameraDrawList& list, bool toScreen) {
   gl_.CullFace(GL_BACK);
   // The camera's view mirrors Z, so the builders' counter-clockwise faces arrive clockwise.
   gl_.FrontFace(GL_CW);
+  // Counting layers, every fragment adds to its pixel.
+  if (countLayers_) {
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFunc(GL_ONE, GL_ONE);
+  }
   meshes_.begin(list.view, list.projection, list.lighting);
   std::size_t sent = 0;
   for (const eng::DrawItem& item : list.opaque) {
@@ -260,6 +272,7 @@ void SceneRenderer::submit(const eng::CameraDrawList& list, bool toScreen) {
     ++drawCalls_;
   }
   if (list.sky) drawSky(list);
+  gl_.Disable(GL_BLEND);
   drawBlended(list, list.transparent);
   // Overlays show through whatever stands on them (the bus over its parking box).
   gl_.Disable(GL_DEPTH_TEST);
@@ -271,7 +284,11 @@ void SceneRenderer::submit(const eng::CameraDrawList& list, bool toScreen) {
 void SceneRenderer::drawBlended(const eng::CameraDrawList& list, const std::vector<eng::DrawItem>& items) {
   if (items.empty()) return;
   gl_.Enable(GL_BLEND);
-  gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (countLayers_) {
+    gl_.BlendFunc(GL_ONE, GL_ONE);
+  } else {
+    gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
   gl_.DepthMask(GL_FALSE);
   meshes_.begin(list.view, list.projection, list.lighting);
   for (const eng::DrawItem& item : items) {
@@ -290,9 +307,14 @@ void SceneRenderer::drawSky(const eng::CameraDrawList& list) {
   // At the far plane behind everything drawn: depth-tested, never written.
   gl_.DepthMask(GL_FALSE);
   gl_.Disable(GL_CULL_FACE);
-  sky_.use();
   const glm::mat4 inverse = glm::inverse(list.projection * list.view);
-  gl_.UniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
+  if (countLayers_) {
+    skyCount_.use();
+    gl_.UniformMatrix4fv(skyCountInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
+  } else {
+    sky_.use();
+    gl_.UniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
+  }
   const glm::vec4 top = toVec(sky.sky().top), horizon = toVec(sky.sky().horizon), ground = toVec(sky.sky().ground),
                   tint = toVec(sky.color());
   gl_.Uniform4fv(skyTop_, 1, glm::value_ptr(top));

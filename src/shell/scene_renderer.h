@@ -26,12 +26,17 @@ namespace shell {
 
 class SceneRenderer {
  public:
-  explicit SceneRenderer(const Gl& gl) : gl_(gl), meshes_(gl), sky_(gl) {}
+  explicit SceneRenderer(const Gl& gl) : gl_(gl), meshes_(gl), sky_(gl), skyCount_(gl) {}
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   bool init(bool gles, std::string& error);
+  /// The overdraw view: each fragment counts one layer (see overdraw.h) instead of being shaded.
+  void setCountingLayers(bool on) {
+    countLayers_ = on;
+    meshes_.setCountingLayers(on);
+  }
   /// Draws every camera of `scene`; the window is `width` x `height` pixels.
   void render(eng::Scene& scene, int width, int height);
 
@@ -77,6 +82,9 @@ class SceneRenderer {
   const Gl& gl_;
   MeshPipeline meshes_;
   GlProgram sky_;
+  GlProgram skyCount_;  // the sky's pixels as one layer, for the overdraw view
+  GLint skyCountInverse_ = -1;
+  bool countLayers_ = false;
   GLint skyInverse_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skyTint_ = -1;
   GLuint skyVao_ = 0;
   GpuMesh warmMesh_;          // one triangle over the corner pixel

@@ -5,6 +5,8 @@
 
 #include <imgui.h>
 
+#include "shell/overdraw.h"
+
 
 namespace shell {
 
@@ -53,8 +55,10 @@ UiRenderer::~UiRenderer() {
 bool UiRenderer::init(bool gles, ImFontAtlas& fonts, std::string& error) {
   if (!textured_.build(gles, kVertex, kTexturedFragment, error)) return false;
   if (!plain_.build(gles, kVertex, kPlainFragment, error)) return false;
+  if (!counting_.build(gles, kVertex, kCountUiLayerFragment, error)) return false;
   texturedProjection_ = textured_.uniform("uProjection");
   plainProjection_ = plain_.uniform("uProjection");
+  countingProjection_ = counting_.uniform("uProjection");
   textured_.use();
   gl_.Uniform1i(textured_.uniform("uTexture"), 0);
 
@@ -108,10 +112,18 @@ void UiRenderer::render(const ImDrawData& data) {
   const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
   const float projection[16] = {2.f / (r - l),     0.f, 0.f, 0.f, 0.f, 2.f / (t - b), 0.f, 0.f, 0.f, 0.f, -1.f, 0.f,
                                 (r + l) / (l - r), (t + b) / (b - t), 0.f, 1.f};
-  plain_.use();
-  gl_.UniformMatrix4fv(plainProjection_, 1, GL_FALSE, projection);
-  textured_.use();
-  gl_.UniformMatrix4fv(texturedProjection_, 1, GL_FALSE, projection);
+  if (countLayers_) {
+    // Every quad counts, the see-through parts of a glyph or an icon too: they are filled all
+    // the same.
+    gl_.BlendFunc(GL_ONE, GL_ONE);
+    counting_.use();
+    gl_.UniformMatrix4fv(countingProjection_, 1, GL_FALSE, projection);
+  } else {
+    plain_.use();
+    gl_.UniformMatrix4fv(plainProjection_, 1, GL_FALSE, projection);
+    textured_.use();
+    gl_.UniformMatrix4fv(texturedProjection_, 1, GL_FALSE, projection);
+  }
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindVertexArray(vao_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -128,8 +140,8 @@ void UiRenderer::render(const ImDrawData& data) {
   bool anyBound = false;
   for (const UiDraw& d : batch_.draws) {
     if (!last || !(last->scissor == d.scissor)) gl_.Scissor(d.scissor.x, d.scissor.y, d.scissor.width, d.scissor.height);
-    const bool wantTexture = d.fill == UiFill::Textured, wantBlend = d.fill != UiFill::PlainOpaque;
-    if (wantTexture != textured) (wantTexture ? textured_ : plain_).use();
+    const bool wantTexture = d.fill == UiFill::Textured, wantBlend = countLayers_ || d.fill != UiFill::PlainOpaque;
+    if (wantTexture != textured && !countLayers_) (wantTexture ? textured_ : plain_).use();
     textured = wantTexture;
     if (wantBlend != blending) wantBlend ? gl_.Enable(GL_BLEND) : gl_.Disable(GL_BLEND);
     blending = wantBlend;

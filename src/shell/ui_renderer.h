@@ -14,7 +14,7 @@ namespace shell {
 
 class UiRenderer {
  public:
-  explicit UiRenderer(const Gl& gl) : gl_(gl), textured_(gl), plain_(gl) {}
+  explicit UiRenderer(const Gl& gl) : gl_(gl), textured_(gl), plain_(gl), counting_(gl) {}
   ~UiRenderer();
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
@@ -25,6 +25,8 @@ class UiRenderer {
   /// Draws `data` over the bound framebuffer, then leaves blending and the scissor test off
   /// and no vertex array bound: the state the scene renderer starts from.
   void render(const ImDrawData& data);
+  /// The overdraw view: each fragment counts one layer (see overdraw.h) instead of its colour.
+  void setCountingLayers(bool on) { countLayers_ = on; }
   /// Draws issued by the last render().
   std::size_t drawCallsLastFrame() const { return batch_.draws.size(); }
 
@@ -32,8 +34,10 @@ class UiRenderer {
   const Gl& gl_;
   GlProgram textured_;  // colour times texture
   GlProgram plain_;     // colour alone
+  GlProgram counting_;  // one layer a fragment, for the overdraw view
+  bool countLayers_ = false;
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, fontTexture_ = 0;
-  GLint texturedProjection_ = -1, plainProjection_ = -1;
+  GLint texturedProjection_ = -1, plainProjection_ = -1, countingProjection_ = -1;
   ImTextureID atlas_ = nullptr;
   ImVec2 whiteUv_;
   UiDrawBatch batch_;
