@@ -42,7 +42,8 @@ class FrameStats {
     next_ = (next_ + 1) % times_.size();
     count_ = std::min(count_ + 1, times_.size());
   }
-  void draw(std::size_t drawCalls, std::size_t uiDrawCalls, std::size_t culled, const OverdrawLayers* layers) const {
+  void draw(std::size_t drawCalls, std::size_t uiDrawCalls, std::size_t culled, std::size_t triangles,
+            const OverdrawLayers* layers) const {
     if (count_ == 0) return;
     float sum = 0.f;
     for (std::size_t i = 0; i < count_; ++i) sum += times_[i];
@@ -58,6 +59,7 @@ class FrameStats {
     ImGui::SetWindowFontScale(0.45f);
     ImGui::Text("%.0f fps  %.2f ms", mean > 0.f ? 1000.f / mean : 0.f, mean);
     ImGui::Text("%zu draws + %zu UI, %zu out of view", drawCalls, uiDrawCalls, culled);
+    ImGui::Text("%zu k triangles", triangles / 1000);
     if (layers) ImGui::Text("%.2f layers a pixel: %.2f scene, %.2f UI", layers->scene + layers->ui, layers->scene, layers->ui);
     ImGui::PlotLines("##frames", times_.data(), static_cast<int>(times_.size()), static_cast<int>(next_), nullptr, 0.f,
                      40.f, ImVec2(240, 60));
@@ -254,7 +256,7 @@ bool DesktopSession::frame() {
   p.painter.paint(engine_, *p.renderer, width, height);
   if (p.showStats) {
     p.stats.draw(p.renderer->drawCallsLastFrame(), p.painter.drawCallsLastFrame(), p.renderer->culledLastFrame(),
-                 p.overdraw ? &p.layers : nullptr);
+                 p.renderer->trianglesLastFrame(), p.overdraw ? &p.layers : nullptr);
   }
   if (!app.notice().empty() && p.ranSeconds < kNoticeSeconds) drawNotice(app.notice(), width);
   p.painter.render();

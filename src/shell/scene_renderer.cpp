@@ -160,7 +160,15 @@ void SceneRenderer::uploadAhead(const eng::RenderAssets& assets) {
     if (!t) continue;
     const auto known = textureCache_.find(t->id());
     if (known != textureCache_.end() && known->second.version == t->version()) continue;
-    warmUp(texture(*t));
+    const GLuint id = texture(*t);
+    // The compiled shaders differ by the kind of texture, not by the texture: one of each kind.
+    const auto pot = [](int n) { return (n & (n - 1)) == 0; };
+    const unsigned kind = (t->filter() == eng::FilterMode::Point ? 1u : 0u) | (t->wrap() == eng::WrapMode::Clamp ? 2u : 0u) |
+                          (pot(t->width()) ? 4u : 0u) | (pot(t->height()) ? 8u : 0u);
+    if (!(warmedKinds_ & (1u << kind))) {
+      warmedKinds_ |= 1u << kind;
+      warmUp(id);
+    }
     if (std::chrono::steady_clock::now() - start > kBudget) break;
   }
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -210,13 +218,21 @@ void SceneRenderer::render(eng::Scene& scene, int width, int height) {
   }
   drawCalls_ = 0;
   culled_ = 0;
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl_.Viewport(0, 0, width, height);
-  gl_.ClearColor(0.f, 0.f, 0.f, 1.f);
-  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  triangles_ = 0;
   // Cameras with render targets first, so the screen cameras' UI can show their pictures.
   std::vector<eng::Camera*> cameras = eng::camerasInDrawOrder(scene);
   std::stable_partition(cameras.begin(), cameras.end(), [](const eng::Camera* c) { return c->targetTexture() != nullptr; });
+  // The window is cleared here only where no camera fills it: a fill-bound renderer pays for
+  // every cleared pixel, and the first screen camera clears its own viewport anyway.
+  const auto firstOnScreen = std::find_if(cameras.begin(), cameras.end(), [](const eng::Camera* c) { return !c->targetTexture(); });
+  const bool filled = firstOnScreen != cameras.end() && (*firstOnScreen)->clearFlags() != eng::ClearFlags::DepthOnly &&
+                      (*firstOnScreen)->viewport() == eng::Rect{0.f, 0.f, 1.f, 1.f};
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl_.Viewport(0, 0, width, height);
+  if (!filled) {
+    gl_.ClearColor(0.f, 0.f, 0.f, 1.f);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   if (cameraLists_.size() < cameras.size()) cameraLists_.resize(cameras.size());
   for (std::size_t i = 0; i < cameras.size(); ++i) {
     const eng::Camera& camera = *cameras[i];
@@ -247,7 +263,10 @@ void SceneRenderer::submit(const eng::CameraDrawList& list, bool toScreen) {
   } else {
     gl_.ClearColor(list.background.r, list.background.g, list.background.b, 1.f);
   }
-  gl_.Clear(list.clearColour ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+  // The sky fills every pixel nothing nearer covers: the colour needs no clear under it (but
+  // the overdraw view counts from zero).
+  const bool clearColour = list.clearColour && (!list.sky || countLayers_);
+  gl_.Clear(clearColour ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LEQUAL);
   gl_.Enable(GL_CULL_FACE);
@@ -267,9 +286,11 @@ void SceneRenderer::submit(const eng::CameraDrawList& list, bool toScreen) {
     if (++sent == kBatchesBeforeFlush && toScreen) gl_.Flush();
     const eng::Material& m = *item.material;
     const GLuint tex = m.mainTexture() ? texture(*m.mainTexture()) : 0;
-    meshes_.drawInstances(cachedMesh(*item.mesh).gpu, {list.models.data() + item.firstModel, item.modelCount}, tex,
-                          toVec(m.color()), m.shader() == eng::ShaderKind::Unlit, m.textureScale());
+    const GpuMesh& gpu = cachedMesh(*item.mesh).gpu;
+    meshes_.drawInstances(gpu, {list.models.data() + item.firstModel, item.modelCount}, tex, toVec(m.color()),
+                          m.shader() == eng::ShaderKind::Unlit, m.textureScale());
     ++drawCalls_;
+    triangles_ += static_cast<std::size_t>(gpu.indexCount / 3) * item.modelCount;
   }
   if (list.sky) drawSky(list);
   gl_.Disable(GL_BLEND);

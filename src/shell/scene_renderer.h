@@ -49,6 +49,8 @@ class SceneRenderer {
   std::size_t drawCallsLastFrame() const { return drawCalls_; }
   /// Renderers left out last frame: outside their camera's view, or specks too small to see.
   std::size_t culledLastFrame() const { return culled_; }
+  /// Opaque triangles sent last frame, instances counted (what the driver bins and holds).
+  std::size_t trianglesLastFrame() const { return triangles_; }
   /// Meshes with a GPU copy.
   std::size_t meshesOnGpu() const { return meshCache_.size(); }
 
@@ -89,6 +91,7 @@ class SceneRenderer {
   GLuint skyVao_ = 0;
   GpuMesh warmMesh_;          // one triangle over the corner pixel
   CachedTarget warmTarget_;   // a render target's formats, for warming up its shaders
+  std::uint32_t warmedKinds_ = 0;  // kinds of texture (filter, wrap, sizes) warmed up, a bit each
   std::unordered_map<std::uint64_t, CachedMesh> meshCache_;
   std::unordered_map<std::uint64_t, CachedTexture> textureCache_;
   eng::DrawListBuilder lists_;
@@ -96,6 +99,7 @@ class SceneRenderer {
   std::unordered_map<std::uint64_t, CachedTarget> targetCache_;
   std::size_t drawCalls_ = 0;
   std::size_t culled_ = 0;
+  std::size_t triangles_ = 0;
   int framesSincePurge_ = 0;
 };
 
