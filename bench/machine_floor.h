@@ -6,19 +6,28 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <time.h>
+
 #include <cstdint>
 #include <vector>
 
 namespace bench {
 
-/// Seconds the fixed work takes here, now: the median of a few rounds (about 5 ms in all).
+// This thread's processor time: the benchmarks' ratios are of processor times, which a busy
+// machine stretches far less than wall time.
+inline double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/// Processor seconds the fixed work takes here, now: the median of a few rounds (about 5 ms).
 inline double machineFloorSeconds() {
   constexpr int kRounds = 15;
   std::array<double, kRounds> seconds{};
   std::vector<std::uint32_t> values(8192);
   for (double& s : seconds) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     // Integer mixing, float sums and a sort: the kinds of work a frame of the game does.
     std::uint32_t x = 2463534242u;
     float sum = 0.f;
@@ -32,14 +41,14 @@ inline double machineFloorSeconds() {
     std::sort(values.begin(), values.end());
     benchmark::DoNotOptimize(sum);
     benchmark::DoNotOptimize(values.data());
-    s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    s = threadSeconds() - start;
   }
   std::nth_element(seconds.begin(), seconds.begin() + kRounds / 2, seconds.end());
   return seconds[kRounds / 2];
 }
 
-/// Adds the floor measured now ("floor_us") and the benchmark's time per iteration over it
-/// ("x_floor", printed first), so the ratio can be read beside the times.
+/// Adds the floor measured now ("floor_us") and the benchmark's processor time per iteration
+/// over it ("x_floor"; the library prints an "s" after it, but it is a plain ratio).
 inline void reportAgainstFloor(benchmark::State& state) {
   const double floor = machineFloorSeconds();
   state.counters["x_floor"] = benchmark::Counter(floor, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

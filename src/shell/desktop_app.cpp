@@ -295,8 +295,8 @@ bool DesktopSession::frame() {
   if (options_.frameTimes) options_.frameTimes->add(sceneName, workMs);
   const double gameTime = engine_.time().time();
   if (p.frameTimes.is_open()) {
-    // Then where the frame went: input and the player, the engine's tick, the scene's draw
-    // list and GL calls, the UI, and the swap (waiting for the frame before).
+    // Then where the frame went: the hook before the tick (a self-driving player), the tick,
+    // the scene's draw lists and GL calls, the UI, and the swap (waiting for the frame before).
     const auto ms = [](Clock::time_point a, Clock::time_point b) {
       return std::chrono::duration<double, std::milli>(b - a).count();
     };

@@ -108,9 +108,13 @@ GLuint SceneRenderer::texture(const eng::Texture& t) {
     // Point textures (the paint palette: one colour per face) need no mip level: sampled
     // nearest both ways, a software sampler skips working out a level at every pixel.
     const bool point = t.filter() == eng::FilterMode::Point;
+    // A changed texture (the screen fade, every frame of a fade) goes into a new GL texture:
+    // rewriting the old one would wait until the frame still drawing with it is done. The old
+    // one is freed once that frame no longer needs it.
+    if (cached.id) gl_.DeleteTextures(1, &cached.id);
     // Texture rows run bottom-up, as GL expects.
     cached.id = meshes_.uploadTexture(t.width(), t.height(), reinterpret_cast<const std::uint8_t*>(t.pixels().data()),
-                                      cached.id, !point);
+                                      0, !point);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = t.wrap() == eng::WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
