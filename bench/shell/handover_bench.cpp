@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "autopilot/autopilot.h"
-#include "content/scenes.h"
+#include "scenes/scenes.h"
 #include "platform/audio/audio_system.h"
 #include "real_game.h"
 #include "shell/desktop_app.h"
