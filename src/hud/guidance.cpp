@@ -30,10 +30,6 @@ bool boxShown(const eng::SceneObject& stop, Guidance::Goal goal) {
 
 float headingOf(const eng::SceneObject& o) { return o.transform().eulerAngles().y; }
 
-void setActive(const eng::Handle<eng::SceneObject>& o, bool on) {
-  if (eng::SceneObject* p = o.get(); p && p->activeSelf() != on) p->setActive(on);
-}
-
 }  // namespace
 
 std::string Guidance::distanceText(float metres) {
@@ -136,7 +132,7 @@ void Guidance::update() {
     target_.reset();
     way_ = WayLine();
     showTexts(choice);
-    setActive(nextStopMarker, false);
+    eng::setActiveIfAlive(nextStopMarker, false);
     return;
   }
   const glm::vec3 here = bus->transform().position();
@@ -232,7 +228,7 @@ void Guidance::lateUpdate() {
 void Guidance::onDisable() { hideLine(); }
 
 void Guidance::hideLine() {
-  for (const auto& d : lineDots) setActive(d, false);
+  for (const auto& d : lineDots) eng::setActiveIfAlive(d, false);
 }
 
 void Guidance::drawLine() {
