@@ -86,92 +86,103 @@ void paintSeat(MeshBuilder& m, ModelKit& kit, vec3 p, const Color& colour) {
   m.box(p + vec3(0, 1.12f, -0.17f), {0.46f, 0.62f, 0.08f}, seat);                // back
 }
 
-struct BusParts {
-  eng::MeshPtr body, glass, doorLeaf, doorGlass;
+// The bus's measures (metres, from its layout and wheels) and paints, worked out once for all
+// of its parts.
+struct BusFrame {
+  float W, H, L, hw, hl;
+  float c;  // ground to the underside of the body
+  float floorY, windowTop, roofBase, doorTop, archHalf, archTop, doorFront, doorRear;
+  vec2 body, stripe, roof, inside, black, frame, chassis;
 };
 
-BusParts busMeshes(ModelKit& kit, const BusLayout& layout, const BusWheels& wheels, const BusLivery& livery) {
-  const float W = layout.size.x, H = layout.size.y, L = layout.size.z;
-  const float hw = W * 0.5f, hl = L * 0.5f;
-  const float c = kBusClearance;
-  const float floorY = layout.seats.empty() ? 0.6f : layout.seats.front().y;
-  const float windowTop = H - 0.55f;
-  const float roofBase = H - 0.12f;
-  const float doorTop = windowTop - 0.05f;
-  const float archHalf = wheels.radius + 0.14f, archTop = 2.f * wheels.radius + 0.12f;
-  const float doorFront = layout.door.z + kDoorWidth * 0.5f, doorRear = layout.door.z - kDoorWidth * 0.5f;
+BusFrame busFrame(ModelKit& kit, const BusLayout& layout, const BusWheels& wheels, const BusLivery& livery) {
+  BusFrame f;
+  f.W = layout.size.x, f.H = layout.size.y, f.L = layout.size.z;
+  f.hw = f.W * 0.5f, f.hl = f.L * 0.5f;
+  f.c = kBusClearance;
+  f.floorY = layout.seats.empty() ? 0.6f : layout.seats.front().y;
+  f.windowTop = f.H - 0.55f;
+  f.roofBase = f.H - 0.12f;
+  f.doorTop = f.windowTop - 0.05f;
+  f.archHalf = wheels.radius + 0.14f, f.archTop = 2.f * wheels.radius + 0.12f;
+  f.doorFront = layout.door.z + kDoorWidth * 0.5f, f.doorRear = layout.door.z - kDoorWidth * 0.5f;
+  f.body = kit.paint(livery.body), f.stripe = kit.paint(livery.stripe), f.roof = kit.paint(livery.roof);
+  f.inside = kit.paint(kInterior), f.black = kit.paint(kBlack), f.frame = kit.paint(kFrame);
+  f.chassis = kit.paint(kChassis);
+  return f;
+}
 
-  const vec2 body = kit.paint(livery.body), stripe = kit.paint(livery.stripe), roof = kit.paint(livery.roof);
-  const vec2 inside = kit.paint(kInterior), black = kit.paint(kBlack), frame = kit.paint(kFrame);
-  const vec2 chassis = kit.paint(kChassis);
-
-  MeshBuilder m("bus_body"), g("bus_glass");
-  // Floor slab: the walking surface on top, dark underneath and at the edges.
-  m.box({0, (c + floorY) * 0.5f, 0}, {W - 2 * kSkin, floorY - c, L - 2 * kSkin},
-        {chassis, chassis, kit.paint(kFloor), chassis, chassis, chassis});
-
-  // Sides: panels round the wheel arches and the door, pillars between the windows.
-  for (const float s : {-1.f, 1.f}) {
-    const bool doorSide = s > 0.f;
-    const float x = s * (hw - kSkin * 0.5f);
-    const std::array<vec2, 6> outerInner =
-        doorSide ? std::array<vec2, 6>{body, inside, body, body, body, body} : std::array<vec2, 6>{inside, body, body, body, body, body};
-    const std::array<vec2, 6> stripeInner =
-        doorSide ? std::array<vec2, 6>{stripe, inside, stripe, stripe, stripe, stripe}
-                 : std::array<vec2, 6>{inside, stripe, stripe, stripe, stripe, stripe};
-    std::vector<vec2> lowHoles = {{wheels.frontAxleZ - archHalf, wheels.frontAxleZ + archHalf},
-                                  {wheels.rearAxleZ - archHalf, wheels.rearAxleZ + archHalf}};
-    std::vector<vec2> doorHole;
-    if (doorSide) {
-      lowHoles.push_back({doorRear, doorFront});
-      doorHole.push_back({doorRear, doorFront});
-    }
-    for (const vec2 seg : remaining(-hl, hl, lowHoles)) {
-      m.box({x, (c + archTop) * 0.5f, (seg.x + seg.y) * 0.5f}, {kSkin, archTop - c, seg.y - seg.x}, outerInner);
-    }
-    for (const vec2 seg : remaining(-hl, hl, doorHole)) {
-      m.box({x, (archTop + kSill) * 0.5f, (seg.x + seg.y) * 0.5f}, {kSkin, kSill - archTop, seg.y - seg.x}, stripeInner);
-      m.box({x, (windowTop + roofBase) * 0.5f, (seg.x + seg.y) * 0.5f}, {kSkin, roofBase - windowTop, seg.y - seg.x},
-            outerInner);
-    }
-    if (doorSide) {  // lintel over the door
-      m.box({x, (doorTop + windowTop) * 0.5f, layout.door.z}, {kSkin, windowTop - doorTop, kDoorWidth}, outerInner);
-    }
-    // Arch liners close the body round each wheel.
-    for (const float axle : {wheels.frontAxleZ, wheels.rearAxleZ}) {
-      const float inner = wheels.halfTrack - 0.22f;
-      m.box({s * inner, (c + archTop) * 0.5f, axle}, {0.04f, archTop - c, archHalf * 2.f}, black);
-      m.box({s * (inner + hw) * 0.5f, archTop - 0.03f, axle}, {hw - inner, 0.04f, archHalf * 2.f}, black);
-    }
-    // Window band: dark pillars with glass between them.
-    const float zA = -hl + 0.3f, zB = hl - 0.25f;
-    const int panes = std::max(3, static_cast<int>(std::lround((zB - zA) / 1.45f)));
-    std::vector<float> pillars;
-    for (int k = 0; k <= panes; ++k) pillars.push_back(zA + (zB - zA) * static_cast<float>(k) / static_cast<float>(panes));
-    if (doorSide) {
-      std::erase_if(pillars, [&](float z) { return z > doorRear - 0.15f && z < doorFront + 0.15f; });
-      pillars.push_back(doorRear - 0.05f);
-      pillars.push_back(doorFront + 0.05f);
-      std::sort(pillars.begin(), pillars.end());
-    }
-    for (const float z : pillars) {
-      m.box({x, (kSill + windowTop) * 0.5f, z}, {kSkin + 0.01f, windowTop - kSill, 0.12f}, frame);
-    }
-    // End posts of the band, so the glass meets the front and rear faces.
-    m.box({x, (kSill + windowTop) * 0.5f, (-hl + zA) * 0.5f}, {kSkin, windowTop - kSill, zA + hl}, frame);
-    m.box({x, (kSill + windowTop) * 0.5f, (zB + hl) * 0.5f}, {kSkin, windowTop - kSill, hl - zB}, frame);
-    for (std::size_t k = 0; k + 1 < pillars.size(); ++k) {
-      const float z0 = pillars[k], z1 = pillars[k + 1];
-      if (doorSide && z0 >= doorRear - 0.1f && z1 <= doorFront + 0.1f) continue;
-      const float gx = s * (hw - kSkin * 0.5f);
-      g.doubleQuad({gx, kSill, z0}, {gx, kSill, z1}, {gx, windowTop, z1}, {gx, windowTop, z0}, {0.5f, 0.5f});
-    }
-    // Mirror on an arm at the front corner.
-    m.box({s * (hw + 0.18f), windowTop - 0.35f, hl - 0.15f}, {0.32f, 0.05f, 0.05f}, frame);
-    m.box({s * (hw + 0.32f), windowTop - 0.55f, hl - 0.15f}, {0.06f, 0.42f, 0.2f}, frame);
+// One side (s = -1 left, +1 the door side): panels round the wheel arches and the door, pillars
+// between the windows, the glass, the mirror.
+void paintSide(MeshBuilder& m, MeshBuilder& g, const BusFrame& f, const BusLayout& layout, const BusWheels& wheels,
+               float s) {
+  const float hw = f.hw, hl = f.hl, c = f.c, windowTop = f.windowTop, roofBase = f.roofBase, doorTop = f.doorTop;
+  const float archHalf = f.archHalf, archTop = f.archTop, doorFront = f.doorFront, doorRear = f.doorRear;
+  const vec2 body = f.body, stripe = f.stripe, inside = f.inside, black = f.black, frame = f.frame;
+  const bool doorSide = s > 0.f;
+  const float x = s * (hw - kSkin * 0.5f);
+  const std::array<vec2, 6> outerInner =
+      doorSide ? std::array<vec2, 6>{body, inside, body, body, body, body} : std::array<vec2, 6>{inside, body, body, body, body, body};
+  const std::array<vec2, 6> stripeInner =
+      doorSide ? std::array<vec2, 6>{stripe, inside, stripe, stripe, stripe, stripe}
+               : std::array<vec2, 6>{inside, stripe, stripe, stripe, stripe, stripe};
+  std::vector<vec2> lowHoles = {{wheels.frontAxleZ - archHalf, wheels.frontAxleZ + archHalf},
+                                {wheels.rearAxleZ - archHalf, wheels.rearAxleZ + archHalf}};
+  std::vector<vec2> doorHole;
+  if (doorSide) {
+    lowHoles.push_back({doorRear, doorFront});
+    doorHole.push_back({doorRear, doorFront});
   }
+  for (const vec2 seg : remaining(-hl, hl, lowHoles)) {
+    m.box({x, (c + archTop) * 0.5f, (seg.x + seg.y) * 0.5f}, {kSkin, archTop - c, seg.y - seg.x}, outerInner);
+  }
+  for (const vec2 seg : remaining(-hl, hl, doorHole)) {
+    m.box({x, (archTop + kSill) * 0.5f, (seg.x + seg.y) * 0.5f}, {kSkin, kSill - archTop, seg.y - seg.x}, stripeInner);
+    m.box({x, (windowTop + roofBase) * 0.5f, (seg.x + seg.y) * 0.5f}, {kSkin, roofBase - windowTop, seg.y - seg.x},
+          outerInner);
+  }
+  if (doorSide) {  // lintel over the door
+    m.box({x, (doorTop + windowTop) * 0.5f, layout.door.z}, {kSkin, windowTop - doorTop, kDoorWidth}, outerInner);
+  }
+  // Arch liners close the body round each wheel.
+  for (const float axle : {wheels.frontAxleZ, wheels.rearAxleZ}) {
+    const float inner = wheels.halfTrack - 0.22f;
+    m.box({s * inner, (c + archTop) * 0.5f, axle}, {0.04f, archTop - c, archHalf * 2.f}, black);
+    m.box({s * (inner + hw) * 0.5f, archTop - 0.03f, axle}, {hw - inner, 0.04f, archHalf * 2.f}, black);
+  }
+  // Window band: dark pillars with glass between them.
+  const float zA = -hl + 0.3f, zB = hl - 0.25f;
+  const int panes = std::max(3, static_cast<int>(std::lround((zB - zA) / 1.45f)));
+  std::vector<float> pillars;
+  for (int k = 0; k <= panes; ++k) pillars.push_back(zA + (zB - zA) * static_cast<float>(k) / static_cast<float>(panes));
+  if (doorSide) {
+    std::erase_if(pillars, [&](float z) { return z > doorRear - 0.15f && z < doorFront + 0.15f; });
+    pillars.push_back(doorRear - 0.05f);
+    pillars.push_back(doorFront + 0.05f);
+    std::sort(pillars.begin(), pillars.end());
+  }
+  for (const float z : pillars) {
+    m.box({x, (kSill + windowTop) * 0.5f, z}, {kSkin + 0.01f, windowTop - kSill, 0.12f}, frame);
+  }
+  // End posts of the band, so the glass meets the front and rear faces.
+  m.box({x, (kSill + windowTop) * 0.5f, (-hl + zA) * 0.5f}, {kSkin, windowTop - kSill, zA + hl}, frame);
+  m.box({x, (kSill + windowTop) * 0.5f, (zB + hl) * 0.5f}, {kSkin, windowTop - kSill, hl - zB}, frame);
+  for (std::size_t k = 0; k + 1 < pillars.size(); ++k) {
+    const float z0 = pillars[k], z1 = pillars[k + 1];
+    if (doorSide && z0 >= doorRear - 0.1f && z1 <= doorFront + 0.1f) continue;
+    const float gx = s * (hw - kSkin * 0.5f);
+    g.doubleQuad({gx, kSill, z0}, {gx, kSill, z1}, {gx, windowTop, z1}, {gx, windowTop, z0}, {0.5f, 0.5f});
+  }
+  // Mirror on an arm at the front corner.
+  m.box({s * (hw + 0.18f), windowTop - 0.35f, hl - 0.15f}, {0.32f, 0.05f, 0.05f}, frame);
+  m.box({s * (hw + 0.32f), windowTop - 0.55f, hl - 0.15f}, {0.06f, 0.42f, 0.2f}, frame);
 
-  // Front: panel under the windscreen, bumper, lights, the destination display above.
+}
+
+// Front: panel under the windscreen, bumper, lights, the destination display above.
+void paintFront(MeshBuilder& m, MeshBuilder& g, ModelKit& kit, const BusFrame& f) {
+  const float W = f.W, hw = f.hw, hl = f.hl, c = f.c, windowTop = f.windowTop, roofBase = f.roofBase;
+  const vec2 body = f.body, inside = f.inside, black = f.black, frame = f.frame, chassis = f.chassis;
   const float screenBottom = 1.05f, screenTop = windowTop + 0.2f;
   m.box({0, (c + screenBottom) * 0.5f, hl - kSkin * 0.5f}, {W, screenBottom - c, kSkin},
         {body, body, body, body, body, inside});
@@ -187,8 +198,12 @@ BusParts busMeshes(ModelKit& kit, const BusLayout& layout, const BusWheels& whee
         kit.paint(kDestination), kFaceFront);
   g.doubleQuad({-hw + 0.1f, screenBottom, hl - kSkin * 0.5f}, {hw - 0.1f, screenBottom, hl - kSkin * 0.5f},
                {hw - 0.1f, screenTop, hl - kSkin * 0.5f}, {-hw + 0.1f, screenTop, hl - kSkin * 0.5f}, {0.5f, 0.5f});
+}
 
-  // Rear: panel, window, lights, bumper.
+// Rear: panel, window, lights, bumper.
+void paintRear(MeshBuilder& m, MeshBuilder& g, ModelKit& kit, const BusFrame& f) {
+  const float W = f.W, hw = f.hw, hl = f.hl, c = f.c, windowTop = f.windowTop, roofBase = f.roofBase;
+  const vec2 body = f.body, inside = f.inside, chassis = f.chassis;
   const float rearWindowBottom = 1.45f;
   m.box({0, (c + rearWindowBottom) * 0.5f, -hl + kSkin * 0.5f}, {W, rearWindowBottom - c, kSkin},
         {body, body, body, body, inside, body});
@@ -202,12 +217,20 @@ BusParts busMeshes(ModelKit& kit, const BusLayout& layout, const BusWheels& whee
   m.box({0, c + 0.15f, -hl - 0.03f}, {W - 0.1f, 0.3f, 0.08f}, chassis);
   g.doubleQuad({-hw + 0.3f, rearWindowBottom, -hl + kSkin * 0.5f}, {hw - 0.3f, rearWindowBottom, -hl + kSkin * 0.5f},
                {hw - 0.3f, windowTop, -hl + kSkin * 0.5f}, {-hw + 0.3f, windowTop, -hl + kSkin * 0.5f}, {0.5f, 0.5f});
+}
 
-  // Roof with its ceiling inside, and the air-conditioning pod.
+// Roof with its ceiling inside, and the air-conditioning pod.
+void paintRoof(MeshBuilder& m, ModelKit& kit, const BusFrame& f) {
+  const float W = f.W, H = f.H, L = f.L, hl = f.hl, roofBase = f.roofBase;
+  const vec2 roof = f.roof, inside = f.inside;
   m.box({0, (roofBase + H) * 0.5f, 0}, {W, H - roofBase, L}, {roof, roof, roof, inside, roof, roof});
   m.box({0, H + 0.14f, -hl * 0.4f}, {W * 0.62f, 0.28f, std::min(2.8f, L * 0.25f)}, kit.paint(kHub));
+}
 
-  // Cabin: seats, the driver's seat, dashboard, wheel and grab poles.
+// Cabin: seats, the driver's seat, dashboard, wheel and grab poles.
+void paintCabin(MeshBuilder& m, ModelKit& kit, const BusFrame& f, const BusLayout& layout) {
+  const float W = f.W, hw = f.hw, hl = f.hl, floorY = f.floorY, roofBase = f.roofBase, doorRear = f.doorRear;
+  const vec2 black = f.black, chassis = f.chassis;
   for (const vec3& s : layout.seats) paintSeat(m, kit, s, kSeat);
   paintSeat(m, kit, layout.driverSeat, kChassis);
   m.box({0, floorY + 0.5f, hl - 0.45f}, {W - 0.2f, 1.0f, 0.5f}, chassis);
@@ -217,12 +240,16 @@ BusParts busMeshes(ModelKit& kit, const BusLayout& layout, const BusWheels& whee
     if (s.x > 0.f) m.box({0.33f, (floorY + roofBase) * 0.5f, s.z + 0.45f}, {0.04f, roofBase - floorY, 0.04f}, pole);
   }
   m.box({hw - 0.35f, (floorY + roofBase) * 0.5f, doorRear - 0.1f}, {0.04f, roofBase - floorY, 0.04f}, pole);
+}
 
-  BusParts parts;
-  parts.body = m.finish();
-  parts.glass = g.finish();
+struct BusParts {
+  eng::MeshPtr body, glass, doorLeaf, doorGlass;
+};
 
-  // The door leaf: hinged at its front edge, the leaf reaching back from the hinge.
+// The door leaf: hinged at its front edge, the leaf reaching back from the hinge.
+void doorMeshes(BusParts& parts, const BusFrame& f) {
+  const float c = f.c, doorTop = f.doorTop;
+  const vec2 stripe = f.stripe, frame = f.frame;
   MeshBuilder d("bus_door"), dg("bus_door_glass");
   const float leafHeight = doorTop - c;
   const float t = 0.05f;
@@ -236,6 +263,24 @@ BusParts busMeshes(ModelKit& kit, const BusLayout& layout, const BusWheels& whee
                 {0, leafHeight - 0.1f, -0.08f}, {0.5f, 0.5f});
   parts.doorLeaf = d.finish();
   parts.doorGlass = dg.finish();
+}
+
+BusParts busMeshes(ModelKit& kit, const BusLayout& layout, const BusWheels& wheels, const BusLivery& livery) {
+  const BusFrame f = busFrame(kit, layout, wheels, livery);
+  MeshBuilder m("bus_body"), g("bus_glass");
+  // Floor slab: the walking surface on top, dark underneath and at the edges.
+  m.box({0, (f.c + f.floorY) * 0.5f, 0}, {f.W - 2 * kSkin, f.floorY - f.c, f.L - 2 * kSkin},
+        {f.chassis, f.chassis, kit.paint(kFloor), f.chassis, f.chassis, f.chassis});
+  for (const float s : {-1.f, 1.f}) paintSide(m, g, f, layout, wheels, s);
+  paintFront(m, g, kit, f);
+  paintRear(m, g, kit, f);
+  paintRoof(m, kit, f);
+  paintCabin(m, kit, f, layout);
+
+  BusParts parts;
+  parts.body = m.finish();
+  parts.glass = g.finish();
+  doorMeshes(parts, f);
   return parts;
 }
 
