@@ -10,18 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "bus/gear_selector.h"
-#include "content/scene_components.h"
-#include "content/trip_steps.h"
+#include "bus/fade_veil.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/anim/clips.h"
 #include "platform/input/input.h"
+#include "scenes/trip_steps.h"
 #include "trip/timer.h"
 
 namespace {
 
 using content::test::GameRig;
-namespace gameplay = content::gameplay;
 
 constexpr const char* kPanels[] = {"PausePanel",       "MidStopPanel", "LevelCompletePanel",
                                    "LevelFailedPanel", "LoadingPanel", "RouteSelectionPanel"};
@@ -81,7 +79,7 @@ struct Trip {
     return shown;
   }
   float veil() {
-    const auto* v = rig.scene().findObjectOfType<content::FadeVeil>();
+    const auto* v = rig.scene().findObjectOfType<game::FadeVeil>();
     return v ? v->alpha() : 0.f;
   }
   bool doorShut() {
@@ -175,7 +173,9 @@ void expectDrives(Trip& t, int gear) {
   EXPECT_EQ(t.rig.read("IsStationBackground"), 0) << "no station ambience while driving";
   EXPECT_FLOAT_EQ(t.rig.engine.time().timeScale(), 1.f);
   EXPECT_EQ(t.gear(), gear);
-  if (gear == 1) EXPECT_TRUE(t.answersTheGas());
+  if (gear == 1) {
+    EXPECT_TRUE(t.answersTheGas());
+  }
 }
 
 void check(const Row& row) {
@@ -211,7 +211,7 @@ void checkAll(const std::vector<Row>& rows) {
 }
 
 const Expect kDrives{};
-const Expect kCutScene{Expect::Kind::CutScene};
+const Expect kCutScene{Expect::Kind::CutScene, ""};
 Expect shows(const char* panel) { return Expect{Expect::Kind::Panel, panel}; }
 
 // --- driving and the pause panel -------------------------------------------------------------
