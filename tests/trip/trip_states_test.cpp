@@ -353,7 +353,11 @@ TEST(TripStates, AFailedTripsCountdownStaysStopped) {
   Trip t;
   t.reach(At::FailedInTime);
   content::test::standAt(t.rig, *t.route().midStop1);
+  t.rig.seconds(1.0);
+  // Whatever comes up at the stop, the player takes it.
+  if (t.rig.shown("MidStopPanel")) t.press("MidStopPanel/Card/OnClickContinue");
   t.rig.seconds(2.0);
+  EXPECT_TRUE(t.rig.shown("LevelFailedPanel"));
   EXPECT_FALSE(t.countdown().isTimeStart);
   EXPECT_EQ(t.label("mins"), "00");
   EXPECT_EQ(t.label("secs"), "00");
