@@ -126,6 +126,11 @@ void GameManager::showPanel(Panel panel) {
                  panel == Panel::Loading, panel == Panel::RouteList);
 }
 
+bool GameManager::panelShown() const {
+  return shown(PausePanel) || shown(midStopPanel) || shown(levelCompletePanel) || shown(levelFailedPanel) ||
+         shown(loadingPanel) || shown(routeSelectionPanael);
+}
+
 void GameManager::ShowRouteSelection() {
   // The flow shows only the route list, pauses the audio and freezes time (ZeroTime).
   if (!allowed(*this, TripEvent::NoRouteAtStop)) return;

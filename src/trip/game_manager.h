@@ -111,6 +111,8 @@ class GameManager : public eng::ComponentOf<GameManager> {
   enum class Panel { None, Pause, MidStop, Complete, Failed, Loading, RouteList };
   /// Shows only `panel`.
   void showPanel(Panel panel);
+  /// One of the panels covers the driving screen.
+  bool panelShown() const;
 
   /// The bus, found by its tag when the scene starts.
   eng::SceneObject* player() const { return Player.get(); }

@@ -62,12 +62,12 @@ enum class Switch : std::uint8_t { Keep, On, Off };
 
 enum class Hold : std::uint8_t {
   Keep,      // the bus as it is
+  ForDriver, // cut-scene mode held by the bus's own per-frame rule until the driver is in
   Player,    // the player drives
   CutScene,  // cut-scene camera, bus held
   Still,     // held where it stands, cameras as they are
 };
 
-constexpr float kKeepScale = -1.f;
 constexpr std::int32_t kKeepStation = -1;
 
 }  // namespace
@@ -87,7 +87,7 @@ const TripFlow::Look& TripFlow::lookOf(TripState state) {
   using P = GameManager::Panel;
   // One row per state, in the order of TripState.
   static const std::array<Look, 11> looks{{
-      /* Intro       */ {P::None, Switch::Off, Hold::Keep, 1.f, Switch::Off, 0, Switch::Off, false},
+      /* Intro       */ {P::None, Switch::Off, Hold::ForDriver, 1.f, Switch::Off, 0, Switch::Off, false},
       /* ToFirstStop */ {P::None, Switch::On, Hold::Player, 1.f, Switch::Off, 0, Switch::Keep, true},
       /* RouteList   */ {P::RouteList, Switch::Off, Hold::Keep, GameManager::kRouteListTimeScale, Switch::On, kKeepStation,
                          Switch::Keep, false},
@@ -200,7 +200,7 @@ void TripFlow::enter(TripState state, TripEvent by) {
   GameManager* gm = manager();
   if (gm) gm->showPanel(look.panel);
   if (gm && gm->MainCanvus && look.hud != Switch::Keep) gm->MainCanvus->setActive(look.hud == Switch::On);
-  if (look.timeScale != kKeepScale) time().setTimeScale(look.timeScale);
+  time().setTimeScale(look.timeScale);
   if (look.audioPaused != Switch::Keep) setAudioPaused(look.audioPaused == Switch::On);
   if (look.station != kKeepStation) store().write(keys::IsStationBackground, look.station);
   if (Timer* countdown = gm ? gm->countdown() : nullptr) {
@@ -211,9 +211,8 @@ void TripFlow::enter(TripState state, TripEvent by) {
   }
   if (PlayerController* busController = bus()) {
     switch (look.bus) {
-      case Hold::Keep:
-        if (state == S::Intro) busController->iSCutScene = true;
-        break;
+      case Hold::Keep: break;
+      case Hold::ForDriver: busController->iSCutScene = true; break;
       case Hold::Player: busController->giveControls(); break;
       case Hold::CutScene: busController->holdInCutScene(); break;
       case Hold::Still: busController->holdStill(); break;

@@ -193,6 +193,7 @@ void check(const Row& row) {
   switch (row.expect.kind) {
     case Expect::Kind::Panel:
       EXPECT_EQ(t.panels(), std::vector<std::string>{row.expect.panel});
+      EXPECT_FALSE(t.rig.shown("FirstTripHint")) << "no first-trip hint over the panel's buttons";
       if (row.expect.panel != "LevelCompletePanel" && row.expect.panel != "MidStopPanel") {
         EXPECT_EQ(t.cash(), cashBefore) << "nothing is paid";
       }

@@ -53,11 +53,10 @@ Monkey::Did Monkey::tapAny(eng::Engine& engine, const Names& within) {
   if (!ui) return {};
   const Screen screen = Screen::capture(*ui);
   std::vector<const SeenButton*> choices;
-  for (const SeenButton* b : within.empty() ? std::vector<const SeenButton*>{} : screen.buttonsWithin(within)) {
-    choices.push_back(b);
-  }
   if (within.empty()) {
     for (const SeenButton& b : screen.buttons()) choices.push_back(&b);
+  } else {
+    choices = screen.buttonsWithin(within);
   }
   std::erase_if(choices, [](const SeenButton* b) {
     return !b->button || !b->interactable || calledAny(b->name, kNeverPressed);
@@ -130,21 +129,25 @@ Monkey::Did Monkey::act(eng::Engine& engine) {
     reverseFor_ = 0;
     return pressKey(engine, eng::Key::G, "the gear key, back to forward");
   }
+  if (Did did = atRandom(engine, now); !did.what.empty()) return did;
+  return playerStep(engine);
+}
+
+Monkey::Did Monkey::atRandom(eng::Engine& engine, const Sight& now) {
   float roll = chance();
-  if ((roll -= options_.pressChance) < 0.f) {
-    Did did = tapAny(engine, {});
-    if (!did.what.empty()) return did;
-  } else if ((roll -= options_.backChance) < 0.f) {
-    return pressKey(engine, eng::Key::Escape, "the back key");
-  } else if ((roll -= options_.gearChance) < 0.f) {
-    return pressKey(engine, eng::Key::G, "the gear key");
-  } else if ((roll -= options_.mischiefChance) < 0.f && now.inTrip()) {
+  if ((roll -= options_.pressChance) < 0.f) return tapAny(engine, {});
+  if ((roll -= options_.backChance) < 0.f) return pressKey(engine, eng::Key::Escape, "the back key");
+  if ((roll -= options_.gearChance) < 0.f) return pressKey(engine, eng::Key::G, "the gear key");
+  if ((roll -= options_.mischiefChance) < 0.f && now.inTrip()) {
     mischiefLeft_ = between(kMischiefMin, kMischiefMax);
     throttle_ = 1.f;
     steer_ = static_cast<float>(between(-1, 1));
     return {"takes the pedals"};
   }
-  // Otherwise the self-driving player plays on.
+  return {};
+}
+
+Monkey::Did Monkey::playerStep(eng::Engine& engine) {
   Autopilot& player = wrecking_ ? wrecker_ : player_;
   player.step(engine, static_cast<float>(options_.frameSeconds));
   Did did;

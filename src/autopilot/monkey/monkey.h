@@ -81,6 +81,10 @@ class Monkey {
   };
 
   Did act(eng::Engine& engine);
+  /// Now and then a press, a key or the pedals; nothing (an empty `what`) most steps.
+  Did atRandom(eng::Engine& engine, const Sight& now);
+  /// The self-driving player's step, and what it pressed.
+  Did playerStep(eng::Engine& engine);
   Did tapAny(eng::Engine& engine, const Names& within);
   Did pressKey(eng::Engine& engine, eng::Key key, const char* what);
   void mischief(eng::Engine& engine, Did& did);
