@@ -351,8 +351,9 @@ TEST(TripStates, AFailedTripIsLeftOnlyByTryAgainOrMenu) {
 }
 
 TEST(TripStates, AFailedTripsCountdownStaysStopped) {
+  // Failed on comfort with time still on the clock, which a Continue would set running again.
   Trip t;
-  t.reach(At::FailedInTime);
+  t.reach(At::FailedComfort);
   content::test::standAt(t.rig, *t.route().midStop1);
   t.rig.seconds(1.0);
   // Whatever comes up at the stop, the player takes it.
