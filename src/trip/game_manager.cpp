@@ -78,8 +78,10 @@ bool allowed(const GameManager& gm, TripEvent event) {
   const TripFlow* f = gm.flow();
   return !f || f->can(event);
 }
-void tell(const GameManager& gm, TripEvent event) {
-  if (TripFlow* f = gm.flow()) f->handle(event);
+/// Moves the flow along `event`; false when it refuses.
+bool tell(const GameManager& gm, TripEvent event) {
+  TripFlow* f = gm.flow();
+  return !f || f->handle(event);
 }
 }  // namespace
 
@@ -133,7 +135,6 @@ bool GameManager::panelShown() const {
 
 void GameManager::ShowRouteSelection() {
   // The flow shows only the route list, pauses the audio and freezes time (ZeroTime).
-  if (!allowed(*this, TripEvent::NoRouteAtStop)) return;
   tell(*this, TripEvent::NoRouteAtStop);
 }
 
@@ -142,16 +143,13 @@ void GameManager::showPause() { Pause(); }
 void GameManager::Pause() {
   // Only over the driving screen; a second press while paused changes nothing. The flow sets
   // the time scale (kPauseTimeScale), the audio pause, the hidden HUD and the pause panel.
-  if (shown(PausePanel) || !allowed(*this, TripEvent::Pause)) return;
-  tell(*this, TripEvent::Pause);
+  if (!shown(PausePanel)) tell(*this, TripEvent::Pause);
 }
 
 void GameManager::OnClickPause() { Pause(); }
 
 void GameManager::OnClickResume() {
-  if (!allowed(*this, TripEvent::Resume)) return;
-  tell(*this, TripEvent::Resume);
-  showInterstitial();
+  if (tell(*this, TripEvent::Resume)) showInterstitial();
 }
 
 void GameManager::OnClickHorn() {
@@ -242,8 +240,7 @@ void GameManager::OnClickHome() { LoadGamePlay(); }
 void GameManager::LoadGamePlay() {
   // Once: a second press must not load the menu twice. The flow shows only the loading panel
   // at time scale 1 and holds the bus.
-  if (!allowed(*this, TripEvent::Home)) return;
-  tell(*this, TripEvent::Home);
+  if (!tell(*this, TripEvent::Home)) return;
   invoke("loadlevelMain", kMenuLoadDelay);
   showInterstitial();
 }
