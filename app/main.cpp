@@ -2,6 +2,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "autopilot/monkey/monkey.h"
 #include "autopilot/runner.h"
 #include "options.h"
 #include "platform/app/application.h"
@@ -77,6 +78,15 @@ void timedFrame(eng::Engine& engine, eng::FrameStats* stats, Tick&& tick) {
 // asked-for frames or seconds.
 int run(eng::Engine& engine, const app::Options& options, const eng::Settings& settings, const content::World& map,
         const autopilot::AutopilotOptions& play, eng::FrameStats* stats) {
+  if (options.monkey) {
+    // The tester plays headless: it presses whatever it finds, far faster than a window shows.
+    autopilot::MonkeyOptions monkey;
+    monkey.seed = options.seed;
+    monkey.steps = *options.monkey;
+    const autopilot::MonkeyResult result = autopilot::runMonkey(engine, map, monkey, std::cout);
+    std::cout << autopilot::formatMonkey(result) << std::endl;
+    return result.broken > 0 ? 1 : 0;
+  }
 #ifdef CITYBUS_WITH_SHELL
   if (!options.headless) {
     shell::DesktopOptions desktop;
@@ -146,9 +156,9 @@ int main(int argc, char** argv) {
   }
   if (!checkAgainstData(*options, **data)) return 2;
   auto& app = engine.emplaceService<eng::Application>(engine.log());
-  // The autopilot plays on a fresh store unless told which file to use: a demo run never spends a
-  // player's cash.
-  if (!options->autoplay || !options->saveFile.empty()) {
+  // The autopilot and the tester play on a fresh store unless told which file to use: a demo or
+  // test run never spends a player's cash.
+  if ((!options->autoplay && !options->monkey) || !options->saveFile.empty()) {
     std::string notKept;
     engine.setStore(eng::openSaveStore(saveFileFor(*options), engine.log(), &notKept));
     if (!notKept.empty()) app.setNotice("Progress will not be kept after this run: " + notKept);

@@ -54,7 +54,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--frame-times", o.frameTimes, "Write a CSV line a frame: scene, ms of work, game time, then ms of the player hook, tick, scene, UI and swap");
   cli.add_option("--autoplay", o.autoplay, "Let the autopilot play this many trips (with --headless: print a line per trip)")
       ->check(CLI::PositiveNumber);
-  cli.add_option("--seed", o.seed, "The autopilot's choices follow this number (default 1)");
+  cli.add_option("--seed", o.seed, "The autopilot's and the tester's choices follow this number (default 1)");
   cli.add_option("--city", o.city, "City the autopilot starts from, 1-4")->check(CLI::Range(1, 4));
   cli.add_option("--route", o.route, "Route the autopilot takes at every first stop, 1-4")->check(CLI::Range(1, 4));
   cli.add_option("--bus", o.bus, "Store position of the bus the autopilot drives (bought if cash allows)")
@@ -66,6 +66,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   bool unlock = false;
   cli.add_flag("--unlock-routes", unlock, "Let the autopilot unlock a locked route when cash allows");
   cli.add_flag("--quit-after-autoplay", o.quitAfterAutoplay, "In a window: exit once the autopilot's trips are played");
+  cli.add_option("--monkey", o.monkey,
+                 "Headless: let the game-flow tester press at random for this many steps (with --seed), checking "
+                 "the trip's rules; exits 1 if one broke")
+      ->check(CLI::PositiveNumber);
   cli.add_option("--frame-stats", o.frameStats,
                  "On exit, write each scene's frame-time median, p90 and p99 and the peak memory to this JSON file");
   try {

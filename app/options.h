@@ -35,6 +35,9 @@ struct Options {
   std::string driver = "planned";   ///< how the autopilot finds its way: planned, guided, cautious
   bool quitAfterAutoplay = false;   ///< in a window: exit once the autopilot's trips are played
   std::string frameStats;           ///< write per-scene frame times and peak memory here at exit
+  /// The game-flow tester: plays this many steps headless, prints the broken rules and one
+  /// summary line, exits 1 when a rule broke.
+  std::optional<int> monkey;
 };
 
 /// The autopilot's options from the command line; `unlockSetting` is the settings file's say.

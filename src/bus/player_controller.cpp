@@ -15,6 +15,7 @@
 #include "state/save_keys.h"
 #include "trip/game_controller.h"
 #include "trip/game_manager.h"
+#include "trip/trip_flow.h"
 
 namespace game {
 
@@ -120,12 +121,6 @@ void PlayerController::update() {
   if (iSCutScene) {
     eng::setActiveIfAlive(followCam, false);
     setVehicleEnabled(object(), false);
-  } else if (midStopUnderway) {
-    // The mid-stop panel has given the controls back: the bus drives off with its door shut
-    // and its HUD up.
-    midStopUnderway = false;
-    BusDoorClose();
-    eng::setActiveIfAlive(gamePlayCanvas, true);
   }
 }
 
@@ -225,7 +220,19 @@ void PlayerController::MidTrigger() {
   if (mid && speed() < kRestSpeed) MidStop(*mid);
 }
 
+TripFlow* PlayerController::tripFlow() const {
+  GameManager* gm = gameManager();
+  return gm ? gm->flow() : nullptr;
+}
+
+bool PlayerController::stopsServe() const {
+  const TripFlow* flow = tripFlow();
+  return !flow || flow->servesStops();
+}
+
 void PlayerController::FirstStop(eng::SceneObject& stop) {
+  // Over a panel, in a cut scene or after a failure no stop serves.
+  if (!stopsServe()) return;
   store().write(keys::HitTrigger, 1);
   if (!store().hasKey(keys::RouteSelected)) {
     store().write(keys::RouteSelected, 0);
@@ -238,6 +245,8 @@ void PlayerController::FirstStop(eng::SceneObject& stop) {
     return;
   }
   if (routeSelected != 1) return;
+  TripFlow* flow = tripFlow();
+  if (flow && !flow->can(TripEvent::BoardingBegins)) return;
 
   hideChild(stop, kStartMarker);
   BusStop* busStop = busStopOf(stop);
@@ -245,7 +254,12 @@ void PlayerController::FirstStop(eng::SceneObject& stop) {
     busStop->isPlayer = true;
     busStop->isInvokeSit = true;
   }
-  CutScene();
+  // The flow's boarding state is cut-scene mode.
+  if (flow) {
+    flow->handle(TripEvent::BoardingBegins);
+  } else {
+    CutScene();
+  }
   BusDoorOpen();
   if (busStop) busStop->ActivePlayers(wayPointsList, SeatPositsion);
   go = true;
@@ -256,11 +270,18 @@ void PlayerController::FirstStop(eng::SceneObject& stop) {
 }
 
 void PlayerController::FinalStop(eng::SceneObject& stop, double completionDelay) {
+  TripFlow* flow = tripFlow();
+  if (flow && !flow->can(TripEvent::DropOffBegins)) return;
   BusStop* busStop = busStopOf(stop);
   if (busStop) busStop->isInvokeSit = false;
   sitPessenger = false;
   hideChild(stop, kFinishMarker);
-  CutScene();
+  // The flow's drop-off state is cut-scene mode.
+  if (flow) {
+    flow->handle(TripEvent::DropOffBegins);
+  } else {
+    CutScene();
+  }
   BusDoorOpen();
   if (busStop) busStop->DropPessenger(allPessengerList);
   goAgain = true;
@@ -286,13 +307,16 @@ int PlayerController::MidStopNumber(const eng::SceneObject& stop) const {
 }
 
 void PlayerController::MidStop(eng::SceneObject& stop) {
+  TripFlow* flow = tripFlow();
+  if (flow && !flow->can(TripEvent::MidStopReached)) return;
   const int number = MidStopNumber(stop);
   if (number == 0) return;
   servedMidStops.push_back(stop.instanceId());
   hideChild(stop, kMidMarker);
-  CutScene();
+  // With a flow the mid-stop panel's state holds the bus (ShowMid below); the door shuts when
+  // the panel hands the bus back.
+  if (!flow) CutScene();
   BusDoorOpen();
-  midStopUnderway = true;
   // A mid stop's scene sets its own walk-out route in newWayPoints (a copy is passed: the
   // stop replaces that list with what it is given).
   if (BusStop* busStop = busStopOf(stop)) {
@@ -373,7 +397,9 @@ void PlayerController::CheckAngle() {
 
 // --- cut scenes, door, fades ---------------------------------------------------------------
 
-void PlayerController::CutScene() {
+void PlayerController::CutScene() { holdInCutScene(); }
+
+void PlayerController::holdInCutScene() {
   setVehicleEnabled(object(), false);
   setKinematic(object(), true);
   eng::setActiveIfAlive(followCam, false);
@@ -382,21 +408,46 @@ void PlayerController::CutScene() {
   iSCutScene = true;
 }
 
-void PlayerController::showControl() {
-  store().write(keys::IsStationBackground, 0);
+void PlayerController::giveControls() {
   eng::setActiveIfAlive(followCam, true);
   if (followCam) {
     if (auto* rig = followCam->getComponent<eng::FollowCamera>()) rig->setEnabled(true);
   }
   eng::setActiveIfAlive(fadeCam, false);
   eng::setActiveIfAlive(gamePlayCanvas, true);
-  if (driver) driver->iSDoorClose = false;
   iSCutScene = false;
   setKinematic(object(), false);
   setVehicleEnabled(object(), true);
-  setAudioPaused(engine(), false);
-  // From now on the trip is past its intro.
+  BusDoorClose();
+}
+
+void PlayerController::holdStill() {
+  setVehicleEnabled(object(), false);
+  setKinematic(object(), true);
+  iSCutScene = false;
+}
+
+void PlayerController::endIntro() {
+  if (!driver) return;
+  driver->iSDoorClose = false;
+  // Normally the driver has long sat down; a trip left during the walk ends it here.
+  driver->cancelInvoke();
+  driver->object().setActive(false);
   driver.reset();
+}
+
+void PlayerController::showControl() {
+  if (TripFlow* flow = tripFlow()) {
+    // A hand-back the trip has moved past (a restart, a failure) is no hand-back. The flow
+    // lifts the station ambience and the audio pause and gives the bus to the player.
+    if (!flow->handle(TripEvent::HandOver)) return;
+  } else {
+    store().write(keys::IsStationBackground, 0);
+    giveControls();
+    setAudioPaused(engine(), false);
+  }
+  // From now on the trip is past its intro.
+  endIntro();
 }
 
 void PlayerController::BusDoorOpen() {

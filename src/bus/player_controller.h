@@ -28,6 +28,7 @@ namespace game {
 class Driver;
 class GameManager;
 class BusStop;
+class TripFlow;
 
 class PlayerController : public eng::ComponentOf<PlayerController> {
  public:
@@ -114,6 +115,19 @@ class PlayerController : public eng::ComponentOf<PlayerController> {
   /// The walking driver of the intro while the intro lasts.
   const eng::Handle<Driver>& introDriver() const { return driver; }
 
+  // How the bus is held; the trip flow picks one for each of its states.
+  /// Cut-scene mode: vehicle controller off, kinematic body, follow camera off, cut-scene
+  /// camera on, HUD hidden, iSCutScene set.
+  void holdInCutScene();
+  /// The player drives: follow camera and its camera control on, cut-scene camera off, HUD
+  /// shown, iSCutScene cleared, simulated body, vehicle controller on, door shut.
+  void giveControls();
+  /// Held where it stands with the cameras and the HUD as they are: vehicle controller off,
+  /// kinematic body, iSCutScene cleared.
+  void holdStill();
+  /// The trip is past its intro: the walking driver is done with and forgotten.
+  void endIntro();
+
   // Engine callbacks.
   void onEnable() override;
   void start() override;
@@ -139,6 +153,10 @@ class PlayerController : public eng::ComponentOf<PlayerController> {
   void Instruction();
 
   void ParkingRule();
+  /// The trip flow beside the gameplay UI root's GameManager, or nullptr (a bus on its own).
+  TripFlow* tripFlow() const;
+  /// A stop may start its sequence now: the player has the bus (always, for a bus on its own).
+  bool stopsServe() const;
   void FirstStop(eng::SceneObject& stop);
   void FinalStop(eng::SceneObject& stop, double completionDelay);
   void MidStop(eng::SceneObject& stop);
@@ -163,8 +181,6 @@ class PlayerController : public eng::ComponentOf<PlayerController> {
   eng::Handle<eng::SceneObject> otherObject;
   /// Mid stops served since boarding began (ids of their objects).
   std::vector<std::uint64_t> servedMidStops;
-  /// Served a mid stop; its door stays open until the player has the controls again.
-  bool midStopUnderway = false;
   /// Speed going into the current physics step: what a hit in that step is felt at (contact
   /// callbacks come after the solver has already taken most of the speed away).
   float impactSpeed = 0.f;

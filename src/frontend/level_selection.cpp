@@ -14,6 +14,7 @@
 #include "state/save_keys.h"
 #include "trip/game_controller.h"
 #include "trip/game_manager.h"
+#include "trip/trip_flow.h"
 
 namespace game {
 
@@ -92,6 +93,10 @@ void LevelSelection::chooseRoute(int path) {
   store().write(keys::RouteSelected, 1);
   if (GameManager* f = flow()) eng::setActiveIfAlive(f->routeSelectionPanael, false);
   time().setTimeScale(1.f);
+  // Back to the driving screen, the bus standing in the stop, boarding on the next step.
+  if (GameManager* f = flow()) {
+    if (TripFlow* trip = f->flow()) trip->handle(TripEvent::RouteChosen);
+  }
 }
 
 void LevelSelection::OnClickUnlockRoute(int path) {

@@ -34,8 +34,10 @@ void FirstTripHints::update() {
     return;
   }
   const Guidance* g = guidance.get();
-  // Only over the driving screen.
-  if (!g || !g->isActiveAndEnabled()) {
+  // Only over the driving screen, never over a panel (the failure panel leaves the HUD up
+  // behind it, and a hint there would cover its buttons).
+  const GameManager* gm = flow.get();
+  if (!g || !g->isActiveAndEnabled() || (gm && gm->panelShown())) {
     show({});
     return;
   }

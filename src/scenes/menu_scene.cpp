@@ -23,6 +23,7 @@
 #include "scenes/scene_parts.h"
 #include "scenes/ui_style.h"
 #include "state/route_catalogue.h"
+#include "trip/game_manager.h"
 
 namespace content {
 
@@ -221,7 +222,9 @@ void buildStorePanel(Menu& m, eng::SceneObject& panel) {
   cashBox(top, "Wallet", RectLayout::box({1.f, 0.5f}, {-230.f, 0.f}, {280.f, 64.f}), cash);
   store.TotalCash = cash;
   top.addComponent<game::CashLabel>().label = cash;
-  eng::Button& free = st::button(top, "FreeCash", RectLayout::box({1.f, 0.5f}, {-20.f, 0.f}, {190.f, 64.f}), "FREE CASH", st::kGo, 24.f);
+  // The offer names its reward, as the menu's own offer does.
+  const std::string offer = "FREE " + game::GameManager::Money(game::StoreManager::kVideoReward);
+  eng::Button& free = st::button(top, "FreeCash", RectLayout::box({1.f, 0.5f}, {-20.f, 0.f}, {190.f, 64.f}), offer, st::kGo, 24.f);
   st::onClick(free, store, &game::StoreManager::AddCashWatchVideo);
   st::onClick(free, *m.manager, &game::MenuManager::OnClickAddCash);
 

@@ -1,23 +1,18 @@
 #include "trip/game_manager.h"
 
-#include "bus/gear_selector.h"
-
 #include "bus/player_controller.h"
 #include "platform/app/application.h"
 #include "platform/app/settings.h"
 #include "platform/audio/audio_source.h"
-#include "platform/audio/audio_system.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/ui/text.h"
-#include "platform/vehicle/follow_camera.h"
-#include "platform/vehicle/player_tag.h"
-#include "platform/vehicle/vehicle_controller.h"
 #include "state/ad_service.h"
 #include "state/cash_math.h"
 #include "state/save_keys.h"
 #include "trip/game_controller.h"
 #include "trip/load_menu.h"
 #include "trip/timer.h"
+#include "trip/trip_flow.h"
+#include "platform/vehicle/player_tag.h"
 
 namespace game {
 
@@ -66,7 +61,26 @@ std::int32_t GameManager::NextCity(const std::string& destination, const std::st
 
 // --- lifecycle -----------------------------------------------------------------------------
 
-void GameManager::awake() { instance = this; }
+void GameManager::awake() {
+  instance = this;
+  // The trip's state is kept beside its panels.
+  if (!object().getComponent<TripFlow>()) object().addComponent<TripFlow>();
+}
+
+TripFlow* GameManager::flow() const { return object().getComponent<TripFlow>(); }
+
+namespace {
+// Asks the flow whether `event` applies now (always, for a manager without one).
+bool allowed(const GameManager& gm, TripEvent event) {
+  const TripFlow* f = gm.flow();
+  return !f || f->can(event);
+}
+/// Moves the flow along `event`; false when it refuses.
+bool tell(const GameManager& gm, TripEvent event) {
+  TripFlow* f = gm.flow();
+  return !f || f->handle(event);
+}
+}  // namespace
 
 void GameManager::start() { Player = scene().findWithTag(eng::kPlayerTag); }
 
@@ -106,32 +120,33 @@ void GameManager::SetActivePanel(bool ispause, bool isMidStop, bool islevelcompl
   isPause = ispause;
 }
 
+void GameManager::showPanel(Panel panel) {
+  SetActivePanel(panel == Panel::Pause, panel == Panel::MidStop, panel == Panel::Complete, panel == Panel::Failed,
+                 panel == Panel::Loading, panel == Panel::RouteList);
+}
+
+bool GameManager::panelShown() const {
+  return shown(PausePanel) || shown(midStopPanel) || shown(levelCompletePanel) || shown(levelFailedPanel) ||
+         shown(loadingPanel) || shown(routeSelectionPanael);
+}
+
 void GameManager::ShowRouteSelection() {
-  setAudioPaused(true);
-  SetActivePanel(false, false, false, false, false, true);
-  time().setTimeScale(ZeroTime);
+  // The flow shows only the route list, pauses the audio and freezes time (ZeroTime).
+  tell(*this, TripEvent::NoRouteAtStop);
 }
 
 void GameManager::showPause() { Pause(); }
 
 void GameManager::Pause() {
-  if (shown(PausePanel)) return;
-  time().setTimeScale(kPauseTimeScale);
-  SetActivePanel(true, false, false, false, false, false);
+  // Only over the driving screen; a second press while paused changes nothing. The flow sets
+  // the time scale (kPauseTimeScale), the audio pause, the hidden HUD and the pause panel.
+  if (!shown(PausePanel)) tell(*this, TripEvent::Pause);
 }
 
-void GameManager::OnClickPause() {
-  setAudioPaused(true);
-  eng::setActiveIfAlive(MainCanvus, false);
-  Pause();
-}
+void GameManager::OnClickPause() { Pause(); }
 
 void GameManager::OnClickResume() {
-  setAudioPaused(false);
-  eng::setActiveIfAlive(MainCanvus, true);
-  eng::setActiveIfAlive(PausePanel, false);
-  time().setTimeScale(kPlayTimeScale);
-  showInterstitial();
+  if (tell(*this, TripEvent::Resume)) showInterstitial();
 }
 
 void GameManager::OnClickHorn() {
@@ -139,17 +154,11 @@ void GameManager::OnClickHorn() {
 }
 
 void GameManager::OnClickContinue() {
-  store().write(keys::IsStationBackground, 0);
-  setAudioPaused(false);
-  if (Timer* countdown = timer()) countdown->isTimeStart = true;
-  PlayerController* busController = bus();
-  if (busController) busController->iSCutScene = false;
-  eng::setActiveIfAlive(midStopPanel, false);
-  eng::setActiveIfAlive(MainCanvus, true);
-  if (busController) {
-    giveBusControls(*busController, /*enableCameraControl=*/true);
-    busController->pickDropCount = 0;
-  }
+  if (!allowed(*this, TripEvent::Continue)) return;
+  // The flow lifts the audio pause and the station ambience, runs the countdown on (the time
+  // the panel was up counts), hides the panel, shows the HUD and hands the bus back.
+  tell(*this, TripEvent::Continue);
+  if (PlayerController* busController = bus()) busController->pickDropCount = 0;
   // The bus records which mid stop it served: retire that one so it is not served twice.
   const std::int32_t served = store().read(keys::IsMidComplete);
   if (served == 1 || served == 2) {
@@ -167,8 +176,7 @@ void GameManager::OnClickContinue() {
 }
 
 void GameManager::OnClickNext() {
-  store().write(keys::IsStationBackground, 0);
-  setAudioPaused(false);
+  if (!allowed(*this, TripEvent::Next)) return;
   store().write(keys::RouteSelected, 0);
   if (const std::int32_t next = NextCity(textOf(endCity), textOf(currentCity)); next != 0) {
     store().write(keys::CurrentLevel, next);
@@ -184,25 +192,19 @@ void GameManager::OnClickNext() {
     }
   }
   if (Timer* countdown = timer()) countdown->isTimeStart = false;
-  eng::setActiveIfAlive(MainCanvus, true);
-  SetActivePanel(false, false, false, false, false, false);
-  time().setTimeScale(kPlayTimeScale);
   store().write(keys::NewPlay, 1);
-  if (busController) {
-    busController->iSCutScene = false;
-    giveBusControls(*busController, /*enableCameraControl=*/false);
-  }
+  // The flow hides the panel, shows the HUD, lifts the audio pause and the station ambience
+  // and hands the bus back where it stands, in forward.
+  tell(*this, TripEvent::Next);
   if (level) level->_GameController(city, 0);
-  resetGear();
   showInterstitial();
 }
 
 void GameManager::OnClickRestart() {
-  setAudioPaused(false);
+  if (!allowed(*this, TripEvent::Restart)) return;
   if (PlayerController* busController = bus()) busController->pessengerComfort = kFullComfort;
   if (Timer* countdown = timer()) countdown->isTimeStart = false;
   eng::setActiveIfAlive(Player, false);
-  eng::setActiveIfAlive(MainCanvus, true);
   store().write(keys::RouteSelected, 0);
   store().write(keys::Restart, 1);
   GameController* level = controller();
@@ -223,29 +225,19 @@ void GameManager::OnClickRestart() {
     }
     level->IsStart = true;
   }
-  SetActivePanel(false, false, false, false, false, false);
-  time().setTimeScale(kPlayTimeScale);
   if (level) level->_GameController(city, 0);
-  resetGear();
+  // Once the bus is shown again at the start: whatever the trip was in (a cut scene, the
+  // failure, the pause) is cancelled, and the player drives from the start in forward.
+  tell(*this, TripEvent::Restart);
   showInterstitial();
 }
 
-void GameManager::resetGear() {
-  // A trip that starts over starts in forward, whatever gear the last one ended in.
-  if (Player) {
-    if (auto* vehicle = Player->getComponent<eng::VehicleController>()) vehicle->resetGear();
-  }
-  if (GearSelector* lever = scene().findObjectOfType<GearSelector>(/*includeInactive=*/true)) lever->ResetToForward();
-}
-
-void GameManager::OnClickHome() {
-  SetActivePanel(false, false, false, false, true, false);
-  LoadGamePlay();
-}
+void GameManager::OnClickHome() { LoadGamePlay(); }
 
 void GameManager::LoadGamePlay() {
-  time().setTimeScale(kPlayTimeScale);
-  SetActivePanel(false, false, false, false, true, false);
+  // Once: a second press must not load the menu twice. The flow shows only the loading panel
+  // at time scale 1 and holds the bus.
+  if (!tell(*this, TripEvent::Home)) return;
   invoke("loadlevelMain", kMenuLoadDelay);
   showInterstitial();
 }
@@ -274,18 +266,17 @@ void GameManager::showLoading() {
 void GameManager::ShowMid() { mid(); }
 
 void GameManager::showlevelComplete() {
-  if (!shown(levelCompletePanel)) levelComplete();
+  // Only at the end of a drop-off: never over a failure or a trip started anew.
+  if (!shown(levelCompletePanel) && allowed(*this, TripEvent::TripCompleted)) levelComplete();
 }
 
 void GameManager::showLevelFailed() {
-  if (!shown(levelFailedPanel)) LevelFailed();
+  if (!shown(levelFailedPanel) && allowed(*this, TripEvent::TripFailed)) LevelFailed();
 }
 
 void GameManager::mid() {
-  time().setTimeScale(kPlayTimeScale);
-  if (shown(midStopPanel)) return;
-  setAudioPaused(true);
-  if (Timer* countdown = timer()) countdown->isTimeStart = false;
+  // Only when the player has just brought the bus in: never after a failure.
+  if (shown(midStopPanel) || !allowed(*this, TripEvent::MidStopReached)) return;
   const SavedTrip trip = savedTrip();
   const CityPaths* route = trip.routeRecord;
   setText(midcurrentCity, trip.cityRecord ? trip.cityRecord->startingCityName : std::string());
@@ -295,15 +286,12 @@ void GameManager::mid() {
   totalRevenueMoney = jobMoney;
   setText(midtotalRevenue, Money(totalRevenueMoney));
   payIn(totalRevenueMoney);
-  SetActivePanel(false, true, false, false, false, false);
+  // The flow stops the countdown, pauses the audio, holds the bus and shows only this panel.
+  tell(*this, TripEvent::MidStopReached);
 }
 
 void GameManager::levelComplete() {
-  time().setTimeScale(kPlayTimeScale);
-  setAudioPaused(true);
-  eng::setActiveIfAlive(MainCanvus, false);
   Timer* countdown = timer();
-  if (countdown) countdown->isTimeStart = false;
 
   GameController* level = controller();
   const SavedTrip trip = savedTrip();
@@ -338,17 +326,18 @@ void GameManager::levelComplete() {
   totalRevenueMoney = AddCash(AddCash(jobMoney, pessengerComfortMoney), timeBonusMoney);
   setText(totalRevenue, Money(totalRevenueMoney));
   payIn(totalRevenueMoney);
-  SetActivePanel(false, false, true, false, false, false);
+  // The flow stops the countdown, pauses the audio, hides the HUD and shows only this panel.
+  tell(*this, TripEvent::TripCompleted);
   showInterstitial();
 }
 
 void GameManager::LevelFailed() {
-  setAudioPaused(true);
-  if (Timer* countdown = timer()) countdown->isTimeStart = false;
   const SavedTrip trip = savedTrip();
   setText(failedCurrentCity, trip.cityRecord ? trip.cityRecord->startingCityName : std::string());
   setText(failedEndCity, trip.routeRecord ? trip.routeRecord->endCityName : std::string());
-  SetActivePanel(false, false, false, true, false, false);
+  // The flow stops the countdown for good, pauses the audio, holds the bus where it stands and
+  // shows only this panel: nothing pays and no stop serves until Restart or Home.
+  tell(*this, TripEvent::TripFailed);
 }
 
 // --- helpers -------------------------------------------------------------------------------
@@ -376,23 +365,6 @@ void GameManager::retireMidStop(const eng::Handle<eng::SceneObject>& stop) {
   if (!stop) return;
   if (eng::SceneObject* marker = stop->child(0)) marker->setActive(true);
   stop->setActive(false);
-}
-
-void GameManager::giveBusControls(PlayerController& busController, bool enableCameraControl) {
-  if (busController.followCam) {
-    busController.followCam->setActive(true);
-    if (enableCameraControl) {
-      if (auto* rig = busController.followCam->getComponent<eng::FollowCamera>()) rig->setEnabled(true);
-    }
-  }
-  eng::setActiveIfAlive(busController.fadeCam, false);
-  eng::SceneObject& busObject = busController.object();
-  if (auto* body = busObject.getComponent<eng::Rigidbody>()) body->setKinematic(false);
-  if (auto* vehicle = busObject.getComponent<eng::VehicleController>()) vehicle->setEnabled(true);
-}
-
-void GameManager::setAudioPaused(bool paused) {
-  if (auto* audio = engine().findService<eng::AudioSystem>()) audio->setPaused(paused);
 }
 
 void GameManager::showInterstitial() {

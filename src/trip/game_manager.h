@@ -4,7 +4,10 @@
 // pauses and resumes through the time scale and the global audio pause, opens the route list
 // at the first stop, pays the fares, and carries out continue, next trip, restart and home.
 // Sits on the gameplay UI root; reaches GameController and Timer on its `gameController`
-// object and the bus through `Player`.
+// object and the bus through `Player`. Where the trip stands is its TripFlow's (same object):
+// every operation asks the flow first and does nothing when the trip is not where it applies
+// (no payout after a failure, no second Home), and the flow sets the panels, the time scale,
+// the audio pause and the bus for the state it leads to.
 #include <cstdint>
 #include <string>
 
@@ -22,6 +25,7 @@ struct City;
 struct CityPaths;
 class Timer;
 class PlayerController;
+class TripFlow;
 
 class GameManager : public eng::ComponentOf<GameManager> {
  public:
@@ -29,6 +33,8 @@ class GameManager : public eng::ComponentOf<GameManager> {
   static constexpr float kPlayTimeScale = 1.f;
   /// While the pause panel is shown.
   static constexpr float kPauseTimeScale = 0.001f;
+  /// While the route list is shown.
+  static constexpr float kRouteListTimeScale = 1e-6f;
   /// Scaled seconds from Home to the menu scene load.
   static constexpr double kMenuLoadDelay = 2.0;
   static constexpr const char* kMoneyPrefix = "$ ";
@@ -100,8 +106,19 @@ class GameManager : public eng::ComponentOf<GameManager> {
   /// names); 0 when no rule matches and the current city stays.
   static std::int32_t NextCity(const std::string& destination, const std::string& start);
 
+  /// The panels, one at a time (None hides them all).
+  enum class Panel { None, Pause, MidStop, Complete, Failed, Loading, RouteList };
+  /// Shows only `panel`.
+  void showPanel(Panel panel);
+  /// One of the panels covers the driving screen.
+  bool panelShown() const;
+
   /// The bus, found by its tag when the scene starts.
   eng::SceneObject* player() const { return Player.get(); }
+  /// The countdown on the level controller, or nullptr.
+  Timer* countdown() const { return timer(); }
+  /// The owner of the trip's state, beside this component.
+  TripFlow* flow() const;
   /// The amounts of the last payout.
   std::int32_t lastJobMoney() const { return jobMoney; }
   std::int32_t lastComfortMoney() const { return pessengerComfortMoney; }
@@ -132,15 +149,9 @@ class GameManager : public eng::ComponentOf<GameManager> {
   SavedTrip savedTrip() const;
   Timer* timer() const;
   PlayerController* bus() const;
-  void setAudioPaused(bool paused);
   void showInterstitial();
   /// Shows child 0 of a mid stop, then hides the stop (ready for its next use).
   static void retireMidStop(const eng::Handle<eng::SceneObject>& stop);
-  /// Hands the bus back to the player: follow camera shown (its camera control enabled when
-  /// asked), cut-scene camera hidden, simulated body, vehicle controller enabled.
-  void giveBusControls(PlayerController& busController, bool enableCameraControl);
-  /// The gear lever and the bus back in forward.
-  void resetGear();
   /// The game's own page in the app store, from the settings.
   std::string gamePageAddress() const;
   void payIn(std::int32_t amount);
@@ -149,7 +160,7 @@ class GameManager : public eng::ComponentOf<GameManager> {
   [[maybe_unused]] bool isLevelComplete = false;
   [[maybe_unused]] bool islevelFailed = false;
   [[maybe_unused]] bool isLoading = false;
-  static constexpr float ZeroTime = 1e-6f;
+  static constexpr float ZeroTime = kRouteListTimeScale;
   /// The pending load of "MainMenu" was requested.
   bool ALLOperation = false;
   std::int32_t jobMoney = 0;

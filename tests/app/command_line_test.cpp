@@ -148,6 +148,18 @@ TEST_F(CommandLine, BadFlagsAreRefusedWithExit2) {
   }
 }
 
+TEST_F(CommandLine, TheMonkeyEndsWithOneSummaryLineAndItsExitSaysWhetherARuleBroke) {
+  const Outcome r = run(game("--headless --quiet --monkey 600 --seed 3"));
+  EXPECT_EQ(r.exit, 0) << r.output;
+  std::string last = r.output.substr(0, r.output.find_last_not_of('\n') + 1);
+  last = last.substr(last.find_last_of('\n') + 1);
+  EXPECT_EQ(last.rfind("monkey: 600 steps, ", 0), 0u) << r.output;
+  EXPECT_NE(last.find(" panels reached, 0 invariants broken"), std::string::npos) << r.output;
+  // Nothing of the player's own save is touched.
+  EXPECT_FALSE(fs::exists(dir / "data" / "citybus"));
+  EXPECT_EQ(run(game("--headless --monkey 0")).exit, 2);
+}
+
 TEST_F(CommandLine, TheDataIsReadOnlyFromWhereTheGameWasBuiltOrWhereItIsTold) {
   // A copy of the binary with planted data where the old lookup (exe/../../assets) went.
   fs::create_directories(dir / "x" / "b" / "app");

@@ -95,7 +95,7 @@ void BusScene::build(eng::Scene& scene, const Options& options) {
   city.startingCityName = "Madrid";
   game::CityPaths route;
   route.endCityName = "London";
-  route.gameTime = 600.f;
+  route.gameTime = kRouteTime;
   route.cash = kRouteCash;
   route.pessengerDropPoint = finish.object->handle();
   route.midStop1 = mid1.object->handle();
@@ -171,6 +171,9 @@ void BusScene::placeAt(const Stop& stop, float distance, float heading, glm::vec
 void BusScene::chooseRoute() {
   write("CurrentLevel", 1);
   write("SelectedPath", 1);
+  // As the route list does: the countdown gets the route's time (a countdown of 0 fails the
+  // trip as soon as it runs).
+  if (game::Timer* countdown = gm->countdown()) countdown->gameTime = countdown->RemainingTime = kRouteTime;
 }
 
 bool BusScene::playerHasControls() const {

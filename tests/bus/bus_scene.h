@@ -48,6 +48,8 @@ class BusScene {
   };
   /// Route fare of the scene's one route; the job fee is a third of it.
   static constexpr int kRouteCash = 300;
+  /// Countdown of the scene's one route, seconds.
+  static constexpr float kRouteTime = 600.f;
 
   BusScene() : BusScene(Options{}) {}
   explicit BusScene(Options options);

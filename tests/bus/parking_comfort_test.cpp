@@ -3,6 +3,7 @@
 
 #include "bus_scene.h"
 #include "platform/physics/box_collider.h"
+#include "trip/game_manager.h"
 
 namespace {
 
@@ -196,8 +197,9 @@ TEST(Comfort, FailureIsReportedOnceAtOrBelowZeroUntilTheBusIsEnabledAgain) {
   s.frames(5);
   EXPECT_FALSE(s.failedPanel->activeSelf());
 
-  // Enabling the bus again starts a new trip with full comfort.
-  s.bus->setActive(false);
+  // Only Restart leaves a failed trip; enabling the bus again (the fixture's level controller
+  // has no bus list to show it from) starts the new trip with full comfort.
+  s.gm->OnClickRestart();
   s.bus->setActive(true);
   EXPECT_FALSE(s.pc->failed());
   EXPECT_FLOAT_EQ(s.pc->pessengerComfort, 100.f);

@@ -153,7 +153,7 @@ TEST(FinalStop, DropOffCompletesAfterTwoSecondsAtRestOrFiveWhenParkedSquare) {
   }
 }
 
-TEST(FinalStop, LeavingAndComingBackStartsTheDropOffAgain) {
+TEST(FinalStop, LeavingAndComingBackStartsTheDropOffAgainOnlyOnceThePlayerDrives) {
   BusScene s;
   s.chooseRoute();
   s.placeAt(s.finish, 5.f, 90.f);
@@ -164,6 +164,15 @@ TEST(FinalStop, LeavingAndComingBackStartsTheDropOffAgain) {
   s.place({100.f, 0.f, -100.f});
   s.frames(3);
   EXPECT_EQ(s.pc->pickDropCount, 0);
+  // Back while the drop-off still holds the trip: nothing starts again.
+  s.placeAt(s.finish, 5.f, 90.f);
+  s.frames(3);
+  EXPECT_EQ(s.pc->pickDropCount, 0);
+  // A new trip (Restart; the fixture shows the bus and the stop again itself).
+  s.gm->OnClickRestart();
+  s.bus->setActive(true);
+  s.finish.object->setActive(true);
+  s.chooseRoute();
   s.placeAt(s.finish, 5.f, 90.f);
   s.frames(3);
   EXPECT_EQ(s.pc->pickDropCount, 1);

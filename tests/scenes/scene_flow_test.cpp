@@ -19,6 +19,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/overlay.h"
 #include "platform/ui/text.h"
+#include "trip/trip_flow.h"
 #include "trip_steps.h"
 
 namespace content::test {
@@ -190,7 +191,12 @@ TEST(TripResults, TheBackKeyDoesNothingOverTheCompletionOrFailurePanel) {
   };
   const Case cases[] = {
       {"LevelFailedPanel", [](GameRig& rig) { busController(rig)->pessengerComfort = 0.f; }},
-      {"LevelCompletePanel", [](GameRig& rig) { tripFlow(rig)->showlevelComplete(); }},
+      {"LevelCompletePanel",
+       [](GameRig& rig) {
+         // As at the final stop: the drop-off, then its completion.
+         tripFlow(rig)->flow()->handle(game::TripEvent::DropOffBegins);
+         tripFlow(rig)->showlevelComplete();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.panel);

@@ -76,6 +76,7 @@ TEST(Fares, WorkedTripPaysTheMidStopAndTheCompletion) {
   r.s.inFrame(r.w.engine, [&] {
     s.manager->OnClickContinue();
     s.busController(0).pessengerComfort = 83.4f;
+    s.beginDropOff();
     s.manager->showlevelComplete();
   });
   EXPECT_TRUE(s.completePanel->activeSelf());
@@ -103,20 +104,38 @@ TEST(Fares, WorkedTripPaysTheMidStopAndTheCompletion) {
   EXPECT_EQ(r.w.store().read(keys::TotalCash), 1668);
 }
 
-TEST(Fares, TimeoutBeforeTheDelayedCompletionFailsFirstThenCompletesWithoutTimeBonus) {
+TEST(Fares, TimeoutDuringTheDropOffFailsNothingAndTheCompletionPaysNoTimeBonus) {
+  OnRoute r;
+  TripScene& s = r.s;
+  r.s.inFrame(r.w.engine, [&] { s.beginDropOff(); });
+  r.w.engine.runFor(96.0);
+  EXPECT_FALSE(s.failedPanel->activeSelf()) << "the bus had arrived";
+
+  r.s.inFrame(r.w.engine, [&] { s.manager->showlevelComplete(); });
+  EXPECT_TRUE(s.completePanel->activeSelf());
+  EXPECT_EQ(s.timeBonus->text(), "$ 0");
+  EXPECT_EQ(s.total->text(), "$ " + std::to_string(166 + 175));
+  EXPECT_EQ(r.w.store().read(keys::TotalCash), 1000 + 166 + 175);
+}
+
+TEST(Fares, AFailedTripPaysNothingMoreAndItsCountdownStaysStopped) {
   OnRoute r;
   TripScene& s = r.s;
   r.w.engine.runFor(96.0);
   ASSERT_TRUE(s.failedPanel->activeSelf());
-  const std::int32_t cashAfterFailure = r.w.store().read(keys::TotalCash);
-  EXPECT_EQ(cashAfterFailure, 1000);
-
-  r.s.inFrame(r.w.engine, [&] { s.manager->showlevelComplete(); });
-  EXPECT_TRUE(s.completePanel->activeSelf());
-  EXPECT_FALSE(s.failedPanel->activeSelf());
-  EXPECT_EQ(s.timeBonus->text(), "$ 0");
-  EXPECT_EQ(s.total->text(), "$ " + std::to_string(166 + 175));
-  EXPECT_EQ(r.w.store().read(keys::TotalCash), 1000 + 166 + 175);
+  r.s.inFrame(r.w.engine, [&] {
+    s.manager->ShowMid();
+    s.manager->OnClickContinue();
+    s.beginDropOff();
+    s.manager->showlevelComplete();
+    s.manager->OnClickNext();
+    s.manager->OnClickResume();
+  });
+  EXPECT_TRUE(s.failedPanel->activeSelf());
+  EXPECT_FALSE(s.midPanel->activeSelf());
+  EXPECT_FALSE(s.completePanel->activeSelf());
+  EXPECT_FALSE(s.timer->isTimeStart);
+  EXPECT_EQ(r.w.store().read(keys::TotalCash), 1000);
 }
 
 TEST(Fares, CompletionRecordsTheTripsCityAndRouteAsListIndexes) {
@@ -134,6 +153,7 @@ TEST(Fares, CompletionRecordsTheTripsCityAndRouteAsListIndexes) {
     w.trip.inFrame(w.engine, [&] {
       w.store().write(keys::SelectedPath, c.route);
       w.trip.controller->_GameController(c.city, c.route);
+      w.trip.beginDropOff();
       w.trip.manager->showlevelComplete();
     });
     ASSERT_TRUE(w.trip.completePanel->activeSelf());
@@ -149,6 +169,7 @@ TEST(Fares, CashSaturatesAtTheIntegerLimit) {
   EXPECT_EQ(r.w.store().read(keys::TotalCash), kMax);
   r.s.inFrame(r.w.engine, [&] {
     r.s.manager->OnClickContinue();
+    r.s.beginDropOff();
     r.s.manager->showlevelComplete();
   });
   EXPECT_EQ(r.w.store().read(keys::TotalCash), kMax);

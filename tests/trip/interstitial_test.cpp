@@ -62,10 +62,10 @@ TEST(Interstitials, ResumeNextRestartHomeAndCompletionRequestOneContinueDoesNot)
   const auto none = [](GameManager&) {};
   const std::vector<Case> cases = {
       {"resume", [](GameManager& g) { g.OnClickPause(); }, [](GameManager& g) { g.OnClickResume(); }, true},
-      {"next", [](GameManager& g) { g.showlevelComplete(); }, [](GameManager& g) { g.OnClickNext(); }, true},
+      {"next", [](GameManager& g) { triptest::completeTrip(g); }, [](GameManager& g) { g.OnClickNext(); }, true},
       {"restart", none, [](GameManager& g) { g.OnClickRestart(); }, true},
       {"home", none, [](GameManager& g) { g.OnClickHome(); }, true},
-      {"completion", none, [](GameManager& g) { g.showlevelComplete(); }, true},
+      {"completion", none, [](GameManager& g) { triptest::completeTrip(g); }, true},
       {"continue", [](GameManager& g) { g.ShowMid(); }, [](GameManager& g) { g.OnClickContinue(); }, false},
       {"pause", none, [](GameManager& g) { g.OnClickPause(); }, false},
       {"mid stop", none, [](GameManager& g) { g.ShowMid(); }, false},

@@ -82,9 +82,9 @@ TEST(SavedChoice, DamagedSavedNumbersReadAsNoChoiceAndAreLoggedOnce) {
       s.inFrame(w.engine, [&] { s.manager->ShowMid(); });
       s.inFrame(w.engine, [&] { s.manager->OnClickContinue(); });
       s.inFrame(w.engine, [&] { s.manager->showLevelFailed(); });
-      s.inFrame(w.engine, [&] { s.manager->showlevelComplete(); });
+      s.inFrame(w.engine, [&] { triptest::completeTrip(*s.manager); });
       s.inFrame(w.engine, [&] { s.manager->OnClickRestart(); });
-      s.inFrame(w.engine, [&] { s.manager->showlevelComplete(); });
+      s.inFrame(w.engine, [&] { triptest::completeTrip(*s.manager); });
       s.inFrame(w.engine, [&] { s.manager->OnClickNext(); });
       w.store().write(c.key, c.value);  // Next may have chosen a city from the destination
     }

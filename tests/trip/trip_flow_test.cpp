@@ -15,6 +15,7 @@
 #include "trip/game_manager.h"
 #include "trip/load_menu.h"
 #include "trip/timer.h"
+#include "trip/trip_flow.h"
 #include "trip_scene.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST(TripFlow, NextStartsTheNextCityWhereTheBusStands) {
   for (Case c : {Case{1, 1, 2}, Case{2, 1, 1}, Case{3, 1, 4}, Case{4, 2, 3}}) {
     SCOPED_TRACE(c.city);
     Trip t(c.city, c.route);
-    t.s.inFrame(t.w.engine, [&] { t.s.manager->showlevelComplete(); });
+    t.s.inFrame(t.w.engine, [&] { triptest::completeTrip(*t.s.manager); });
     t.s.inFrame(t.w.engine, [&] { t.s.manager->OnClickNext(); });
 
     EXPECT_EQ(t.w.store().read(keys::CurrentLevel), c.next);
@@ -99,14 +100,14 @@ TEST(TripFlow, DestinationMatchingNoRuleKeepsTheCity) {
   w.load();
   w.store().write(keys::SelectedPath, 1);
   w.trip.controller->_GameController(1, 1);
-  w.trip.manager->showlevelComplete();
+  triptest::completeTrip(*w.trip.manager);
   w.trip.manager->OnClickNext();
   EXPECT_EQ(w.store().read(keys::CurrentLevel), 1);
 }
 
 TEST(TripFlow, RestartPutsTheBusBackAndTheRouteAway) {
   Trip t(2, 2);
-  t.s.inFrame(t.w.engine, [&] { t.s.manager->showlevelComplete(); });
+  t.s.inFrame(t.w.engine, [&] { triptest::completeTrip(*t.s.manager); });
   t.s.busController(0).pessengerComfort = 20.f;
   t.s.inFrame(t.w.engine, [&] { t.s.manager->OnClickRestart(); });
 
@@ -180,12 +181,12 @@ TEST(TripFlow, PanelsSwitchTheGlobalAudioPause) {
   };
   const std::vector<Step> steps = {
       {"route list", [](GameManager& g) { g.ShowRouteSelection(); }, true},
-      {"route chosen elsewhere", [&](GameManager&) { audio.setPaused(false); }, false},
+      {"route chosen", [&](GameManager& g) { g.flow()->handle(game::TripEvent::RouteChosen); }, false},
       {"pause", [](GameManager& g) { g.OnClickPause(); }, true},
       {"resume", [](GameManager& g) { g.OnClickResume(); }, false},
       {"mid stop", [](GameManager& g) { g.ShowMid(); }, true},
       {"continue", [](GameManager& g) { g.OnClickContinue(); }, false},
-      {"completion", [](GameManager& g) { g.showlevelComplete(); }, true},
+      {"completion", [](GameManager& g) { triptest::completeTrip(g); }, true},
       {"next", [](GameManager& g) { g.OnClickNext(); }, false},
       {"failure", [](GameManager& g) { g.showLevelFailed(); }, true},
       {"restart", [](GameManager& g) { g.OnClickRestart(); }, false},

@@ -11,6 +11,7 @@
 #include "trip/game_manager.h"
 #include "trip/load_menu.h"
 #include "trip/timer.h"
+#include "trip/trip_flow.h"
 
 namespace triptest {
 
@@ -157,6 +158,13 @@ game::PlayerController& TripScene::busController(int index) const {
 void TripScene::inFrame(eng::Engine& engine, std::function<void()> fn) {
   act->queue.push_back(std::move(fn));
   engine.tick(1.0 / 60);
+}
+
+void TripScene::beginDropOff() { manager->flow()->handle(game::TripEvent::DropOffBegins); }
+
+void completeTrip(game::GameManager& manager) {
+  manager.flow()->handle(game::TripEvent::DropOffBegins);
+  manager.showlevelComplete();
 }
 
 TripWorld::TripWorld() {

@@ -79,7 +79,14 @@ struct TripScene {
   game::PlayerController& busController(int index) const;
   /// Runs `fn` in the next frame's update.
   void inFrame(eng::Engine& engine, std::function<void()> fn);
+  /// Stands in for the bus starting its drop-off at the final stop: the trip flow then waits
+  /// for the completion.
+  void beginDropOff();
 };
+
+/// The bus's drop-off at the final stop begins and its completion comes (the bus's delayed
+/// "LevelCompleted"), at once.
+void completeTrip(game::GameManager& manager);
 
 /// An engine with the services the trip needs and the scene "GamePlay" built from `trip`,
 /// plus an empty "MainMenu" that counts its builds.
