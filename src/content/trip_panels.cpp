@@ -85,14 +85,16 @@ void buildComplete(eng::SceneObject& root, game::GameManager& flow, TripPanels& 
   const float w = 720.f;
   // Short enough for a 20:9 phone's canvas (about 640 reference pixels tall).
   eng::SceneObject& card = st::card(s, "Card", {w, 560.f}, "TRIP COMPLETE");
-  flow.currentCity = line(card, "currentCity", "From", -92.f, w);
-  flow.endCity = line(card, "endCity", "To", -136.f, w);
-  flow.distanceTarvelled = line(card, "distanceTarvelled", "Distance", -180.f, w);
-  flow.cash = line(card, "cash", "Job fee", -228.f, w);
-  flow.pessengerComfort = line(card, "pessengerComfort", "Comfort bonus", -272.f, w);
-  flow.timeBouns = line(card, "timeBouns", "Time bonus", -316.f, w);
-  eng::ui::panel(card, "Rule", RectLayout::box(kTop, {0.f, -366.f}, {w - 80.f, 3.f}), st::kMuted);
-  flow.totalRevenue = line(card, "totalRevenue", "Total", -382.f, w, st::kHeadingSize, st::kPrimary);
+  flow.currentCity = line(card, "currentCity", "From", -88.f, w);
+  flow.endCity = line(card, "endCity", "To", -128.f, w);
+  flow.distanceTarvelled = line(card, "distanceTarvelled", "Distance", -168.f, w);
+  flow.cash = line(card, "cash", "Job fee", -212.f, w);
+  flow.pessengerComfort = line(card, "pessengerComfort", "Comfort bonus", -252.f, w);
+  flow.timeBouns = line(card, "timeBouns", "Time bonus", -292.f, w);
+  eng::ui::panel(card, "Rule", RectLayout::box(kTop, {0.f, -338.f}, {w - 80.f, 3.f}), st::kMuted);
+  flow.totalRevenue = line(card, "totalRevenue", "Total", -348.f, w, st::kHeadingSize, st::kPrimary);
+  // The mid stops paid on the way: the trip's whole pay has its own line below this stop's.
+  flow.tripTotalRevenue = line(card, "tripTotalRevenue", "Whole trip, all stops", -398.f, w, st::kHeadingSize, st::kGo);
   choices(card, flow, w,
           {{"OnClickNext", "NEXT TRIP", st::kGo},
            {"OnClickRestart", "RESTART", st::kSecondary},

@@ -170,6 +170,7 @@ void GameManager::OnClickContinue() {
 }
 
 void GameManager::OnClickNext() {
+  tripPaidMoney = 0;
   store().write(keys::IsStationBackground, 0);
   setAudioPaused(false);
   store().write(keys::RouteSelected, 0);
@@ -201,6 +202,7 @@ void GameManager::OnClickNext() {
 }
 
 void GameManager::OnClickRestart() {
+  tripPaidMoney = 0;
   setAudioPaused(false);
   if (PlayerController* busController = bus()) busController->pessengerComfort = kFullComfort;
   if (Timer* countdown = timer()) countdown->isTimeStart = false;
@@ -298,6 +300,7 @@ void GameManager::mid() {
   totalRevenueMoney = jobMoney;
   setText(midtotalRevenue, Money(totalRevenueMoney));
   payIn(totalRevenueMoney);
+  tripPaidMoney = AddCash(tripPaidMoney, totalRevenueMoney);
   SetActivePanel(false, true, false, false, false, false);
 }
 
@@ -341,11 +344,14 @@ void GameManager::levelComplete() {
   totalRevenueMoney = AddCash(AddCash(jobMoney, pessengerComfortMoney), timeBonusMoney);
   setText(totalRevenue, Money(totalRevenueMoney));
   payIn(totalRevenueMoney);
+  tripPaidMoney = AddCash(tripPaidMoney, totalRevenueMoney);
+  setText(tripTotalRevenue, Money(tripPaidMoney));
   SetActivePanel(false, false, true, false, false, false);
   showInterstitial();
 }
 
 void GameManager::LevelFailed() {
+  tripPaidMoney = 0;
   setAudioPaused(true);
   if (Timer* countdown = timer()) countdown->isTimeStart = false;
   const SavedTrip trip = savedTrip();
