@@ -1,5 +1,7 @@
 #include "state/ad_service.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/app/settings.h"
@@ -119,8 +121,13 @@ void AdService::RequestRewardedVideo() {
 }
 
 bool AdService::ShowInterstitial() {
-  if (interstitial && interstitial->isLoaded()) return interstitial->show();
-  return false;
+  if (!interstitial || !interstitial->isLoaded()) return false;
+  const double now = time().realtimeSinceStartup();
+  const double gap = std::max(0.f, interstitialMinMinutes) * 60.0;
+  if (lastInterstitialAt_ && now - *lastInterstitialAt_ < gap) return false;
+  if (!interstitial->show()) return false;
+  lastInterstitialAt_ = now;
+  return true;
 }
 
 void AdService::ShowRewardedVideo() {
@@ -130,6 +137,8 @@ void AdService::ShowRewardedVideo() {
     debugLog("Reward based video ad is not ready yet");
   }
 }
+
+bool AdService::rewardedVideoReady() const { return rewardedVideo && rewardedVideo->isLoaded(); }
 
 void AdService::ShowBanner() {
   if (bannerView) bannerView->show();
@@ -148,9 +157,13 @@ void AdService::HandleRewardedVideoRewarded(const eng::AdReward& reward) {
   const std::int64_t cash = static_cast<std::int64_t>(store().read(keys::TotalCash)) + kRewardCash;
   store().write(keys::TotalCash,
                 static_cast<std::int32_t>(std::min<std::int64_t>(cash, std::numeric_limits<std::int32_t>::max())));
+  ++rewardsPaid_;
 }
 
-void AdService::HandleRewardedVideoClosed() { RequestRewardedVideo(); }
+void AdService::HandleRewardedVideoClosed() {
+  ++rewardedClosed_;
+  RequestRewardedVideo();
+}
 
 void AdService::HandleInterstitialClosed() { RequestInterstitial(); }
 
@@ -162,6 +175,11 @@ void AdService::readIds(const eng::Settings& settings) {
   Bannerios = settings.getString(k::AdsBannerIos);
   Gecisios = settings.getString(k::AdsInterstitialIos);
   Videoios = settings.getString(k::AdsRewardedIos);
+  const double minutes = settings.getNumber(k::AdsInterstitialMinMinutes, kDefaultInterstitialMinMinutes);
+  // A bad value (negative, not a number, absurdly large) keeps the default.
+  interstitialMinMinutes = std::isfinite(minutes) && minutes >= 0.0 && minutes <= 24.0 * 60.0
+                               ? static_cast<float>(minutes)
+                               : kDefaultInterstitialMinMinutes;
 }
 
 }  // namespace game
