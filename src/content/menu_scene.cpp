@@ -13,6 +13,7 @@
 #include "frontend/level_selection.h"
 #include "frontend/menu_audio.h"
 #include "frontend/menu_manager.h"
+#include "frontend/rewarded_offer.h"
 #include "frontend/store_manager.h"
 #include "frontend/um_envirement_manager.h"
 #include "platform/audio/audio_source.h"
@@ -220,6 +221,11 @@ void buildStorePanel(Menu& m, eng::SceneObject& panel) {
   store.TotalCash = cash;
   top.addComponent<CashLabel>().label = cash;
   eng::Button& free = st::button(top, "FreeCash", RectLayout::box({1.f, 0.5f}, {-20.f, 0.f}, {190.f, 64.f}), "FREE CASH", st::kGo, 24.f);
+  auto& offer = top.addComponent<game::RewardedOffer>();
+  // On the button's side, below the bus's name and clear of the showroom's own message.
+  offer.status = &st::label(panel, "FreeCashStatus", RectLayout::box(kTopRight, {-20.f, -168.f}, {440.f, 40.f}), "",
+                            st::kSmallSize, st::kPrimary, TextAlignment::MiddleRight);
+  st::onClick(free, offer, &game::RewardedOffer::OnClickWatch);
   st::onClick(free, store, &game::StoreManager::AddCashWatchVideo);
   st::onClick(free, *m.manager, &game::MenuManager::OnClickAddCash);
 
@@ -335,8 +341,14 @@ void buildWatchPanel(Menu& m, eng::SceneObject& panel) {
   eng::ui::image(card, "Coin", RectLayout::box(kTop, {-200.f, -140.f}, {80.f, 80.f}), art::kCoin);
   st::label(card, "Offer", RectLayout::box(kTop, {50.f, -140.f}, {400.f, 90.f}), "Watch a short video and get $ 200.",
             st::kBodySize, st::kPaper, TextAlignment::MiddleLeft);
-  st::onClick(st::button(card, "Watch", RectLayout::box(kBottom, {-140.f, 30.f}, {240.f, 76.f}), "WATCH", st::kGo), mm,
-              &game::MenuManager::OnClickAddCash);
+  auto& offer = card.addComponent<game::RewardedOffer>();
+  offer.menu = eng::Handle<game::MenuManager>(&mm);
+  offer.status = &st::label(card, "OfferStatus", RectLayout::box(kTop, {0.f, -214.f}, {540.f, 40.f}), "", st::kBodySize,
+                            st::kPrimary);
+  eng::Button& watch = st::button(card, "Watch", RectLayout::box(kBottom, {-140.f, 30.f}, {240.f, 76.f}), "WATCH", st::kGo);
+  // The offer looks before the video is asked for: was one ready?
+  st::onClick(watch, offer, &game::RewardedOffer::OnClickWatch);
+  st::onClick(watch, mm, &game::MenuManager::OnClickAddCash);
   st::onClick(st::button(card, "Cancel", RectLayout::box(kBottom, {140.f, 30.f}, {240.f, 76.f}), "CLOSE", st::kSecondary), mm,
               &game::MenuManager::OnClickCancel);
 }
