@@ -5,6 +5,7 @@
 
 #include "bus/driver.h"
 #include "bus/fade_camera.h"
+#include "bus/parking_hint.h"
 #include "bus/front_trigger.h"
 #include "bus/player_controller.h"
 #include "bus/wheel_rotation.h"
@@ -171,6 +172,8 @@ void buildGuidance(Parts& p, eng::Camera& mapCamera) {
   guide.leftSprite = art::kTurnLeft;
   guide.backSprite = art::kTurnBack;
   guide.rightSprite = art::kTurnRight;
+  // The parking hint reads its distance ahead off the same way, so the two texts agree.
+  if (auto* hint = p.hud.hud->getComponent<game::ParkingHint>()) hint->guidance = guide;
   // The first trip's hints, over the road just above the dashboard.
   eng::SceneObject& panel =
       eng::ui::panel(*p.uiRoot, "FirstTripHint", RectLayout::box({0.5f, 0.f}, {0.f, 220.f}, {760.f, 46.f}), st::kBand).object();

@@ -55,7 +55,7 @@ TEST_F(Guided, LeadsToEachStopOfATripInTurnThenToTheNextCitysFirstStop) {
   rig.frames(2);
   EXPECT_EQ(guide().goal(), game::Guidance::Goal::First);
   expectLeadsTo(pickUp);
-  EXPECT_EQ(line(), game::Guidance::describe(game::Guidance::Goal::First, 0, 0, "Madrid", guide().wayLeft()));
+  EXPECT_EQ(line(), game::Guidance::describe(game::Guidance::Goal::First, 0, 0, "Madrid", guide().boxGap()));
   EXPECT_TRUE(rig.shown("WayDot")) << "the way is drawn on the map";
   EXPECT_EQ(hint(), game::FirstTripHints::hintFor(game::Guidance::Goal::First, 1e3f)) << "the first trip teaches the way";
 
@@ -171,6 +171,34 @@ TEST_F(Guided, AStopJustBehindTheBusIsReachedBackingUp) {
     } else {
       EXPECT_GT(guide().wayLeft(), std::abs(c.past) - 1.f);
     }
+  }
+}
+
+// Stopped short of the box or just past it, the parking hint and the next-stop line give one
+// distance: from the bus's end that leads to the box's nearest edge, in the same rounding.
+TEST_F(Guided, TheParkingHintAndTheNextStopLineMeasureTheSameWayToTheBoxsEdge) {
+  ASSERT_TRUE(waitForControls(rig));
+  const eng::SceneObject& stop = *firstStop(rig);
+  eng::SceneObject& bus = busObject();
+  const float box = game::Guidance::boxHalfLength(*stop.child(1)), body = game::Guidance::busHalfLength(bus);
+  ASSERT_GT(box, 5.f);
+  ASSERT_GT(body, 5.f);
+  struct Case {
+    float past;  // metres beyond the stop's middle along its way
+    const char* side;
+  };
+  for (const Case& c : {Case{-26.f, " ahead"}, Case{-21.4f, " ahead"}, Case{24.f, " behind"}}) {
+    SCOPED_TRACE(c.past);
+    bus.transform().setRotation(stop.transform().rotation());
+    bus.transform().setPosition(stop.transform().position() + stop.transform().forward() * c.past);
+    rig.frames(3);
+    const float gap = std::abs(c.past) - box - body;
+    EXPECT_NEAR(guide().boxGap(), gap, 0.6f);
+    const std::string metres = game::Guidance::distanceText(guide().boxGap());
+    EXPECT_TRUE(line().ends_with("\u00b7 " + metres + (c.past > 0.f ? " behind" : ""))) << line();
+    ASSERT_TRUE(rig.shown("ParkingHint"));
+    const std::string hint = rig.object("ParkingHint")->getComponentInChildren<eng::Text>()->text();
+    EXPECT_NE(hint.find(metres + c.side), std::string::npos) << hint << " beside " << line();
   }
 }
 
