@@ -197,6 +197,9 @@ void buildCameras(Parts& p) {
   rig.distance = 15.f;
   rig.height = 5.5f;
   rig.lookHeight = 2.4f;
+  // A heavy bus's camera swings round after it, a third of a second behind: a heading that
+  // drifts off the road shows as the bus turning across the picture.
+  rig.turnRate = 3.f;
   auto& view = follow.addComponent<eng::Camera>();
   view.setClipPlanes(0.3f, 700.f);
   view.setFieldOfView(55.f);
