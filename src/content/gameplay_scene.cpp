@@ -174,9 +174,10 @@ void buildGuidance(Parts& p, eng::Camera& mapCamera) {
   guide.rightSprite = art::kTurnRight;
   // The parking hint reads its distance ahead off the same way, so the two texts agree.
   if (auto* hint = p.hud.hud->getComponent<game::ParkingHint>()) hint->guidance = guide;
-  // The first trip's hints, over the road just above the dashboard.
+  // The first trip's hints, over the road above the dashboard and clear of the horn above the
+  // steering buttons on a 4:3 screen.
   eng::SceneObject& panel =
-      eng::ui::panel(*p.uiRoot, "FirstTripHint", RectLayout::box({0.5f, 0.f}, {0.f, 220.f}, {760.f, 46.f}), st::kBand).object();
+      eng::ui::panel(*p.uiRoot, "FirstTripHint", RectLayout::box({0.5f, 0.f}, {0.f, 250.f}, {540.f, 64.f}), st::kBand).object();
   panel.getComponent<eng::Panel>()->setRaycastTarget(false);
   auto& hints = p.uiRoot->addComponent<game::FirstTripHints>();
   hints.guidance = guide;

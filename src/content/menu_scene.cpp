@@ -222,9 +222,9 @@ void buildStorePanel(Menu& m, eng::SceneObject& panel) {
   top.addComponent<CashLabel>().label = cash;
   eng::Button& free = st::button(top, "FreeCash", RectLayout::box({1.f, 0.5f}, {-20.f, 0.f}, {190.f, 64.f}), "FREE CASH", st::kGo, 24.f);
   auto& offer = top.addComponent<game::RewardedOffer>();
-  // On the button's side, below the bus's name and clear of the showroom's own message.
-  offer.status = &st::label(panel, "FreeCashStatus", RectLayout::box(kTopRight, {-20.f, -168.f}, {440.f, 40.f}), "",
-                            st::kSmallSize, st::kPrimary, TextAlignment::MiddleRight);
+  // Below the showroom's own message, above the bus.
+  offer.status = &st::label(panel, "FreeCashStatus", RectLayout::box(kTop, {0.f, -240.f}, {520.f, 32.f}), "",
+                            st::kSmallSize, st::kPrimary);
   st::onClick(free, offer, &game::RewardedOffer::OnClickWatch);
   st::onClick(free, store, &game::StoreManager::AddCashWatchVideo);
   st::onClick(free, *m.manager, &game::MenuManager::OnClickAddCash);
@@ -266,7 +266,8 @@ void buildStorePanel(Menu& m, eng::SceneObject& panel) {
   store.btnBuy = buy;
   store.BuyImage = art::kButtonBuy;
   store.NextImage = art::kButtonGo;
-  store._DialoguePanel = st::messagePanel(panel, "StoreMessage", RectLayout::box(kCentre, {0.f, -40.f}, {640.f, 100.f}));
+  // Under the bus's name, above the bus and the buttons it is about.
+  store._DialoguePanel = st::messagePanel(panel, "StoreMessage", RectLayout::box(kTop, {0.f, -180.f}, {520.f, 56.f}));
 }
 
 void buildCityPanel(Menu& m, eng::SceneObject& panel) {
@@ -299,7 +300,8 @@ void buildCityPanel(Menu& m, eng::SceneObject& panel) {
               cities, &game::LevelSelection::onClickBack);
   st::onClick(st::button(panel, "Next", RectLayout::box(kBottomRight, {-40.f, 40.f}, {300.f, 90.f}), "DRIVE >", st::kPrimary, 40.f),
               cities, &game::LevelSelection::OnClickNext);
-  cities._DialoguePanel = st::messagePanel(panel, "CityMessage", RectLayout::box(kBottom, {0.f, 150.f}, {700.f, 90.f}));
+  // Between BACK and DRIVE, below the cards it is about.
+  cities._DialoguePanel = st::messagePanel(panel, "CityMessage", RectLayout::box(kBottom, {0.f, 40.f}, {340.f, 90.f}));
 }
 
 void buildSettingPanel(Menu& m, eng::SceneObject& panel) {
@@ -343,7 +345,7 @@ void buildWatchPanel(Menu& m, eng::SceneObject& panel) {
             st::kBodySize, st::kPaper, TextAlignment::MiddleLeft);
   auto& offer = card.addComponent<game::RewardedOffer>();
   offer.menu = eng::Handle<game::MenuManager>(&mm);
-  offer.status = &st::label(card, "OfferStatus", RectLayout::box(kTop, {0.f, -214.f}, {540.f, 40.f}), "", st::kBodySize,
+  offer.status = &st::label(card, "OfferStatus", RectLayout::box(kTop, {0.f, -196.f}, {540.f, 36.f}), "", st::kBodySize,
                             st::kPrimary);
   eng::Button& watch = st::button(card, "Watch", RectLayout::box(kBottom, {-140.f, 30.f}, {240.f, 76.f}), "WATCH", st::kGo);
   // The offer looks before the video is asked for: was one ready?
