@@ -144,8 +144,11 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   buildCountdown(hud, parts);
   // Under the map: the other view (the driver's seat) and back.
   parts.viewSwitch = &hud.addComponent<ViewSwitch>();
-  parts.view = &st::button(hud, "View", RectLayout::box(kTopRight, {-16.f, -324.f}, {256.f, 52.f}), "VIEW", st::kSecondary, 24.f);
+  parts.view = &st::button(hud, "View", RectLayout::box(kTopRight, {-124.f, -324.f}, {148.f, 52.f}), "VIEW", st::kSecondary, 24.f);
   st::onClick(*parts.view, *parts.viewSwitch, &ViewSwitch::OnClickView);
+  // Held: a look at the kerb side, where the doors open onto the pavement.
+  parts.viewSwitch->lookRightButton =
+      &st::button(hud, "LookRight", RectLayout::box(kTopRight, {-16.f, -324.f}, {100.f, 52.f}), "SIDE >", st::kSecondary, 22.f);
   eng::SceneObject& help = eng::ui::panel(hud, "KeyHelp", RectLayout::box(kTop, {20.f, -24.f}, {500.f, 44.f}), st::kBand).object();
   help.getComponent<eng::Panel>()->setRaycastTarget(false);
   eng::Text& helpText = st::label(help, "Text", RectLayout::stretch(6.f), KeyHelp::kKeys, 16.f, st::kPaper);

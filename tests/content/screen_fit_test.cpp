@@ -90,7 +90,7 @@ TEST(ScreenFit, TheDrivingScreenAndEveryTripPanelFitEveryWindow) {
   // What the driving screen shows only at times: the way's line and turn, the parking hint, the
   // first trip's hint, the key help and the right-side view.
   std::vector<eng::SceneObject*> atTimes;
-  for (const char* name : {"NextStopBar", "NextTurn", "ParkingHint", "FirstTripHint", "KeyHelp"}) {
+  for (const char* name : {"NextStopBar", "NextTurn", "ParkingHint", "FirstTripHint", "KeyHelp", "LookRight"}) {
     eng::SceneObject* o = rig.object(name);
     ASSERT_NE(o, nullptr) << name;
     atTimes.push_back(o);

@@ -41,6 +41,7 @@ enum class Key : std::uint8_t {
   H,
   G,
   C,
+  R,
   F3,
   F12,
   Count

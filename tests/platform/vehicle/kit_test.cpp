@@ -332,4 +332,34 @@ TEST(FollowCameraRig, TheDriversSeatViewSitsAtTheEyeAndLooksAhead) {
   EXPECT_GT(glm::distance(rig.transform().position(), t.position()), cam.distance) << "back behind the bus at once";
 }
 
+// Held, the look to the right shows the kerb side: from the seat out of the door side and down,
+// from the chase view beside the right rear corner looking along the side.
+TEST(FollowCameraRig, LookingRightShowsTheKerbSideInBothViews) {
+  for (const bool seat : {true, false}) {
+    SCOPED_TRACE(seat ? "driver's seat" : "chase");
+    BusScene s;
+    auto& rig = s.scene().createObject("camera");
+    auto& cam = rig.addComponent<eng::FollowCamera>();
+    s.frames(1);
+    s.body().setKinematic(true);
+    s.bus->transform().setEulerAngles({0.f, 30.f, 0.f});
+    if (seat) cam.toggleView();
+    cam.lookRight = true;
+    s.frames(90);
+    const eng::Transform& t = s.bus->transform();
+    const glm::vec3 look = rig.transform().forward();
+    const glm::vec3 from = rig.transform().position() - t.position();
+    if (seat) {
+      EXPECT_GT(glm::dot(look, t.right()), 0.3f) << "turned to the right";
+      EXPECT_LT(look.y, -0.1f) << "and down at the kerb";
+    } else {
+      EXPECT_GT(glm::dot(from, t.right()), 2.f) << "stands to the right of the bus";
+      EXPECT_GT(glm::dot(look, t.forward()), 0.5f) << "looking along its side";
+    }
+    cam.lookRight = false;
+    s.frames(90);
+    EXPECT_GT(glm::dot(rig.transform().forward(), t.forward()), 0.8f) << "let go, the view looks ahead again";
+  }
+}
+
 }  // namespace

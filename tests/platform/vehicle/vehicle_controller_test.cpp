@@ -292,23 +292,37 @@ TEST(Kerbs, AKerbIsMountedOnlySquareAndSlowAndAnAngledStrikeSteersOff) {
   }
 }
 
-// Driven into a wall at full throttle the bus stands; reverse always gets it out again.
-TEST(Kerbs, ABusPressedAgainstAWallBacksOutInReverse) {
-  BusScene s;
-  auto& wall = s.scene().createObject("wall");
-  wall.transform().setPosition({0.f, 3.f, 25.f});
-  wall.addComponent<eng::BoxCollider>(glm::vec3(40.f, 6.f, 1.f));
-  kerbAcross(s, 22.f);  // and a kerb at its foot, where a bus mounting the pavement meets it
-  s.vehicle->setGearMode(eng::GearMode::SemiAutomatic);
-  s.frames(10);
-  s.drive(1.f);
-  // Struck at speed the kerb is refused; pressed on from there the bus creeps up it.
-  s.runUntil([] { return false; }, 12);
-  EXPECT_LT(s.speed(), 0.5f) << "stopped by the wall";
-  const float pressed = s.bus->transform().position().z;
-  s.vehicle->changeGear(-1);
-  s.runUntil([] { return false; }, 4);
-  EXPECT_LT(s.bus->transform().position().z, pressed - 3.f) << "backed away from the wall";
+// Driven into a wall, a lamp post or a tree the bus stands; reverse always gets it out again,
+// also with the post or trunk off to one side of its nose and the kerb at its foot.
+TEST(Kerbs, ABusPressedAgainstAWallAPostOrATreeBacksOutInReverse) {
+  struct Case {
+    const char* what;
+    glm::vec3 size;
+    float x;  // metres right of the bus's middle line
+  };
+  const Case cases[] = {{"wall", {40.f, 6.f, 1.f}, 0.f},
+                        {"lamp post", {0.4f, 4.f, 0.4f}, 0.f},
+                        {"lamp post by the right corner", {0.4f, 4.f, 0.4f}, 1.1f},
+                        {"tree trunk", {0.6f, 3.f, 0.6f}, -0.8f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BusScene s;
+    auto& thing = s.scene().createObject("thing");
+    thing.transform().setPosition({c.x, c.size.y * 0.5f, 25.f});
+    thing.addComponent<eng::BoxCollider>(c.size);
+    kerbAcross(s, 22.f);  // a bus mounting the pavement meets it there
+    s.vehicle->setGearMode(eng::GearMode::SemiAutomatic);
+    s.frames(10);
+    s.drive(1.f);
+    // Struck at speed the kerb is refused; pressed on from there the bus creeps up it.
+    s.runUntil([] { return false; }, 12);
+    EXPECT_LT(s.speed(), 0.5f) << "stopped by it";
+    EXPECT_LT(s.bus->transform().position().z, 25.f) << "not through it";
+    const float pressed = s.bus->transform().position().z;
+    s.vehicle->changeGear(-1);
+    s.runUntil([] { return false; }, 4);
+    EXPECT_LT(s.bus->transform().position().z, pressed - 3.f) << "backed away";
+  }
 }
 
 }  // namespace
