@@ -196,6 +196,9 @@ void GameManager::OnClickNext() {
     busController->iSCutScene = false;
     giveBusControls(*busController, /*enableCameraControl=*/false);
   }
+  // The next trip starts where a fresh one does, a short drive from the city's first stop: the
+  // drive over from the last destination had nothing to do, no clock and no pay.
+  if (level) level->IsStart = true;
   if (level) level->_GameController(city, 0);
   resetGear();
   showInterstitial();
