@@ -34,8 +34,15 @@ void FirstTripHints::update() {
     return;
   }
   const Guidance* g = guidance.get();
-  // Only over the driving screen.
-  if (!g || !g->isActiveAndEnabled()) {
+  // Only over the driving screen: never over a panel of the trip (a failed trip keeps the HUD).
+  bool panelUp = false;
+  if (const GameManager* gm = flow.get()) {
+    for (const auto* panel : {&gm->levelFailedPanel, &gm->midStopPanel, &gm->PausePanel, &gm->loadingPanel,
+                              &gm->routeSelectionPanael}) {
+      panelUp = panelUp || (*panel && (*panel)->activeInHierarchy());
+    }
+  }
+  if (!g || !g->isActiveAndEnabled() || panelUp) {
     show({});
     return;
   }

@@ -143,6 +143,25 @@ TEST(FirstTripHints, APlayerWhoHasFinishedATripSeesNone) {
   EXPECT_FALSE(rig.shown("FirstTripHint"));
 }
 
+// A failed trip leaves the driving screen under its panel: the hint must not sit on the card.
+TEST(FirstTripHints, NoHintOverTheFailureOrThePausePanel) {
+  GameRig rig({{"CurrentLevel", 1}, {"SelectedPlayer", 0}});
+  rig.load(game::kGamePlayScene);
+  ASSERT_TRUE(waitForControls(rig));
+  rig.frames(2);
+  ASSERT_TRUE(rig.shown("FirstTripHint")) << "the first trip is taught";
+  tripFlow(rig)->OnClickPause();
+  rig.frames(2);
+  EXPECT_FALSE(rig.shown("FirstTripHint")) << "paused";
+  tripFlow(rig)->OnClickResume();
+  rig.frames(2);
+  EXPECT_TRUE(rig.shown("FirstTripHint"));
+  tripFlow(rig)->showLevelFailed();
+  rig.frames(2);
+  EXPECT_TRUE(rig.shown("LevelFailedPanel"));
+  EXPECT_FALSE(rig.shown("FirstTripHint")) << "failed";
+}
+
 TEST_F(Guided, AStopJustBehindTheBusIsReachedBackingUp) {
   ASSERT_TRUE(waitForControls(rig));
   const eng::SceneObject& stop = *firstStop(rig);
