@@ -20,6 +20,7 @@ eng::Settings::Values defaultSettings() {
       {std::string(k::AdsBannerIos), "local-banner-ios"},
       {std::string(k::AdsInterstitialIos), "local-interstitial-ios"},
       {std::string(k::AdsRewardedIos), "local-rewarded-ios"},
+      {std::string(k::AdsInterstitialMinMinutes), "3"},
       {std::string(k::StoreGamePage), "https://citybus.invalid/store/citybus"},
       {std::string(k::StoreDeveloperPage), "https://citybus.invalid/store/developer"},
       {"window.width", "1280"},

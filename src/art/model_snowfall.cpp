@@ -1,5 +1,6 @@
 #include "art/model_snowfall.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "art/model_kit.h"
@@ -38,6 +39,35 @@ void SnowFallEffect::lateUpdate() {
   // The block the eye is in, less one block each way, then the fall within one block.
   const glm::vec3 base = glm::floor(eye / s) * s - glm::vec3(s);
   transform().setPosition(base - glm::vec3(0, fallen_, 0) + glm::vec3(0, s * 0.5f, 0));
+  if (shown_) sizeFlakes(*cam);
+}
+
+namespace {
+// The corners of a flake, a tetrahedron round its centre, at unit distance.
+constexpr glm::vec3 kCorners[4] = {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
+}  // namespace
+
+void SnowFallEffect::sizeFlakes(const eng::Camera& cam) {
+  const float rows = std::max(1.f, cam.pixelRect().height);
+  // Metres per pixel at one metre from the lens.
+  const float perMetre = 2.f * std::tan(glm::radians(std::clamp(cam.fieldOfView(), 1.f, 170.f)) * 0.5f) / std::max(1.f, rows);
+  const glm::vec3 eye = cam.transform().position(), ahead = cam.transform().forward();
+  for (const eng::Transform* block : transform().children()) {
+    auto* renderer = block->object().getComponent<eng::MeshRenderer>();
+    eng::Mesh* mesh = renderer ? renderer->mesh().get() : nullptr;
+    if (!mesh || mesh->vertices().size() < flakeSpots.size() * 4) continue;
+    const glm::vec3 corner = block->position();
+    std::vector<eng::Vertex>& v = mesh->vertices();
+    for (std::size_t i = 0; i < flakeSpots.size(); ++i) {
+      const glm::vec3 centre = flakeSpots[i];
+      // Across the flake: its depth in front of the lens times the span of a pixel there
+      // (never less than the near plane's, where it is clipped anyway).
+      const float depth = std::max(0.3f, glm::dot(corner + centre - eye, ahead));
+      const float half = 0.5f * flakePixels * perMetre * depth;
+      for (std::size_t k = 0; k < 4; ++k) v[i * 4 + k].position = centre + kCorners[k] * half;
+    }
+    mesh->markChanged();
+  }
 }
 
 namespace {
@@ -46,7 +76,7 @@ namespace {
 // needs its own normal, and four corners instead of twenty-four keep thousands of flakes cheap
 // to transform. Any side shows about the same white speck.
 void addFlake(eng::Mesh& mesh, glm::vec3 centre, float radius, glm::vec2 paint) {
-  const glm::vec3 corners[4] = {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
+  const auto& corners = kCorners;
   const auto first = static_cast<std::uint32_t>(mesh.vertices().size());
   for (const glm::vec3& c : corners) mesh.vertices().push_back({centre + c * (radius / std::sqrt(3.f)), glm::normalize(c), paint});
   for (std::uint32_t away = 0; away < 4; ++away) {
@@ -68,24 +98,23 @@ eng::SceneObject& buildSnowFall(eng::Scene& scene, eng::SceneObject* parent, int
   eng::SceneObject& o = scene.createObject("SnowFall", parent);
   auto& effect = o.addComponent<SnowFallEffect>();
   const float s = effect.blockSize;
-  const eng::MeshPtr flakes = kit.mesh("snowfall/" + std::to_string(flakesPerBlock), [&] {
-    auto mesh = std::make_shared<eng::Mesh>("snowfall");
-    const glm::vec2 white = kit.paint({0.97f, 0.98f, 1.f, 1.f});
-    std::uint32_t h = 0x12345u;
-    auto next = [&h] {
-      h ^= h << 13;
-      h ^= h >> 17;
-      h ^= h << 5;
-      return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000);
-    };
-    for (int i = 0; i < flakesPerBlock; ++i) addFlake(*mesh, glm::vec3(next(), next(), next()) * s, 0.065f, white);
-    return mesh;
-  });
-  // The same block in every tile, so moving the whole by one block changes nothing; each tile
-  // is its own renderer, so the ones behind the camera are left out and the rest share a call.
+  std::uint32_t h = 0x12345u;
+  auto next = [&h] {
+    h ^= h << 13;
+    h ^= h >> 17;
+    h ^= h << 5;
+    return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000);
+  };
+  for (int i = 0; i < flakesPerBlock; ++i) effect.flakeSpots.push_back(glm::vec3(next(), next(), next()) * s);
+  const glm::vec2 white = kit.paint({0.97f, 0.98f, 1.f, 1.f});
+  // The same spots in every tile, so moving the whole by one block changes nothing; each tile
+  // is its own renderer, so the ones behind the camera are left out. Each has its own mesh, as
+  // its flakes are sized for their own distance from the camera.
   for (int x = 0; x < SnowFallEffect::kTiles; ++x) {
     for (int y = 0; y < SnowFallEffect::kTiles; ++y) {
       for (int z = 0; z < SnowFallEffect::kTiles; ++z) {
+        auto flakes = std::make_shared<eng::Mesh>("snowfall");
+        for (const glm::vec3& spot : effect.flakeSpots) addFlake(*flakes, spot, 0.065f, white);
         eng::SceneObject& block = scene.createObject("Flakes", &o);
         block.transform().setLocalPosition(glm::vec3(x, y, z) * s);
         block.addComponent<eng::MeshRenderer>(flakes, kit.glowMaterial());

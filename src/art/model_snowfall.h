@@ -3,6 +3,10 @@
 // direction and kept on a grid round the drawing camera, so the flakes fall past the camera
 // instead of travelling with it. It falls in game time, so it hangs still while the game is
 // frozen. A snow theme shows and hides the object.
+//
+// Every frame each flake is sized for its distance from the drawing camera, so that it shows as
+// a speck of about flakePixels across (twice that at the picture's edge) whether it passes a metre
+// from the lens or 30 m away.
 #include <utility>
 #include <vector>
 
@@ -17,6 +21,9 @@ class SnowFallEffect : public eng::ComponentOf<SnowFallEffect> {
 
   float fallSpeed = 1.3f;  ///< metres per second
   float blockSize = 20.f;  ///< side of the repeating block of flakes, metres
+  float flakePixels = 2.f;  ///< how wide a flake shows in the middle of the screen, pixels
+  /// Where each flake of a block sits, metres from the block's corner (the builder fills it).
+  std::vector<glm::vec3> flakeSpots;
   /// Where it snows, as ground rectangles (min and max on X and Z); empty means everywhere.
   /// Outside them the flakes are not drawn.
   std::vector<std::pair<glm::vec2, glm::vec2>> areas;
@@ -27,6 +34,8 @@ class SnowFallEffect : public eng::ComponentOf<SnowFallEffect> {
 
  private:
   eng::Camera* viewer();
+  /// Rewrites each block's flakes at their size for `cam`.
+  void sizeFlakes(const eng::Camera& cam);
   eng::Handle<eng::Camera> camera_;
   float fallen_ = 0.f;
   bool shown_ = true;  // the flakes' renderers start enabled

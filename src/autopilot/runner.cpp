@@ -27,6 +27,7 @@ RunResult runAutopilot(eng::Engine& engine, const content::World& map, const Run
   const double start = engine.time().time();
   double lastChange = start;  // a trip started or ended
   bool open = false;
+  int openNumber = 0;  // the trip open at the last frame, 0 for none
   const float dt = static_cast<float>(options.frameSeconds);
   while (!player.finished()) {
     player.step(engine, dt);
@@ -34,9 +35,13 @@ RunResult runAutopilot(eng::Engine& engine, const content::World& map, const Run
     ++result.frames;
     if (options.afterFrame) options.afterFrame(engine, player);
     const double now = engine.time().time();
-    const bool nowOpen = player.currentTrip() != nullptr;
-    if (nowOpen != open) {
+    const TripReport* current = player.currentTrip();
+    const bool nowOpen = current != nullptr;
+    // One trip may end and the next open in the same frame: each trip's clock starts afresh.
+    const int number = current ? current->number : 0;
+    if (nowOpen != open || number != openNumber) {
       open = nowOpen;
+      openNumber = number;
       lastChange = now;
     }
     const double limit = open ? options.tripLimitSeconds : options.betweenTripsLimitSeconds;

@@ -1,9 +1,9 @@
 #include "bus/parking_hint.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "bus/player_controller.h"
+#include "hud/guidance.h"
 #include "passengers/bus_stop.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/player_tag.h"
@@ -11,11 +11,7 @@
 namespace game {
 
 namespace {
-std::string metres(float m) {
-  char text[32];
-  std::snprintf(text, sizeof text, m < 10.f ? "%.1f m" : "%.0f m", m);
-  return text;
-}
+std::string metres(float m) { return Guidance::distanceText(m); }
 }  // namespace
 
 std::string ParkingHint::Describe(glm::vec2 offset, bool square) {
@@ -55,6 +51,15 @@ eng::SceneObject* ParkingHint::nearestWaitingStop(glm::vec3 at) const {
   return best;
 }
 
+float ParkingHint::gapAlong(const eng::SceneObject& bus, const eng::SceneObject& stop, float ahead) const {
+  const Guidance* way = guidance.get();
+  if (way && way->target().get() == &stop) return way->backingUp() ? -way->boxGap() : way->boxGap();
+  const eng::SceneObject* marker = PlayerController::ParkingMarker(stop);
+  const float gap = Guidance::edgeGap(std::abs(ahead), marker ? Guidance::boxHalfLength(*marker) : 0.f,
+                                      Guidance::busHalfLength(bus));
+  return ahead < 0.f ? -gap : gap;
+}
+
 void ParkingHint::show(const std::string& words) {
   if (label && !words.empty()) label->setText(words);
   if (panel && panel->activeSelf() == words.empty()) panel->setActive(!words.empty());
@@ -73,7 +78,7 @@ void ParkingHint::update() {
   const eng::SceneObject* stop = nearestWaitingStop(t.position());
   if (!stop) return show({});
   const glm::vec3 d = stop->transform().position() - t.position();
-  const glm::vec2 offset(glm::dot(d, t.right()), glm::dot(d, t.forward()));
+  const glm::vec2 offset(glm::dot(d, t.right()), gapAlong(*shown, *stop, glm::dot(d, t.forward())));
   const float turn = std::fmod(t.eulerAngles().y - stop->transform().eulerAngles().y + 540.f, 360.f) - 180.f;
   const bool square = std::abs(turn) < bus->limit;
   show(Describe(offset, square));

@@ -9,6 +9,9 @@
 #include "data/next_stop.h"
 #include "hud/make_map_object.h"
 #include "hud/mini_map_controller.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/rect_transform.h"
 #include "trip/game_controller.h"
 
@@ -36,14 +39,32 @@ float headingOf(const eng::SceneObject& o) { return o.transform().eulerAngles().
 }  // namespace
 
 std::string Guidance::distanceText(float metres) {
-  const int tens = static_cast<int>(std::round(std::max(0.f, metres) / 10.f));
+  const float m = std::isfinite(metres) ? std::max(0.f, metres) : 0.f;
   char buf[32];
-  if (tens >= 100) {
-    std::snprintf(buf, sizeof buf, "%.1f km", std::round(metres / 100.f) / 10.f);
+  if (std::round(m / 10.f) >= 100.f) {
+    std::snprintf(buf, sizeof buf, "%.1f km", std::round(m / 100.f) / 10.f);
+  } else if (std::round(m) >= 100.f) {
+    std::snprintf(buf, sizeof buf, "%d m", static_cast<int>(std::round(m / 10.f)) * 10);
   } else {
-    std::snprintf(buf, sizeof buf, "%d m", tens * 10);
+    std::snprintf(buf, sizeof buf, "%d m", static_cast<int>(std::round(m)));
   }
   return buf;
+}
+
+float Guidance::edgeGap(float metresToStop, float boxHalfLength, float busHalfLength) {
+  return std::max(0.f, metresToStop - std::max(0.f, boxHalfLength) - std::max(0.f, busHalfLength));
+}
+
+float Guidance::boxHalfLength(const eng::SceneObject& marker) {
+  const auto* renderer = marker.getComponent<eng::MeshRenderer>();
+  const eng::Mesh* mesh = renderer ? renderer->mesh().get() : nullptr;
+  if (!mesh) return 0.f;
+  return (mesh->boundsMax().z - mesh->boundsMin().z) * 0.5f * marker.transform().lossyScale().z;
+}
+
+float Guidance::busHalfLength(const eng::SceneObject& bus) {
+  const auto* body = bus.getComponent<eng::BoxCollider>();
+  return body ? body->size().z * 0.5f : 0.f;
 }
 
 std::string Guidance::describe(Goal goal, int midNumber, int midCount, const std::string& place, float metres) {
@@ -138,6 +159,7 @@ void Guidance::update() {
   if (!choice.stop) {
     goal_ = Goal::None;
     target_.reset();
+    boxGap_ = 0.f;
     way_ = WayLine();
     showTexts(choice);
     eng::setActiveIfAlive(nextStopMarker, false);
@@ -173,6 +195,8 @@ void Guidance::update() {
     }
   }
   turn_ = backingUp_ ? Turn{} : way_.nextTurn(along_, std::min(kTurnRange, wayLeft()));
+  const eng::SceneObject* marker = choice.stop->child(markerChild(choice.goal));
+  boxGap_ = edgeGap(wayLeft(), marker ? boxHalfLength(*marker) : 0.f, busHalfLength(*bus));
   if (eng::SceneObject* marker = nextStopMarker.get()) {
     marker->transform().setPosition(choice.stop->transform().position());
     if (!marker->activeSelf()) marker->setActive(true);
@@ -205,7 +229,7 @@ void Guidance::showTexts(const Choice& choice) {
     }
   }
   if (eng::Text* t = nextStopText.get()) {
-    std::string line = describe(choice.goal, choice.midNumber, choice.midCount, place, wayLeft());
+    std::string line = describe(choice.goal, choice.midNumber, choice.midCount, place, boxGap_);
     if (backingUp_) line += " behind";
     t->setText(line);
     if (eng::Transform* bar = t->object().transform().parent()) {

@@ -61,8 +61,19 @@ class Guidance : public eng::ComponentOf<Guidance> {
   const eng::Handle<eng::SceneObject>& target() const { return target_; }
   /// The planned way, from where it was last planned to the stop.
   const WayLine& way() const { return way_; }
-  /// Metres left along the way.
+  /// Metres left along the way, to the stop's reference point.
   float wayLeft() const { return way_.length() - along_; }
+  /// What the player reads: metres along the way from the bus's leading end (its rear while
+  /// backing up) to the nearest edge of the stop's green box; 0 once the bus reaches it.
+  float boxGap() const { return boxGap_; }
+  /// `metresToStop` (bus middle to the stop's middle) less the halves of both lengths, never
+  /// below 0. The parking hint measures with the same rule.
+  static float edgeGap(float metresToStop, float boxHalfLength, float busHalfLength);
+  /// Half the length of a stop's green box (metres along the stop's heading), from its mesh;
+  /// 0 when it has none.
+  static float boxHalfLength(const eng::SceneObject& marker);
+  /// Half the length of the bus (metres along its heading), from its collider; 0 without one.
+  static float busHalfLength(const eng::SceneObject& bus);
   /// Times the way was planned since the scene began.
   int plans() const { return plans_; }
   Turn nextTurn() const { return turn_; }
@@ -72,7 +83,8 @@ class Guidance : public eng::ComponentOf<Guidance> {
   /// The text line for a goal: "First stop, Madrid · 320 m", "Mid stop 1 of 2 · 420 m",
   /// "Final stop, London · 1.2 km".
   static std::string describe(Goal goal, int midNumber, int midCount, const std::string& place, float metres);
-  /// Distances as a driver reads them: "40 m" (to 10 m), "1.2 km".
+  /// Distances as a driver reads them, one rounding for every text: "7 m" (to the metre under
+  /// 100 m), "340 m" (to 10 m), "1.2 km".
   static std::string distanceText(float metres);
 
   void update() override;
@@ -107,6 +119,7 @@ class Guidance : public eng::ComponentOf<Guidance> {
   int plans_ = 0;
   Turn turn_;
   bool backingUp_ = false;
+  float boxGap_ = 0.f;
 };
 
 }  // namespace game

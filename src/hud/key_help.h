@@ -11,8 +11,8 @@ namespace game {
 /// A one-line help that stays until the player first drives the bus.
 class KeyHelp : public eng::ComponentOf<KeyHelp> {
  public:
-  static constexpr const char* kKeys = "Arrows/WASD drive, Space brake, G gear, H horn, C view, Esc pause";
-  static constexpr const char* kTouch = "Hold GAS to drive, < > to steer, BRAKE to stop, VIEW for the seat";
+  static constexpr const char* kKeys = "WASD drive, Space brake, G gear, H horn, C view, R side, Esc pause";
+  static constexpr const char* kTouch = "Hold GAS to drive, < > to steer, BRAKE to stop, hold SIDE > for the kerb";
 
   eng::Handle<eng::SceneObject> help;
   /// Its words: the keys, or the on-screen controls once the player plays by touch.

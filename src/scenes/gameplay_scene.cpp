@@ -10,6 +10,7 @@
 #include "bus/engine_sound.h"
 #include "bus/fade_camera.h"
 #include "bus/fade_veil.h"
+#include "bus/parking_hint.h"
 #include "bus/front_trigger.h"
 #include "bus/instruction_cue.h"
 #include "bus/intro_caption.h"
@@ -177,9 +178,12 @@ void buildGuidance(Parts& p, eng::Camera& mapCamera) {
   guide.leftSprite = art::kTurnLeft;
   guide.backSprite = art::kTurnBack;
   guide.rightSprite = art::kTurnRight;
-  // The first trip's hints, over the road just above the dashboard.
+  // The parking hint reads its distance ahead off the same way, so the two texts agree.
+  if (auto* hint = p.hud.hud->getComponent<game::ParkingHint>()) hint->guidance = guide;
+  // The first trip's hints, over the road above the dashboard and clear of the horn above the
+  // steering buttons on a 4:3 screen.
   eng::SceneObject& panel =
-      eng::ui::panel(*p.uiRoot, "FirstTripHint", RectLayout::box({0.5f, 0.f}, {0.f, 220.f}, {760.f, 46.f}), st::kBand).object();
+      eng::ui::panel(*p.uiRoot, "FirstTripHint", RectLayout::box({0.5f, 0.f}, {0.f, 250.f}, {540.f, 64.f}), st::kBand).object();
   panel.getComponent<eng::Panel>()->setRaycastTarget(false);
   auto& hints = p.uiRoot->addComponent<game::FirstTripHints>();
   hints.guidance = guide;
@@ -200,6 +204,9 @@ void buildCameras(Parts& p) {
   rig.distance = 15.f;
   rig.height = 5.5f;
   rig.lookHeight = 2.4f;
+  // A heavy bus's camera swings round after it, a third of a second behind: a heading that
+  // drifts off the road shows as the bus turning across the picture.
+  rig.turnRate = 3.f;
   auto& view = follow.addComponent<eng::Camera>();
   view.setClipPlanes(0.3f, 700.f);
   view.setFieldOfView(55.f);

@@ -1,5 +1,7 @@
 #include "scenes/hud_builder.h"
 
+#include <algorithm>
+
 
 #include "art/game_art.h"
 #include "bus/cabin_input.h"
@@ -82,8 +84,12 @@ void buildMap(eng::SceneObject& hud, HudParts& parts) {
     dot.object().setActive(false);
     parts.wayDots.push_back(&dot.object());
   }
-  // A scale bar in the map's top left corner.
+  // A scale bar in the map's top left corner, on a dark plate that reads on grass and on snow.
   const float scalePixels = 240.f * kMapScaleMetres / (2.f * kMapHalfView);
+  eng::SceneObject& scalePlate = eng::ui::panel(map, "MapScalePlate", RectLayout::box({0.f, 1.f}, {4.f, -4.f}, {std::max(scalePixels, 44.f) + 8.f, 34.f}),
+                                                {0.05f, 0.07f, 0.1f, 0.78f})
+                                     .object();
+  scalePlate.getComponent<eng::Panel>()->setRaycastTarget(false);
   eng::Image& scale = eng::ui::image(map, "MapScale", RectLayout::box({0.f, 1.f}, {8.f, -8.f}, {scalePixels, 4.f}), "");
   scale.setColor(st::kPaper);
   scale.setRaycastTarget(false);
@@ -141,8 +147,11 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   buildCountdown(hud, parts);
   // Under the map: the other view (the driver's seat) and back.
   parts.viewSwitch = &hud.addComponent<ViewSwitch>();
-  parts.view = &st::button(hud, "View", RectLayout::box(kTopRight, {-16.f, -324.f}, {256.f, 52.f}), "VIEW", st::kSecondary, 24.f);
+  parts.view = &st::button(hud, "View", RectLayout::box(kTopRight, {-124.f, -324.f}, {148.f, 52.f}), "VIEW", st::kSecondary, 24.f);
   st::onClick(*parts.view, *parts.viewSwitch, &ViewSwitch::OnClickView);
+  // Held: a look at the kerb side, where the doors open onto the pavement.
+  parts.viewSwitch->lookRightButton =
+      &st::button(hud, "LookRight", RectLayout::box(kTopRight, {-16.f, -324.f}, {100.f, 52.f}), "SIDE >", st::kSecondary, 22.f);
   eng::SceneObject& help = eng::ui::panel(hud, "KeyHelp", RectLayout::box(kTop, {20.f, -24.f}, {500.f, 44.f}), st::kBand).object();
   help.getComponent<eng::Panel>()->setRaycastTarget(false);
   eng::Text& helpText = st::label(help, "Text", RectLayout::stretch(6.f), game::KeyHelp::kKeys, 16.f, st::kPaper);
@@ -150,11 +159,12 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   // Under the next-stop line and the turn arrow, when the bus stands near a stop's box but not
   // in it: which way, how far.
   eng::SceneObject& hintPanel =
-      eng::ui::panel(hud, "ParkingHint", RectLayout::box(kTop, {0.f, -224.f}, {500.f, 50.f}), st::kBand).object();
+      eng::ui::panel(hud, "ParkingHint", RectLayout::box(kTop, {0.f, -222.f}, {520.f, 76.f}), st::kBand).object();
   hintPanel.getComponent<eng::Panel>()->setRaycastTarget(false);
   auto& hint = hud.addComponent<game::ParkingHint>();
   hint.panel = hintPanel;
-  hint.label = &st::label(hintPanel, "Text", RectLayout::stretch(6.f), "", st::kBodySize, st::kGo);
+  // Room for two lines ("... to your left, 12 m ahead - line up with it").
+  hint.label = &st::label(hintPanel, "Text", RectLayout::stretch(8.f), "", st::kBodySize, st::kGo);
   hintPanel.setActive(false);
 
   buildMap(hud, parts);
@@ -179,9 +189,15 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   eng::SceneObject& gearArea = eng::ui::group(hud, "GearLever", RectLayout::box(kBottomRight, {-268.f, 24.f}, {70.f, 160.f}));
   lever.GearUpwards = eng::ui::image(gearArea, "GearUpwards", RectLayout::stretch(), art::kGearForward).object();
   lever.GearDownwards = eng::ui::image(gearArea, "GearDownwards", RectLayout::stretch(), art::kGearReverse).object();
-  st::label(*lever.GearUpwards, "Word", RectLayout::box({0.5f, 1.f}, {0.f, 26.f}, {80.f, 30.f}), "DRIVE", st::kSmallSize, st::kGo);
-  st::label(*lever.GearDownwards, "Word", RectLayout::box({0.5f, 1.f}, {0.f, 26.f}, {80.f, 30.f}), "REVERSE", st::kSmallSize,
-            st::kDanger);
+  // Each word on a dark plate of its own: over grass, snow or a bright sky it still reads.
+  const auto gearWord = [](eng::SceneObject& lever, const char* word, const eng::Color& colour) {
+    eng::SceneObject& plate =
+        eng::ui::panel(lever, "WordPlate", RectLayout::box({0.5f, 1.f}, {0.f, 28.f}, {104.f, 30.f}), st::kBand).object();
+    plate.getComponent<eng::Panel>()->setRaycastTarget(false);
+    st::label(plate, "Word", RectLayout::stretch(), word, st::kSmallSize, colour);
+  };
+  gearWord(*lever.GearUpwards, "DRIVE", st::kGo);
+  gearWord(*lever.GearDownwards, "REVERSE", st::kDanger);
   lever.GearDownwards->setActive(false);
   // A see-through button over the lever pictures takes the taps.
   eng::Button& leverButton = eng::ui::button(gearArea, "GearChange", RectLayout::stretch());

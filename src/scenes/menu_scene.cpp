@@ -11,6 +11,7 @@
 #include "frontend/level_selection.h"
 #include "frontend/menu_audio.h"
 #include "frontend/menu_manager.h"
+#include "frontend/rewarded_offer.h"
 #include "frontend/showroom_labels.h"
 #include "frontend/store_manager.h"
 #include "frontend/turntable.h"
@@ -223,8 +224,13 @@ void buildStorePanel(Menu& m, eng::SceneObject& panel) {
   store.TotalCash = cash;
   top.addComponent<game::CashLabel>().label = cash;
   // The offer names its reward, as the menu's own offer does.
-  const std::string offer = "FREE " + game::GameManager::Money(game::StoreManager::kVideoReward);
-  eng::Button& free = st::button(top, "FreeCash", RectLayout::box({1.f, 0.5f}, {-20.f, 0.f}, {190.f, 64.f}), offer, st::kGo, 24.f);
+  const std::string offerText = "FREE " + game::GameManager::Money(game::StoreManager::kVideoReward);
+  eng::Button& free = st::button(top, "FreeCash", RectLayout::box({1.f, 0.5f}, {-20.f, 0.f}, {190.f, 64.f}), offerText, st::kGo, 24.f);
+  auto& offer = top.addComponent<game::RewardedOffer>();
+  // Below the showroom's own message, above the bus.
+  offer.status = &st::label(panel, "FreeCashStatus", RectLayout::box(kTop, {0.f, -240.f}, {520.f, 32.f}), "",
+                            st::kSmallSize, st::kPrimary);
+  st::onClick(free, offer, &game::RewardedOffer::OnClickWatch);
   st::onClick(free, store, &game::StoreManager::AddCashWatchVideo);
   st::onClick(free, *m.manager, &game::MenuManager::OnClickAddCash);
 
@@ -265,7 +271,8 @@ void buildStorePanel(Menu& m, eng::SceneObject& panel) {
   store.btnBuy = buy;
   store.BuyImage = art::kButtonBuy;
   store.NextImage = art::kButtonGo;
-  store._DialoguePanel = st::messagePanel(panel, "StoreMessage", RectLayout::box(kCentre, {0.f, -40.f}, {640.f, 100.f}));
+  // Under the bus's name, above the bus and the buttons it is about.
+  store._DialoguePanel = st::messagePanel(panel, "StoreMessage", RectLayout::box(kTop, {0.f, -180.f}, {520.f, 56.f}));
 }
 
 void buildCityPanel(Menu& m, eng::SceneObject& panel) {
@@ -298,7 +305,8 @@ void buildCityPanel(Menu& m, eng::SceneObject& panel) {
               cities, &game::LevelSelection::onClickBack);
   st::onClick(st::button(panel, "Next", RectLayout::box(kBottomRight, {-40.f, 40.f}, {300.f, 90.f}), "DRIVE >", st::kPrimary, 40.f),
               cities, &game::LevelSelection::OnClickNext);
-  cities._DialoguePanel = st::messagePanel(panel, "CityMessage", RectLayout::box(kBottom, {0.f, 150.f}, {700.f, 90.f}));
+  // Between BACK and DRIVE, below the cards it is about.
+  cities._DialoguePanel = st::messagePanel(panel, "CityMessage", RectLayout::box(kBottom, {0.f, 40.f}, {340.f, 90.f}));
 }
 
 void buildSettingPanel(Menu& m, eng::SceneObject& panel) {
@@ -340,8 +348,14 @@ void buildWatchPanel(Menu& m, eng::SceneObject& panel) {
   eng::ui::image(card, "Coin", RectLayout::box(kTop, {-200.f, -140.f}, {80.f, 80.f}), art::kCoin);
   st::label(card, "Offer", RectLayout::box(kTop, {50.f, -140.f}, {400.f, 90.f}), "Watch a short video and get $ 200.",
             st::kBodySize, st::kPaper, TextAlignment::MiddleLeft);
-  st::onClick(st::button(card, "Watch", RectLayout::box(kBottom, {-140.f, 30.f}, {240.f, 76.f}), "WATCH", st::kGo), mm,
-              &game::MenuManager::OnClickAddCash);
+  auto& offer = card.addComponent<game::RewardedOffer>();
+  offer.menu = eng::Handle<game::MenuManager>(&mm);
+  offer.status = &st::label(card, "OfferStatus", RectLayout::box(kTop, {0.f, -196.f}, {540.f, 36.f}), "", st::kBodySize,
+                            st::kPrimary);
+  eng::Button& watch = st::button(card, "Watch", RectLayout::box(kBottom, {-140.f, 30.f}, {240.f, 76.f}), "WATCH", st::kGo);
+  // The offer looks before the video is asked for: was one ready?
+  st::onClick(watch, offer, &game::RewardedOffer::OnClickWatch);
+  st::onClick(watch, mm, &game::MenuManager::OnClickAddCash);
   st::onClick(st::button(card, "Cancel", RectLayout::box(kBottom, {140.f, 30.f}, {240.f, 76.f}), "CLOSE", st::kSecondary), mm,
               &game::MenuManager::OnClickCancel);
 }

@@ -86,14 +86,16 @@ void buildComplete(eng::SceneObject& root, game::GameManager& flow, TripPanels& 
   const float w = 720.f;
   // Short enough for a 20:9 phone's canvas (about 640 reference pixels tall).
   eng::SceneObject& card = st::card(s, "Card", {w, 560.f}, "TRIP COMPLETE");
-  flow.currentCity = line(card, "currentCity", "From", -92.f, w);
-  flow.endCity = line(card, "endCity", "To", -136.f, w);
-  flow.distanceTarvelled = line(card, "distanceTarvelled", "Distance", -180.f, w);
-  flow.cash = line(card, "cash", "Job fee", -228.f, w);
-  flow.pessengerComfort = line(card, "pessengerComfort", "Comfort bonus", -272.f, w);
-  flow.timeBouns = line(card, "timeBouns", "Time bonus", -316.f, w);
-  eng::ui::panel(card, "Rule", RectLayout::box(kTop, {0.f, -366.f}, {w - 80.f, 3.f}), st::kMuted);
-  flow.totalRevenue = line(card, "totalRevenue", "Total", -382.f, w, st::kHeadingSize, st::kPrimary);
+  flow.currentCity = line(card, "currentCity", "From", -88.f, w);
+  flow.endCity = line(card, "endCity", "To", -128.f, w);
+  flow.distanceTarvelled = line(card, "distanceTarvelled", "Distance", -168.f, w);
+  flow.cash = line(card, "cash", "Job fee", -212.f, w);
+  flow.pessengerComfort = line(card, "pessengerComfort", "Comfort bonus", -252.f, w);
+  flow.timeBouns = line(card, "timeBouns", "Time bonus", -292.f, w);
+  eng::ui::panel(card, "Rule", RectLayout::box(kTop, {0.f, -338.f}, {w - 80.f, 3.f}), st::kMuted);
+  flow.totalRevenue = line(card, "totalRevenue", "Total", -348.f, w, st::kHeadingSize, st::kPrimary);
+  // The mid stops paid on the way: the trip's whole pay has its own line below this stop's.
+  flow.tripTotalRevenue = line(card, "tripTotalRevenue", "Whole trip, all stops", -398.f, w, st::kHeadingSize, st::kGo);
   choices(card, flow, w,
           {{"OnClickNext", "NEXT TRIP", st::kGo},
            {"OnClickRestart", "RESTART", st::kSecondary},
@@ -141,7 +143,7 @@ void buildRoutes(eng::SceneObject& root, game::GameManager& flow, game::LevelSel
   auto& cash = wallet.addComponent<game::CashLabel>();
   cash.label = &st::label(wallet, "Cash", RectLayout{{0.2f, 0.f}, {0.95f, 1.f}}, "", st::kHeadingSize, st::kPrimary,
                           TextAlignment::MiddleRight);
-  st::label(card, "Hint", RectLayout::box({0.f, 1.f}, {24.f, -310.f}, {252.f, 240.f}),
+  st::label(card, "Hint", RectLayout::box({0.f, 1.f}, {24.f, -310.f}, {252.f, 110.f}),
             "Pick where this bus goes next. Locked routes open for every city once you pay for them.", st::kSmallSize,
             st::kMuted, TextAlignment::UpperLeft);
 
@@ -178,7 +180,8 @@ void buildRoutes(eng::SceneObject& root, game::GameManager& flow, game::LevelSel
     const std::size_t i = static_cast<std::size_t>(r);
     list.routeDetail.push_back({select, i < prices.size() ? prices[i] : 0, lock});
   }
-  out.routeMessage = &st::messagePanel(s, "RouteMessage", RectLayout::box({0.5f, 0.f}, {0.f, 40.f}, {760.f, 90.f}));
+  // In the left column under the hint: never over the row it is about.
+  out.routeMessage = &st::messagePanel(card, "RouteMessage", RectLayout::box({0.f, 1.f}, {24.f, -436.f}, {252.f, 120.f}));
   list._DialoguePanel = *out.routeMessage;
   flow.routeSelectionPanael = s;
   out.routes = &s;

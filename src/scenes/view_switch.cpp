@@ -1,6 +1,7 @@
 #include "scenes/view_switch.h"
 
 #include "platform/input/input.h"
+#include "platform/ui/button.h"
 #include "platform/vehicle/follow_camera.h"
 
 namespace content {
@@ -12,6 +13,9 @@ void ViewSwitch::OnClickView() {
 void ViewSwitch::update() {
   const auto* input = engine().findService<eng::Input>();
   if (input && input->getKeyDown(eng::Key::C)) OnClickView();
+  const eng::Button* side = lookRightButton.get();
+  const bool right = (input && input->getKey(eng::Key::R)) || (side && side->isActiveAndEnabled() && side->isPressed());
+  if (eng::FollowCamera* r = rig.get()) r->lookRight = right;
 }
 
 const eng::CallTable& ViewSwitch::callTable() const {

@@ -32,6 +32,7 @@ std::optional<eng::Key> keyFor(SDL_Scancode code) {
     case SDL_SCANCODE_H: return eng::Key::H;
     case SDL_SCANCODE_G: return eng::Key::G;
     case SDL_SCANCODE_C: return eng::Key::C;
+    case SDL_SCANCODE_R: return eng::Key::R;
     case SDL_SCANCODE_F3: return eng::Key::F3;
     case SDL_SCANCODE_F12: return eng::Key::F12;
     default: return std::nullopt;

@@ -1,5 +1,8 @@
 #include "state/ad_service.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/app/settings.h"
 #include "state/cash_math.h"
 #include "state/save_keys.h"
@@ -118,8 +121,13 @@ void AdService::RequestRewardedVideo() {
 }
 
 bool AdService::ShowInterstitial() {
-  if (interstitial && interstitial->isLoaded()) return interstitial->show();
-  return false;
+  if (!interstitial || !interstitial->isLoaded()) return false;
+  const double now = time().realtimeSinceStartup();
+  const double gap = std::max(0.f, interstitialMinMinutes) * 60.0;
+  if (lastInterstitialAt_ && now - *lastInterstitialAt_ < gap) return false;
+  if (!interstitial->show()) return false;
+  lastInterstitialAt_ = now;
+  return true;
 }
 
 void AdService::ShowRewardedVideo() {
@@ -129,6 +137,8 @@ void AdService::ShowRewardedVideo() {
     debugLog("Reward based video ad is not ready yet");
   }
 }
+
+bool AdService::rewardedVideoReady() const { return rewardedVideo && rewardedVideo->isLoaded(); }
 
 void AdService::ShowBanner() {
   if (bannerView) bannerView->show();
@@ -145,9 +155,13 @@ void AdService::HandleRewardedVideoRewarded(const eng::AdReward& reward) {
            reward.type + ", paid $ " + std::to_string(kRewardCash));
   // The network's amount is not used. Cash near the top stays at the largest int, never wraps.
   store().write(keys::TotalCash, cash::add(store().read(keys::TotalCash), kRewardCash));
+  ++rewardsPaid_;
 }
 
-void AdService::HandleRewardedVideoClosed() { RequestRewardedVideo(); }
+void AdService::HandleRewardedVideoClosed() {
+  ++rewardedClosed_;
+  RequestRewardedVideo();
+}
 
 void AdService::HandleInterstitialClosed() { RequestInterstitial(); }
 
@@ -159,6 +173,11 @@ void AdService::readIds(const eng::Settings& settings) {
   Bannerios = settings.getString(k::AdsBannerIos);
   Gecisios = settings.getString(k::AdsInterstitialIos);
   Videoios = settings.getString(k::AdsRewardedIos);
+  const double minutes = settings.getNumber(k::AdsInterstitialMinMinutes, kDefaultInterstitialMinMinutes);
+  // A bad value (negative, not a number, absurdly large) keeps the default.
+  interstitialMinMinutes = std::isfinite(minutes) && minutes >= 0.0 && minutes <= 24.0 * 60.0
+                               ? static_cast<float>(minutes)
+                               : kDefaultInterstitialMinMinutes;
 }
 
 }  // namespace game

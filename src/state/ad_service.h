@@ -7,6 +7,7 @@
 // (the menu scene loaded again) destroys its own object at once.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ads/ad_sdk.h"
@@ -26,6 +27,8 @@ class AdService : public eng::ComponentOf<AdService> {
   static void resetInstance() { instance.reset(); }
   /// Cash paid for a rewarded video watched to the end, whatever the network reports.
   static constexpr std::int32_t kRewardCash = 200;
+  /// Default of interstitialMinMinutes: a break point every few minutes of play shows one.
+  static constexpr float kDefaultInterstitialMinMinutes = 3.f;
 
   AdService() = default;
   /// A copy takes the identifiers; its ads are its own, made when it starts.
@@ -35,6 +38,10 @@ class AdService : public eng::ComponentOf<AdService> {
   std::string Bannerios, Gecisios, Videoios;
   std::string BannerAnd, GecisAnd, VideoAnd;
 
+  /// Frequency cap: after an interstitial is shown, none for this many minutes of real time
+  /// (paused or slowed game time does not stretch it). 0 lifts the cap. A scene setting.
+  float interstitialMinMinutes = kDefaultInterstitialMinMinutes;
+
   /// The current interstitial; replaced by a fresh one after each is closed.
   std::shared_ptr<eng::InterstitialAd> interstitial;
   /// The SDK's single rewarded-video object.
@@ -43,10 +50,17 @@ class AdService : public eng::ComponentOf<AdService> {
   void awake() override;
   void start() override;
 
-  /// Shows the interstitial if it has loaded; false (and nothing shown) otherwise.
+  /// Shows the interstitial if it has loaded and the frequency cap allows one now; false (and
+  /// nothing shown) otherwise. Never waits.
   bool ShowInterstitial();
   /// Shows the rewarded video if it has loaded; otherwise only a debug line.
   void ShowRewardedVideo();
+  /// A rewarded video has loaded and would show now.
+  bool rewardedVideoReady() const;
+  /// Rewarded videos paid and rewarded videos closed (paid or not) since start-up: an offer on
+  /// screen compares them before and after to tell the player what came of the video.
+  int rewardsPaid() const { return rewardsPaid_; }
+  int rewardedVideosClosed() const { return rewardedClosed_; }
   void ShowBanner();
   void HideBanner();
 
@@ -64,7 +78,7 @@ class AdService : public eng::ComponentOf<AdService> {
   /// An interstitial closed: a fresh one starts loading.
   void HandleInterstitialClosed();
 
-  /// Scene setup: takes the six identifiers from the settings file.
+  /// Scene setup: takes the six identifiers and the frequency cap from the settings file.
   void readIds(const eng::Settings& settings);
 
  private:
@@ -73,6 +87,10 @@ class AdService : public eng::ComponentOf<AdService> {
   void hookEvents(eng::AdEvents& events, const std::string& what, void (AdService::*onClosed)());
 
   std::shared_ptr<eng::BannerAd> bannerView;
+  /// Real time (seconds since start-up) of the last interstitial shown; none yet when empty.
+  std::optional<double> lastInterstitialAt_;
+  int rewardsPaid_ = 0;
+  int rewardedClosed_ = 0;
 };
 
 }  // namespace game

@@ -177,6 +177,7 @@ void GameManager::OnClickContinue() {
 
 void GameManager::OnClickNext() {
   if (!allowed(*this, TripEvent::Next)) return;
+  tripPaidMoney = 0;
   store().write(keys::RouteSelected, 0);
   if (const std::int32_t next = NextCity(textOf(endCity), textOf(currentCity)); next != 0) {
     store().write(keys::CurrentLevel, next);
@@ -202,6 +203,7 @@ void GameManager::OnClickNext() {
 
 void GameManager::OnClickRestart() {
   if (!allowed(*this, TripEvent::Restart)) return;
+  tripPaidMoney = 0;
   if (PlayerController* busController = bus()) busController->pessengerComfort = kFullComfort;
   if (Timer* countdown = timer()) countdown->isTimeStart = false;
   eng::setActiveIfAlive(Player, false);
@@ -286,6 +288,7 @@ void GameManager::mid() {
   totalRevenueMoney = jobMoney;
   setText(midtotalRevenue, Money(totalRevenueMoney));
   payIn(totalRevenueMoney);
+  tripPaidMoney = AddCash(tripPaidMoney, totalRevenueMoney);
   // The flow stops the countdown, pauses the audio, holds the bus and shows only this panel.
   tell(*this, TripEvent::MidStopReached);
 }
@@ -326,12 +329,15 @@ void GameManager::levelComplete() {
   totalRevenueMoney = AddCash(AddCash(jobMoney, pessengerComfortMoney), timeBonusMoney);
   setText(totalRevenue, Money(totalRevenueMoney));
   payIn(totalRevenueMoney);
+  tripPaidMoney = AddCash(tripPaidMoney, totalRevenueMoney);
+  setText(tripTotalRevenue, Money(tripPaidMoney));
   // The flow stops the countdown, pauses the audio, hides the HUD and shows only this panel.
   tell(*this, TripEvent::TripCompleted);
   showInterstitial();
 }
 
 void GameManager::LevelFailed() {
+  tripPaidMoney = 0;
   const SavedTrip trip = savedTrip();
   setText(failedCurrentCity, trip.cityRecord ? trip.cityRecord->startingCityName : std::string());
   setText(failedEndCity, trip.routeRecord ? trip.routeRecord->endCityName : std::string());

@@ -69,6 +69,8 @@ class GameManager : public eng::ComponentOf<GameManager> {
   eng::Handle<eng::Text> pessengerComfort;
   eng::Handle<eng::Text> timeBouns;
   eng::Handle<eng::Text> totalRevenue;
+  /// The whole trip's pay: the mid stops' job fees and this completion's total.
+  eng::Handle<eng::Text> tripTotalRevenue;
   // Failure panel labels.
   eng::Handle<eng::Text> failedCurrentCity;
   eng::Handle<eng::Text> failedEndCity;
@@ -124,6 +126,8 @@ class GameManager : public eng::ComponentOf<GameManager> {
   std::int32_t lastComfortMoney() const { return pessengerComfortMoney; }
   std::int32_t lastTimeBonusMoney() const { return timeBonusMoney; }
   std::int32_t lastTotalRevenueMoney() const { return totalRevenueMoney; }
+  /// Paid so far on the trip under way (mid stops; after the completion, the whole trip).
+  std::int32_t tripRevenueMoney() const { return tripPaidMoney; }
 
   void awake() override;
   void start() override;
@@ -167,6 +171,8 @@ class GameManager : public eng::ComponentOf<GameManager> {
   std::int32_t pessengerComfortMoney = 0;
   std::int32_t timeBonusMoney = 0;
   std::int32_t totalRevenueMoney = 0;
+  /// Every payout since the trip began; a new trip (next, restart, failure) starts from 0.
+  std::int32_t tripPaidMoney = 0;
   [[maybe_unused]] std::int32_t previousCity = 0;
   eng::Handle<eng::SceneObject> Player;
 };

@@ -309,6 +309,51 @@ TEST_F(Models, SnowFallsRoundTheViewerOnlyWhereItSnows) {
   EXPECT_EQ(blocksEnabled(), blocks) << "back in the snow, it snows again";
 }
 
+// A flake passing just past the lens once filled a tenth of the screen: every flake shows as a
+// speck of a few pixels, near or far, and the far ones still show.
+TEST_F(Models, EveryFlakeIsAFewPixelsAcrossAtAnyDistance) {
+  eng::SceneObject& eye = scene().createObject("Camera");
+  auto& cam = eye.addComponent<eng::Camera>();
+  cam.setFieldOfView(55.f);
+  eye.transform().setPosition({105.f, 3.f, -42.f});
+  eng::SceneObject& snow = buildSnowFall(scene(), nullptr, 400);
+  engine.run(2);
+  float largest = 0.f, farthest = 0.f, farSize = 0.f, nearest = 1e9f;
+  int seen = 0;
+  for (const eng::Transform* block : snow.transform().children()) {
+    const auto& v = block->object().getComponent<eng::MeshRenderer>()->mesh()->vertices();
+    for (std::size_t i = 0; i + 3 < v.size(); i += 4) {
+      glm::vec3 lo(1e9f), hi(-1e9f), centre(0.f);
+      bool inFront = true;
+      for (std::size_t k = 0; k < 4; ++k) {
+        const glm::vec3 world = block->position() + v[i + k].position;
+        centre += world / 4.f;
+        const glm::vec3 p = cam.worldToScreenPoint(world);
+        inFront = inFront && p.z > 0.3f;
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+      }
+      // Only what is on the screen (1280 x 720 by default) shows.
+      const glm::vec3 mid = (lo + hi) * 0.5f;
+      if (!inFront || mid.x < 0.f || mid.x > 1280.f || mid.y < 0.f || mid.y > 720.f) continue;
+      ++seen;
+      const float size = std::max(hi.x - lo.x, hi.y - lo.y);
+      const float distance = glm::length(centre - eye.transform().position());
+      largest = std::max(largest, size);
+      nearest = std::min(nearest, distance);
+      if (distance > farthest) {
+        farthest = distance;
+        farSize = size;
+      }
+    }
+  }
+  ASSERT_GT(seen, 30);
+  EXPECT_LT(nearest, 3.f) << "the fixture has a flake close to the lens";
+  EXPECT_LE(largest, 4.5f) << "pixels";
+  EXPECT_GT(farthest, 25.f);
+  EXPECT_GE(farSize, 1.5f) << "a far flake still shows";
+}
+
 TEST(ModelKitPalette, SameColourSameCellAndFullPaletteFallsBackToNearest) {
   eng::RenderAssets assets;
   ModelKit kit(assets);

@@ -16,9 +16,9 @@ TEST(ParkingHint, SaysWhichWayAndHowFar) {
     const char* words;
   };
   const Case cases[] = {
-      {{-3.3f, 0.1f}, true, "Green box 3.3 m to your left"},
+      {{-3.3f, 0.1f}, true, "Green box 3 m to your left"},
       {{0.2f, 15.4f}, true, "Green box 15 m ahead"},
-      {{2.f, -1.5f}, false, "Green box 2.0 m to your right, 1.5 m behind - line up with it"},
+      {{2.f, -1.6f}, false, "Green box 2 m to your right, 2 m behind - line up with it"},
       {{0.2f, -0.3f}, true, "Green box right here"},
   };
   for (const Case& c : cases) {
@@ -52,7 +52,7 @@ class HintScene : public ::testing::Test {
 TEST_F(HintScene, ABusStoppedOneLaneBesideTheBoxIsToldWhereItIs) {
   standBeside(4.65f, 0.f);  // the body 0.4 m clear of the volume
   ASSERT_TRUE(panel->activeSelf());
-  EXPECT_EQ(label->text(), "Green box 4.7 m to your left");
+  EXPECT_EQ(label->text(), "Green box 5 m to your left");
   EXPECT_FALSE(s.doorOpen()) << "and nothing else happens";
 
   // Rolling, the hint waits; far off or with the box hidden, there is none.
@@ -60,9 +60,10 @@ TEST_F(HintScene, ABusStoppedOneLaneBesideTheBoxIsToldWhereItIs) {
   EXPECT_FALSE(panel->activeSelf());
   standBeside(40.f, 0.f);
   EXPECT_FALSE(panel->activeSelf());
-  standBeside(4.65f, -12.f);
+  // Ahead counts from the bus's front (6 m ahead of its middle) to the box.
+  standBeside(4.65f, -18.f);
   EXPECT_TRUE(panel->activeSelf());
-  EXPECT_EQ(label->text(), "Green box 4.7 m to your left, 12 m ahead");
+  EXPECT_EQ(label->text(), "Green box 5 m to your left, 12 m ahead");
   s.start.marker->setActive(false);
   s.frames(1);
   EXPECT_FALSE(panel->activeSelf());

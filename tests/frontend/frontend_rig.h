@@ -54,9 +54,10 @@ struct Services {
   eng::LocalAdNetwork* ads = nullptr;
 };
 
-/// Puts the one ad wrapper into `scene` (it survives scene loads and loads its ads).
+/// Puts the one ad wrapper into `scene` (it survives scene loads and loads its ads), with no
+/// frequency cap, so that every call site that asks for an interstitial is seen asking.
 inline void addAdObject(eng::Scene& scene) {
-  scene.createObject("Ads").addComponent<game::AdService>();
+  scene.createObject("Ads").addComponent<game::AdService>().interstitialMinMinutes = 0.f;
 }
 
 /// A message panel with one text label below it, hidden.

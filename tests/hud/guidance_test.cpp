@@ -18,7 +18,10 @@ TEST(Guidance, NextStopLineNamesTheStopTheStopsLeftAndTheWay) {
   } cases[] = {
       {Guidance::Goal::First, 0, 0, "Madrid", 318.f, "First stop, Madrid \u00b7 320 m"},
       {Guidance::Goal::Mid, 1, 2, "London", 424.f, "Mid stop 1 of 2 \u00b7 420 m"},
-      {Guidance::Goal::Mid, 2, 2, "London", 4.f, "Mid stop 2 of 2 \u00b7 0 m"},
+      {Guidance::Goal::Mid, 2, 2, "London", 4.4f, "Mid stop 2 of 2 \u00b7 4 m"},
+      {Guidance::Goal::Mid, 2, 2, "London", 29.6f, "Mid stop 2 of 2 \u00b7 30 m"},
+      {Guidance::Goal::First, 0, 0, "Madrid", 99.4f, "First stop, Madrid \u00b7 99 m"},
+      {Guidance::Goal::First, 0, 0, "Madrid", 99.6f, "First stop, Madrid \u00b7 100 m"},
       {Guidance::Goal::Final, 0, 0, "London", 1249.f, "Final stop, London \u00b7 1.2 km"},
       {Guidance::Goal::Final, 0, 0, "", 995.f, "Final stop \u00b7 1.0 km"},
       {Guidance::Goal::None, 0, 0, "London", 100.f, ""},

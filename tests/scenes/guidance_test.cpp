@@ -55,7 +55,7 @@ TEST_F(Guided, LeadsToEachStopOfATripInTurnThenToTheNextCitysFirstStop) {
   rig.frames(2);
   EXPECT_EQ(guide().goal(), game::Guidance::Goal::First);
   expectLeadsTo(pickUp);
-  EXPECT_EQ(line(), game::Guidance::describe(game::Guidance::Goal::First, 0, 0, "Madrid", guide().wayLeft()));
+  EXPECT_EQ(line(), game::Guidance::describe(game::Guidance::Goal::First, 0, 0, "Madrid", guide().boxGap()));
   EXPECT_TRUE(rig.shown("WayDot")) << "the way is drawn on the map";
   EXPECT_EQ(hint(), game::FirstTripHints::hintFor(game::Guidance::Goal::First, 1e3f)) << "the first trip teaches the way";
 
@@ -108,16 +108,18 @@ TEST_F(Guided, LeadsToEachStopOfATripInTurnThenToTheNextCitysFirstStop) {
   rig.frames(1);
   EXPECT_EQ(rig.read("FirstTripTaught"), 1) << "a completed first trip is remembered";
 
-  // Next Trip: the bus stays at London's final stop; the way leads from there to Berlin's first.
-  const glm::vec3 standing = busObject().transform().position();
+  // Next Trip: the bus starts at Berlin's start place, as a fresh trip there would; the way
+  // leads from there to Berlin's first stop, a short drive.
   ASSERT_EQ(rig.press("LevelCompletePanel/Card/OnClickNext"), PressResult::Pressed);
   ASSERT_TRUE(rig.runUntil([&] { return playerDrives(rig); }, 5.0));
   rig.frames(2);
+  const glm::vec3 start = levelController(rig)->busStartSpwan[1]->transform().position();
+  EXPECT_LT(flatDistance(busObject().transform().position(), start), 1.f);
   EXPECT_EQ(guide().goal(), game::Guidance::Goal::First);
   expectLeadsTo(*levelController(rig)->pessengerPickPoints[1]);
-  EXPECT_LT(flatDistance(guide().way().points().front(), standing), 12.f);
+  EXPECT_LT(flatDistance(guide().way().points().front(), start), 12.f);
   EXPECT_EQ(line().rfind("First stop, Berlin \u00b7 ", 0), 0u) << line();
-  EXPECT_GT(guide().wayLeft(), 100.f);
+  EXPECT_LT(guide().wayLeft(), 600.f) << "a short drive";
   EXPECT_EQ(hint(), "") << "hints belong to the first trip only";
 }
 
@@ -139,6 +141,25 @@ TEST(FirstTripHints, APlayerWhoHasFinishedATripSeesNone) {
   rig.frames(2);
   EXPECT_TRUE(rig.shown("NextStopBar")) << "the guidance itself stays";
   EXPECT_FALSE(rig.shown("FirstTripHint"));
+}
+
+// A failed trip leaves the driving screen under its panel: the hint must not sit on the card.
+TEST(FirstTripHints, NoHintOverTheFailureOrThePausePanel) {
+  GameRig rig({{"CurrentLevel", 1}, {"SelectedPlayer", 0}});
+  rig.load(game::kGamePlayScene);
+  ASSERT_TRUE(waitForControls(rig));
+  rig.frames(2);
+  ASSERT_TRUE(rig.shown("FirstTripHint")) << "the first trip is taught";
+  tripFlow(rig)->OnClickPause();
+  rig.frames(2);
+  EXPECT_FALSE(rig.shown("FirstTripHint")) << "paused";
+  tripFlow(rig)->OnClickResume();
+  rig.frames(2);
+  EXPECT_TRUE(rig.shown("FirstTripHint"));
+  tripFlow(rig)->showLevelFailed();
+  rig.frames(2);
+  EXPECT_TRUE(rig.shown("LevelFailedPanel"));
+  EXPECT_FALSE(rig.shown("FirstTripHint")) << "failed";
 }
 
 TEST_F(Guided, AStopJustBehindTheBusIsReachedBackingUp) {
@@ -171,6 +192,34 @@ TEST_F(Guided, AStopJustBehindTheBusIsReachedBackingUp) {
     } else {
       EXPECT_GT(guide().wayLeft(), std::abs(c.past) - 1.f);
     }
+  }
+}
+
+// Stopped short of the box or just past it, the parking hint and the next-stop line give one
+// distance: from the bus's end that leads to the box's nearest edge, in the same rounding.
+TEST_F(Guided, TheParkingHintAndTheNextStopLineMeasureTheSameWayToTheBoxsEdge) {
+  ASSERT_TRUE(waitForControls(rig));
+  const eng::SceneObject& stop = *firstStop(rig);
+  eng::SceneObject& bus = busObject();
+  const float box = game::Guidance::boxHalfLength(*stop.child(1)), body = game::Guidance::busHalfLength(bus);
+  ASSERT_GT(box, 5.f);
+  ASSERT_GT(body, 5.f);
+  struct Case {
+    float past;  // metres beyond the stop's middle along its way
+    const char* side;
+  };
+  for (const Case& c : {Case{-26.f, " ahead"}, Case{-21.4f, " ahead"}, Case{24.f, " behind"}}) {
+    SCOPED_TRACE(c.past);
+    bus.transform().setRotation(stop.transform().rotation());
+    bus.transform().setPosition(stop.transform().position() + stop.transform().forward() * c.past);
+    rig.frames(3);
+    const float gap = std::abs(c.past) - box - body;
+    EXPECT_NEAR(guide().boxGap(), gap, 0.6f);
+    const std::string metres = game::Guidance::distanceText(guide().boxGap());
+    EXPECT_TRUE(line().ends_with("\u00b7 " + metres + (c.past > 0.f ? " behind" : ""))) << line();
+    ASSERT_TRUE(rig.shown("ParkingHint"));
+    const std::string hint = rig.object("ParkingHint")->getComponentInChildren<eng::Text>()->text();
+    EXPECT_NE(hint.find(metres + c.side), std::string::npos) << hint << " beside " << line();
   }
 }
 

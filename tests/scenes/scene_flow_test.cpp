@@ -9,9 +9,11 @@
 #include "bus/intro_caption.h"
 #include "bus/player_controller.h"
 #include "frontend/level_selection.h"
+#include "frontend/rewarded_offer.h"
 #include "frontend/store_manager.h"
 #include "hud/key_help.h"
 #include "passengers/bus_stop.h"
+#include "platform/ads/local_ad_network.h"
 #include "platform/app/application.h"
 #include "platform/app/settings.h"
 #include "platform/audio/audio_source.h"
@@ -115,6 +117,36 @@ TEST(MenuToGamePlay, MoneyReadsDollarSpaceAmountEverywhere) {
   const int price = list->routeDetail[2].price;
   ASSERT_GE(price, 1000) << "a price with four digits shows the grouping fault";
   EXPECT_EQ(rig.object("Route3")->getComponentsInChildren<eng::Text>().back()->text(), "UNLOCK  $ " + std::to_string(price));
+}
+
+// The offer answers every tap: no video yet, the video playing, then the reward, and it closes.
+TEST(MenuToGamePlay, FreeCashSaysWhenNoVideoIsReadyShowsTheRewardAndCloses) {
+  GameRig rig({{"TotalCash", 100}});
+  auto* network = rig.engine.service<eng::AdSystem>().backend<eng::LocalAdNetwork>();
+  ASSERT_NE(network, nullptr);
+  network->settings().loadDelaySeconds = 2.0;
+  rig.load(game::kMainMenuScene);
+  const auto status = [&] { return rig.object("OfferStatus")->getComponent<eng::Text>(); };
+  ASSERT_EQ(rig.press("GetCash"), PressResult::Pressed);
+  ASSERT_TRUE(rig.shown("WatchVideo"));
+  EXPECT_FALSE(rig.shown("OfferStatus")) << "a fresh offer says nothing yet";
+
+  ASSERT_EQ(rig.press("WatchVideo/Card/Watch"), PressResult::Pressed);
+  EXPECT_FALSE(network->showing());
+  EXPECT_TRUE(rig.shown("OfferStatus"));
+  EXPECT_EQ(status()->text(), game::RewardedOffer::kNotReady);
+  EXPECT_TRUE(rig.shown("WatchVideo"));
+
+  rig.seconds(2.5);
+  ASSERT_EQ(rig.press("WatchVideo/Card/Watch"), PressResult::Pressed);
+  ASSERT_TRUE(network->showing());
+  EXPECT_EQ(status()->text(), game::RewardedOffer::kPlaying);
+  ASSERT_TRUE(rig.runUntil([&] { return rig.read("TotalCash") == 300; }, 15.0));
+  rig.frames(2);
+  EXPECT_EQ(status()->text(), game::RewardedOffer::rewardText());
+  EXPECT_TRUE(rig.shown("WatchVideo")) << "the reward stays readable a moment";
+  ASSERT_TRUE(rig.runUntil([&] { return !rig.shown("WatchVideo"); }, 4.0));
+  EXPECT_TRUE(rig.shown("MenuPanel"));
 }
 
 class Trip : public ::testing::Test {
@@ -256,7 +288,7 @@ TEST(TripResults, RestartAndTryAgainStartInForward) {
   }
 }
 
-TEST_F(Trip, AWholeTripPaysAndTheNextOneStartsFromTheDestination) {
+TEST_F(Trip, AWholeTripPaysAndTheNextOneStartsInTheDestinationsCity) {
   ASSERT_TRUE(waitForControls(rig));
   eng::SceneObject& pickUp = *firstStop(rig);
   standAt(rig, pickUp);
@@ -309,9 +341,11 @@ TEST_F(Trip, AWholeTripPaysAndTheNextOneStartsFromTheDestination) {
   EXPECT_EQ(rig.read("TotalCash"), cashAtEnd + flow.lastTotalRevenueMoney());
   EXPECT_EQ(flow.endCity->text(), "London");
 
-  // Madrid to London continues from Berlin, where the bus now stands.
+  // Madrid to London continues from Berlin: the bus starts there at Berlin's start place.
   ASSERT_EQ(rig.press("LevelCompletePanel/Card/OnClickNext"), PressResult::Pressed);
   EXPECT_EQ(rig.read("CurrentLevel"), 2);
+  EXPECT_LT(glm::distance(shownBus(rig)->transform().position(), levelController(rig)->busStartSpwan[1]->transform().position()),
+            1.f);
   EXPECT_FALSE(rig.shown("LevelCompletePanel"));
   EXPECT_TRUE(levelController(rig)->pessengerPickPoints[1]->activeInHierarchy()) << "Berlin's first stop";
   ASSERT_TRUE(rig.runUntil([&] { return playerDrives(rig); }, 5.0));

@@ -16,6 +16,7 @@
 #include "bus/mobile_control.h"
 #include "bus/player_controller.h"
 #include "bus/wheel_rotation.h"
+#include "platform/vehicle/driving_input.h"
 #include "frontend/level_selection.h"
 #include "frontend/menu_manager.h"
 #include "frontend/store_manager.h"
@@ -351,6 +352,10 @@ TEST(Buttons, EveryButtonOfBothScenesDoesSomething) {
     for (auto* in : all<game::CabinInput>(rig)) {
       EXPECT_NE(in->wheelButton.get(), nullptr);
       held.insert(in->wheelButton.get());
+    }
+    for (auto* view : all<ViewSwitch>(rig)) {
+      EXPECT_NE(view->lookRightButton.get(), nullptr);
+      held.insert(view->lookRightButton.get());
     }
     const auto buttons = all<eng::Button>(rig);
     EXPECT_GT(buttons.size(), 20u) << name;

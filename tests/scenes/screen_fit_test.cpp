@@ -4,11 +4,14 @@
 // overlap that does not overlap on the 1280 x 720 design screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "frontend/menu_manager.h"
+#include "frontend/rewarded_offer.h"
+#include "platform/ui/text.h"
 #include "game_rig.h"
 #include "platform/ui/fit_check.h"
 #include "platform/ui/ui_screen.h"
@@ -84,19 +87,91 @@ TEST(ScreenFit, TheDrivingScreenAndEveryTripPanelFitEveryWindow) {
   eng::SceneObject* dialogue = rig.object("BusDialogue");
   eng::SceneObject* horn = rig.object("Horn");
   ASSERT_TRUE(wheel && buttons && caption && dialogue && horn);
-  const std::vector<eng::SceneObject*> all = {f->MainCanvus.get(), f->PausePanel.get(),       f->midStopPanel.get(),
-                                              f->levelCompletePanel.get(), f->levelFailedPanel.get(), f->loadingPanel.get(),
-                                              f->routeSelectionPanael.get(), wheel, buttons, caption, dialogue, horn};
+  // What the driving screen shows only at times: the way's line and turn, the parking hint, the
+  // first trip's hint, the key help and the right-side view.
+  std::vector<eng::SceneObject*> atTimes;
+  for (const char* name : {"NextStopBar", "NextTurn", "ParkingHint", "FirstTripHint", "KeyHelp", "LookRight"}) {
+    eng::SceneObject* o = rig.object(name);
+    ASSERT_NE(o, nullptr) << name;
+    atTimes.push_back(o);
+  }
+  std::vector<eng::SceneObject*> all = {f->MainCanvus.get(), f->PausePanel.get(),       f->midStopPanel.get(),
+                                        f->levelCompletePanel.get(), f->levelFailedPanel.get(), f->loadingPanel.get(),
+                                        f->routeSelectionPanael.get(), wheel, buttons, caption, dialogue, horn};
+  all.insert(all.end(), atTimes.begin(), atTimes.end());
+  const auto driving = [&](std::vector<eng::SceneObject*> more) {
+    more.push_back(f->MainCanvus.get());
+    more.insert(more.end(), atTimes.begin(), atTimes.end());
+    return more;
+  };
   // The wheel takes the horn's place (the steering scheme hides the horn).
-  std::vector<Shown> screens = {{"driving with steering buttons", {f->MainCanvus.get(), buttons, horn}},
-                                {"driving with the wheel", {f->MainCanvus.get(), wheel}},
-                                {"driving with a message", {f->MainCanvus.get(), buttons, horn, dialogue}},
+  std::vector<Shown> screens = {{"driving with steering buttons", driving({buttons, horn})},
+                                {"driving with the wheel", driving({wheel})},
+                                {"driving with a message", driving({buttons, horn, dialogue})},
                                 {"driver intro", {caption}}};
   for (eng::SceneObject* o : {f->PausePanel.get(), f->midStopPanel.get(), f->levelCompletePanel.get(),
                               f->levelFailedPanel.get(), f->loadingPanel.get(), f->routeSelectionPanael.get()}) {
     screens.push_back({o->name(), {o}});
   }
   expectEveryScreenFits(rig, all, screens);
+}
+
+/// The objects of `screen` (shown alone) that `message` covers, at each window: a message about
+/// a card or a row must leave it in sight, and every button tappable.
+void expectMessageClearOfControls(GameRig& rig, eng::SceneObject& screen, eng::SceneObject& message) {
+  auto& ui = rig.engine.service<eng::UiSystem>();
+  auto& layout = rig.engine.service<eng::UiScreen>();
+  message.setActive(true);
+  // A label is laid out once it has words: the longest the offer says.
+  if (auto* words = message.getComponent<eng::Text>(); words && words->text().empty()) words->setText(game::RewardedOffer::kNotReady);
+  for (const Window& w : kWindows) {
+    SCOPED_TRACE(message.name() + " at " + w.name);
+    layout.apply(w.screen);
+    const auto items = eng::layoutItems(ui);
+    const auto mine = std::find_if(items.begin(), items.end(), [&](const eng::LayoutItem& i) { return i.object == &message; });
+    ASSERT_NE(mine, items.end());
+    for (const eng::LayoutItem& i : items) {
+      if (!i.control || !i.object->activeInHierarchy()) continue;
+      const eng::Rect& a = mine->rect;
+      const eng::Rect& b = i.rect;
+      const bool overlaps = a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+      EXPECT_FALSE(overlaps) << "covers " << i.object->name() << " " << a.x << "," << a.y << " " << a.width << "x" << a.height << " vs " << b.x << "," << b.y << " " << b.width << "x" << b.height;
+    }
+  }
+  message.setActive(false);
+  layout.apply({1280, 720});
+  (void)screen;
+}
+
+TEST(ScreenFit, MessagesStandClearOfTheCardsRowsAndButtonsTheyAreAbout) {
+  {
+    GameRig rig;
+    rig.load(game::kMainMenuScene);
+    auto* mm = rig.scene().findObjectsOfType<game::MenuManager>().front();
+    const std::vector<eng::SceneObject*> all = {mm->MenuPanel.get(), mm->StorePanel.get(), mm->LevelSelectionPanel.get(),
+                                                mm->WatchVideo.get()};
+    const struct {
+      eng::SceneObject* screen;
+      const char* message;
+    } cases[] = {{mm->LevelSelectionPanel.get(), "CityMessage"},
+                 {mm->StorePanel.get(), "StoreMessage"},
+                 {mm->StorePanel.get(), "FreeCashStatus"},
+                 {mm->WatchVideo.get(), "OfferStatus"}};
+    for (const auto& c : cases) {
+      for (eng::SceneObject* o : all) o->setActive(o == c.screen);
+      eng::SceneObject* message = rig.object(c.message);
+      ASSERT_NE(message, nullptr) << c.message;
+      expectMessageClearOfControls(rig, *c.screen, *message);
+    }
+  }
+  GameRig rig({{"CurrentLevel", 1}});
+  rig.load(game::kGamePlayScene);
+  auto* f = rig.scene().findObjectsOfType<game::GameManager>().front();
+  f->MainCanvus->setActive(false);
+  f->routeSelectionPanael->setActive(true);
+  eng::SceneObject* message = rig.object("RouteMessage");
+  ASSERT_NE(message, nullptr);
+  expectMessageClearOfControls(rig, *f->routeSelectionPanael, *message);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/app/frame_stats.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/input/input.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/ui/ui_screen.h"
 #include "scenes/scenes.h"
@@ -75,6 +76,40 @@ TEST(DesktopInput, AClickOnAButtonsRectanglePressesThatButtonOnlyOnAnyWindowShap
     EXPECT_EQ(corner, 1);
     EXPECT_EQ(other, 0);
   }
+}
+
+// A key tapped for 5 ms (both events arrive before the same frame) reaches the game through
+// the window's events as one held frame and one press: the gear lever and the steering both
+// see it.
+TEST(DesktopInput, AFiveMillisecondKeyTapIsPressedAndHeldForOneFrame) {
+  useOffscreen();
+  eng::Engine engine;
+  content::installServices(engine);
+  engine.registerScene("Keys", [](eng::Scene&) {});
+  engine.loadScene("Keys");
+  shell::DesktopOptions options;
+  options.frames = 8;
+  int frame = 0, pressedFrames = 0, heldFrames = 0, releasedFrames = 0;
+  options.beforeFrame = [&](eng::Engine& e) {
+    ++frame;
+    const auto& input = e.service<eng::Input>();  // as the last frame left it
+    pressedFrames += input.getKeyDown(eng::Key::G) ? 1 : 0;
+    heldFrames += input.getKey(eng::Key::G) ? 1 : 0;
+    releasedFrames += input.getKeyUp(eng::Key::G) ? 1 : 0;
+    if (frame != 3) return;
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event ev{};
+      ev.type = type;
+      ev.key.timestamp = SDL_GetTicks() + (type == SDL_KEYUP ? 5u : 0u);
+      ev.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      ev.key.keysym.scancode = SDL_SCANCODE_G;
+      SDL_PushEvent(&ev);
+    }
+  };
+  ASSERT_EQ(shell::runDesktop(engine, options), 0);
+  EXPECT_EQ(pressedFrames, 1);
+  EXPECT_EQ(heldFrames, 1);
+  EXPECT_EQ(releasedFrames, 1);
 }
 
 // A window resized while the game runs (a desktop window dragged wider, a phone turned): the

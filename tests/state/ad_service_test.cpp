@@ -166,6 +166,7 @@ TEST(AdService, TheRewardIgnoresTheReportedAmountAndNeverOverflows) {
 
 TEST(AdService, AClosedInterstitialIsReplacedByAFreshOne) {
   AdWorld w;
+  w.ads().interstitialMinMinutes = 0.f;  // no frequency cap: the fresh one may show at once
   w.seconds(1.0);
   const auto shown = w.ads().interstitial;
   ASSERT_TRUE(w.ads().ShowInterstitial());
@@ -177,6 +178,42 @@ TEST(AdService, AClosedInterstitialIsReplacedByAFreshOne) {
   EXPECT_TRUE(w.log.contains("Interstitial closed"));
   w.seconds(1.0);
   EXPECT_TRUE(w.ads().ShowInterstitial());
+}
+
+// A game asks at every break point (each resume from pause, each trip); the player sees at most
+// one advert per set number of minutes of real time, however slow the game clock runs.
+TEST(AdService, InterstitialsAreCappedToOnePerSetMinutesOfRealTime) {
+  AdWorld w;
+  w.ads().interstitialMinMinutes = 2.f;
+  w.seconds(1.0);
+  ASSERT_TRUE(w.ads().ShowInterstitial());  // the first break point shows one
+  w.network->tap();
+  w.seconds(1.0);
+  ASSERT_TRUE(w.ads().interstitial->isLoaded());
+  w.seconds(100.0);
+  EXPECT_FALSE(w.ads().ShowInterstitial());  // loaded, but too soon; the caller goes on
+  EXPECT_FALSE(w.network->showing());
+  w.engine.time().setTimeScale(0.001f);  // the pause panel slows game time, not the cap
+  w.seconds(20.0);
+  EXPECT_TRUE(w.ads().ShowInterstitial());
+}
+
+TEST(AdService, TheFrequencyCapComesFromTheSettingsAndABadValueKeepsTheDefault) {
+  struct Case {
+    const char* text;
+    float minutes;
+  };
+  const float fallback = game::AdService::kDefaultInterstitialMinMinutes;
+  for (const Case& c : {Case{"0", 0.f}, Case{"5", 5.f}, Case{"0.5", 0.5f}, Case{"-1", fallback},
+                        Case{"soon", fallback}, Case{"1e30", fallback}}) {
+    SCOPED_TRACE(c.text);
+    game::AdService ads;
+    ads.readIds(eng::Settings(eng::Settings::Values{{"ads.interstitial.min_minutes", c.text}}));
+    EXPECT_FLOAT_EQ(ads.interstitialMinMinutes, c.minutes);
+  }
+  game::AdService unset;
+  unset.readIds(eng::Settings{});
+  EXPECT_FLOAT_EQ(unset.interstitialMinMinutes, fallback);
 }
 
 TEST(AdService, AFailedLoadIsNotRetried) {

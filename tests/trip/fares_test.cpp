@@ -89,6 +89,8 @@ TEST(Fares, WorkedTripPaysTheMidStopAndTheCompletion) {
   EXPECT_EQ(s.comfort->text(), "$ 145");
   EXPECT_EQ(s.timeBonus->text(), "$ 191");
   EXPECT_EQ(s.total->text(), "$ 502");
+  // The whole trip: the mid stop's 166 and this stop's 502.
+  EXPECT_EQ(s.tripTotal->text(), "$ 668");
   EXPECT_EQ(r.w.store().read(keys::TotalCash), 1668);
   EXPECT_EQ(r.w.store().read(keys::OldCity), 0);
   EXPECT_EQ(r.w.store().read(keys::OldPath), 0);
@@ -102,6 +104,15 @@ TEST(Fares, WorkedTripPaysTheMidStopAndTheCompletion) {
 
   s.manager->showlevelComplete();
   EXPECT_EQ(r.w.store().read(keys::TotalCash), 1668);
+
+  // The next trip starts counting afresh: its completion alone, with no mid stop, is its whole.
+  r.s.inFrame(r.w.engine, [&] { s.manager->OnClickNext(); });
+  r.s.inFrame(r.w.engine, [&] {
+    r.w.store().write(keys::SelectedPath, 1);
+    s.controller->_GameController(s.controller->savedCity(), 1);
+    s.manager->showlevelComplete();
+  });
+  EXPECT_EQ(s.tripTotal->text(), s.total->text());
 }
 
 TEST(Fares, TimeoutDuringTheDropOffFailsNothingAndTheCompletionPaysNoTimeBonus) {

@@ -27,7 +27,10 @@ struct AdTrip {
     quick.loadDelaySeconds = 0;
     network = w.engine.emplaceService<eng::AdSystem>(std::make_unique<eng::LocalAdNetwork>(quick))
                   .backend<eng::LocalAdNetwork>();
-    s.extra = [](eng::Scene& scene) { scene.createObject("AdObject").addComponent<game::AdService>(); };
+    // No frequency cap here: every break point that asks is seen asking.
+    s.extra = [](eng::Scene& scene) {
+      scene.createObject("AdObject").addComponent<game::AdService>().interstitialMinMinutes = 0.f;
+    };
     w.store().write(keys::CurrentLevel, 1);
     w.load();
     s.inFrame(w.engine, [&] {

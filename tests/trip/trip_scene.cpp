@@ -78,6 +78,7 @@ void TripScene::build(eng::Scene& scene) {
   gm.pessengerComfort = comfort = label(scene, *completePanel, "pessengerComfort");
   gm.timeBouns = timeBonus = label(scene, *completePanel, "timeBouns");
   gm.totalRevenue = total = label(scene, *completePanel, "totalRevenue");
+  gm.tripTotalRevenue = tripTotal = label(scene, *completePanel, "tripTotalRevenue");
   gm.failedCurrentCity = failedCity = label(scene, *failedPanel, "failedCurrentCity");
   gm.failedEndCity = failedEnd = label(scene, *failedPanel, "failedEndCity");
 

@@ -71,7 +71,7 @@ struct TripScene {
   std::array<std::array<RouteObjects, kRoutes>, 4> routes;
   eng::Handle<eng::Text> mins, secs;
   eng::Handle<eng::Text> midCity, midEnd, midCash, midTotal;
-  eng::Handle<eng::Text> city, end, distance, cash, comfort, timeBonus, total;
+  eng::Handle<eng::Text> city, end, distance, cash, comfort, timeBonus, total, tripTotal;
   eng::Handle<eng::Text> failedCity, failedEnd;
 
   void build(eng::Scene& scene);

@@ -22,6 +22,9 @@ inline constexpr std::string_view AdsRewardedAndroid = "ads.rewarded.android";
 inline constexpr std::string_view AdsBannerIos = "ads.banner.ios";
 inline constexpr std::string_view AdsInterstitialIos = "ads.interstitial.ios";
 inline constexpr std::string_view AdsRewardedIos = "ads.rewarded.ios";
+/// Interstitials are shown at most once per this many minutes of real time (3 by default;
+/// 0 shows one at every break point).
+inline constexpr std::string_view AdsInterstitialMinMinutes = "ads.interstitial.min_minutes";
 /// The game's own page in the app store (the rate button).
 inline constexpr std::string_view StoreGamePage = "store.game_page";
 /// The maker's page of games in the app store (the more-games button).

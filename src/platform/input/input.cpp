@@ -8,39 +8,64 @@ namespace {
 float keyAxis(bool positive, bool negative) { return (positive ? 1.f : 0.f) - (negative ? 1.f : 0.f); }
 }  // namespace
 
-void Input::press(DeviceButton& b) {
-  if (b.held) return;  // key repeat is not a new press
-  b.held = true;
-  ++b.presses;
+void Input::press(Slot slot) {
+  if (device_.held[slot]) return;  // key repeat is not a new press
+  device_.held[slot] = true;
+  device_.events.push_back({slot, true});
 }
 
-void Input::release(DeviceButton& b) {
-  if (!b.held) return;
-  b.held = false;
-  ++b.releases;
+void Input::release(Slot slot) {
+  if (!device_.held[slot]) return;
+  device_.held[slot] = false;
+  device_.events.push_back({slot, false});
 }
 
-Input::Button Input::latch(DeviceButton& b) {
-  Button out{b.held, b.presses > 0, b.releases > 0};
-  b.presses = 0;
-  b.releases = 0;
-  return out;
+Input::Button& Input::frameButton(Slot slot) {
+  if (slot < kMouseSlot) return keys_[slot];
+  if (slot < kPointerSlot) return mouse_[slot - kMouseSlot];
+  return pointer_.button;
+}
+
+void Input::drainButtonEvents() {
+  for (Slot s = 0; s < kSlots; ++s) {
+    Button& b = frameButton(s);
+    b.down = b.up = false;
+  }
+  // A release of a button pressed in this same frame waits for the next frame, and so does
+  // everything queued after it for that button: each press is held for at least one frame.
+  std::array<bool, kSlots> waiting{};
+  std::vector<ButtonEvent> later;
+  for (const ButtonEvent& e : device_.events) {
+    Button& b = frameButton(e.slot);
+    if (waiting[e.slot]) {
+      later.push_back(e);
+    } else if (e.down) {
+      if (!b.held) b.held = b.down = true;
+    } else if (b.down) {
+      waiting[e.slot] = true;
+      later.push_back(e);
+    } else if (b.held) {
+      b.held = false;
+      b.up = true;
+    }
+  }
+  device_.events = std::move(later);
 }
 
 void Input::pressKey(Key key) {
-  press(device_.keys[index(key)]);
+  press(static_cast<Slot>(index(key)));
   device_.touchInUse = false;
 }
-void Input::releaseKey(Key key) { release(device_.keys[index(key)]); }
-void Input::pressMouseButton(MouseButton b) { press(device_.mouse[mindex(b)]); }
-void Input::releaseMouseButton(MouseButton b) { release(device_.mouse[mindex(b)]); }
+void Input::releaseKey(Key key) { release(static_cast<Slot>(index(key))); }
+void Input::pressMouseButton(MouseButton b) { press(static_cast<Slot>(kMouseSlot + mindex(b))); }
+void Input::releaseMouseButton(MouseButton b) { release(static_cast<Slot>(kMouseSlot + mindex(b))); }
 
 void Input::setPointer(glm::vec2 position, bool down) {
   device_.pointerPosition = position;
   if (down) {
-    press(device_.pointer);
+    press(kPointerSlot);
   } else {
-    release(device_.pointer);
+    release(kPointerSlot);
   }
 }
 
@@ -98,17 +123,13 @@ void Input::endTouch(int id) {
 }
 
 void Input::releaseAll() {
-  for (auto& k : device_.keys) release(k);
-  for (auto& b : device_.mouse) release(b);
-  release(device_.pointer);
+  for (Slot s = 0; s < kSlots; ++s) release(s);
   for (auto& t : device_.touches) t.ended = true;
   overrides_.clear();
 }
 
 void Input::beginFrame(Engine&) {
-  for (std::size_t i = 0; i < kKeys; ++i) keys_[i] = latch(device_.keys[i]);
-  for (std::size_t i = 0; i < mouse_.size(); ++i) mouse_[i] = latch(device_.mouse[i]);
-  pointer_.button = latch(device_.pointer);
+  drainButtonEvents();
   pointer_.position = device_.pointerPosition;
   mouseDelta_ = device_.mouseDelta;
   device_.mouseDelta = glm::vec2(0.f);

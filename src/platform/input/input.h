@@ -6,6 +6,10 @@
 // beginFrame, which fixes this frame's state: what is held, what went down or up since the
 // last frame. Everything the game reads stays the same for the whole frame.
 //
+// Presses and releases of keys and buttons are queued in order. A press released before the
+// frame that shows it reads as held for that one frame, and its release comes the frame after:
+// a tap shorter than a frame is seen by everything that reads the key, held or pressed.
+//
 // Positions are reference pixels of the UI's canvas, as the UI reads taps: origin bottom-left,
 // y up (see UiScreen).
 #include <array>
@@ -37,6 +41,7 @@ enum class Key : std::uint8_t {
   H,
   G,
   C,
+  R,
   F3,
   F12,
   Count
@@ -66,7 +71,7 @@ class Input final : public EngineSystem {
   // --- Reading: this frame's state --------------------------------------------------------
   /// Held down at the start of this frame.
   bool getKey(Key key) const { return keys_[index(key)].held; }
-  /// Went down since the previous frame (also true for a tap released before this frame).
+  /// Went down since the previous frame (a tap shorter than a frame reads held this frame too).
   bool getKeyDown(Key key) const { return keys_[index(key)].down; }
   /// Went up since the previous frame.
   bool getKeyUp(Key key) const { return keys_[index(key)].up; }
@@ -126,10 +131,11 @@ class Input final : public EngineSystem {
     bool down = false;
     bool up = false;
   };
-  struct DeviceButton {
-    bool held = false;
-    int presses = 0;  // since the last frame
-    int releases = 0;
+  /// A key, mouse button or the pointer, numbered for the queue.
+  using Slot = std::uint8_t;
+  struct ButtonEvent {
+    Slot slot;
+    bool down;
   };
   struct DeviceTouch {
     int id;
@@ -146,15 +152,19 @@ class Input final : public EngineSystem {
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
   static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
   static std::size_t mindex(MouseButton b) { return static_cast<std::size_t>(b); }
-  static void press(DeviceButton& b);
-  static void release(DeviceButton& b);
-  static Button latch(DeviceButton& b);
+  static constexpr Slot kMouseSlot = static_cast<Slot>(kKeys);
+  static constexpr Slot kPointerSlot = kMouseSlot + 3;
+  static constexpr std::size_t kSlots = kPointerSlot + 1;
+  void press(Slot slot);
+  void release(Slot slot);
+  /// Applies the queued presses and releases to this frame's buttons (see the header).
+  void drainButtonEvents();
+  Button& frameButton(Slot slot);
   const AxisOverride* findOverride(std::string_view name) const;
 
   struct Device {
-    std::array<DeviceButton, kKeys> keys{};
-    std::array<DeviceButton, 3> mouse{};
-    DeviceButton pointer{};
+    std::array<bool, kSlots> held{};  // as the device last reported, ahead of the queue
+    std::vector<ButtonEvent> events;  // not yet shown to the game, oldest first
     glm::vec2 pointerPosition{0.f};
     glm::vec2 mouseDelta{0.f};
     glm::vec3 tilt{0.f, 0.f, -1.f};

@@ -64,7 +64,7 @@ VehicleControls DrivingControls::output() const {
   out.brake = std::clamp(finite(brake_), 0.f, 1.f);
   out.handbrake = handbrake_;
   switch (scheme()) {
-    case SteeringScheme::Buttons: out.steer = buttonSteer_; break;
+    case SteeringScheme::Buttons: out.steer = buttonSteer_ * buttonLock_; break;
     case SteeringScheme::Tilt: {
       const float t = finite(tilt_);
       const float span = std::max(1e-3f, tiltFullLock - tiltDeadZone);
@@ -79,15 +79,26 @@ VehicleControls DrivingControls::output() const {
   return out;
 }
 
+float DrivingControls::buttonRateAt(float speed) const {
+  return buttonSteerRate / (1.f + std::max(0.f, finite(speed)) / std::max(0.1f, rateHalvingSpeed));
+}
+
+float DrivingControls::buttonLockAt(float speed) const {
+  const float over = std::max(0.f, finite(speed) - fullLockSpeed);
+  return 1.f / (1.f + over / std::max(0.1f, lockHalvingSpeed));
+}
+
 void DrivingControls::update() {
   const float dt = time().deltaTime();
+  VehicleController* v = target();
+  const float speed = v ? v->speed() : 0.f;
   const float wanted = (right_ ? 1.f : 0.f) - (left_ ? 1.f : 0.f);
-  // Back towards the centre (or across it) at the return rate, outwards at the button rate.
+  // Back towards the centre (or across it) at the return rate, outwards at the button rate:
+  // a tap at speed nudges the bus, a held key still finds the full lock at walking pace.
   const bool outwards = wanted != 0.f && buttonSteer_ * wanted >= 0.f;
-  buttonSteer_ = moveToward(buttonSteer_, wanted, (outwards ? buttonSteerRate : centreRate) * dt);
-  if (driveVehicle) {
-    if (VehicleController* v = target()) v->controls() = output();
-  }
+  buttonSteer_ = moveToward(buttonSteer_, wanted, (outwards ? buttonRateAt(speed) : centreRate) * dt);
+  buttonLock_ = buttonLockAt(speed);
+  if (driveVehicle && v) v->controls() = output();
 }
 
 }  // namespace eng

@@ -36,9 +36,16 @@ class DrivingControls : public ComponentOf<DrivingControls> {
   /// Off: only compute output(), write nothing.
   bool driveVehicle = true;
 
-  // Tuning.
-  float buttonSteerRate = 2.5f;  ///< steer units per second while a steering button is held
+  // Tuning. Keys and steering buttons turn the wheel at a rate, as a driver's hands would, and
+  // less at speed; tilt and the on-screen wheel set it directly.
+  float buttonSteerRate = 2.5f;  ///< steer units per second towards the held side, at a standstill
   float centreRate = 4.f;        ///< steer units per second back to centre on release
+  /// Metres per second at which the button rate has halved (and a third at twice this).
+  float rateHalvingSpeed = 6.f;
+  /// Below this speed (m/s) a held button reaches full lock: the tightest turn at walking pace.
+  float fullLockSpeed = 3.f;
+  /// Above fullLockSpeed a held button's lock shrinks: half of it this many m/s further on.
+  float lockHalvingSpeed = 8.f;
   float tiltDeadZone = 0.05f;    ///< tilt below this reads as straight
   float tiltFullLock = 0.45f;    ///< tilt (in g across the device) that gives full lock
   float wheelFullLock = 270.f;   ///< on-screen wheel degrees that give full lock
@@ -55,6 +62,10 @@ class DrivingControls : public ComponentOf<DrivingControls> {
 
   /// What the controls ask of the vehicle now.
   VehicleControls output() const;
+  /// Steer units per second a held button turns the wheel at `speed` (m/s).
+  float buttonRateAt(float speed) const;
+  /// The share of full lock (0..1] a held button reaches at `speed` (m/s).
+  float buttonLockAt(float speed) const;
 
   void onEnable() override;
   void onDisable() override;
@@ -67,7 +78,8 @@ class DrivingControls : public ComponentOf<DrivingControls> {
   float tilt_ = 0.f, wheelAngle_ = 0.f;
   float throttle_ = 0.f, brake_ = 0.f;
   bool handbrake_ = false;
-  float buttonSteer_ = 0.f;  // ramped steer of the button scheme
+  float buttonSteer_ = 0.f;  // ramped steer of the button scheme, before the speed's share
+  float buttonLock_ = 1.f;   // the share of full lock at the speed of the last frame
   Handle<VehicleController> found_;  // the "Player" bus when `vehicle` is empty
 };
 

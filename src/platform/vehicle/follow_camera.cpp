@@ -22,6 +22,8 @@ float wrap180(float degrees) {
 float approach(float rate, float dt) { return 1.f - std::exp(-rate * dt); }
 // How far ahead of the eye the driver's seat view looks, metres.
 constexpr float kCabLookAhead = 30.f;
+// Where the kerb runs when the bus stands at it: this far right of the bus's middle, metres.
+constexpr float kKerbSide = 2.2f;
 }  // namespace
 
 void FollowCamera::remapAfterClone(const CloneMap& map) { target = map.remap(target); }
@@ -60,7 +62,12 @@ void FollowCamera::placeInCab(const SceneObject& chased) {
   const glm::vec3 eye = vehicle ? vehicle->settings.driverEye : glm::vec3(0.f, 2.3f, 4.5f);
   const glm::vec3 at = t.position() + t.rotation() * eye;
   transform().setPosition(at);
-  transform().lookAt(at + t.forward() * kCabLookAhead - t.up() * (eye.y * 0.5f));
+  if (lookRight) {
+    // Out of the door side, down at the kerb a few metres ahead of the front right wheel.
+    transform().lookAt(t.position() + t.right() * kKerbSide + t.forward() * (eye.z + 4.f));
+  } else {
+    transform().lookAt(at + t.forward() * kCabLookAhead - t.up() * (eye.y * 0.5f));
+  }
   heading_ = t.eulerAngles().y;
   pulledIn_ = false;
 }
@@ -89,9 +96,15 @@ void FollowCamera::lateUpdate() {
   const float wanted = t.eulerAngles().y;
   heading_ = snapNext_ ? wanted : heading_ + wrap180(wanted - heading_) * approach(turnRate, dt);
   const glm::vec3 behind = Transform::quatFromEuler({0.f, heading_, 0.f}) * glm::vec3(0.f, 0.f, -1.f);
-  const glm::vec3 desired = t.position() + behind * distance + glm::vec3(0.f, height, 0.f);
+  glm::vec3 desired = t.position() + behind * distance + glm::vec3(0.f, height, 0.f);
+  glm::vec3 focus = t.position() + glm::vec3(0.f, lookHeight, 0.f);
+  if (lookRight) {
+    // Low beside the right rear corner, along the side towards the front right wheel.
+    const glm::vec3 right = glm::cross(-behind, glm::vec3(0.f, 1.f, 0.f)) * -1.f;
+    desired = t.position() + behind * (distance * 0.45f) + right * (kKerbSide + 1.5f) + glm::vec3(0.f, height * 0.5f, 0.f);
+    focus = t.position() - behind * 6.f + right * kKerbSide;
+  }
   const glm::vec3 now = snapNext_ ? desired : glm::mix(transform().position(), desired, approach(followRate, dt));
-  const glm::vec3 focus = t.position() + glm::vec3(0.f, lookHeight, 0.f);
   // Smoothing only eases the camera out again: it never lags inside a wall.
   transform().setPosition(unobstructed(*chased, focus, now));
   transform().lookAt(focus);

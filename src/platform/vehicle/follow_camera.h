@@ -30,6 +30,9 @@ class FollowCamera : public ComponentOf<FollowCamera> {
   float clearance = 0.5f;      ///< metres kept in front of anything between camera and target
   float nearest = 1.5f;        ///< metres: the rig never pulls in closer than this to the look point
   View view = View::Chase;
+  /// Held: look at the right side of the target, where the kerb runs (from the driver's seat
+  /// out of the right-hand windows; in the chase view from beside the right rear corner).
+  bool lookRight = false;
 
   /// The object being chased now (target, or the found "Player"), or nullptr.
   SceneObject* chased() const { return chased_.get(); }

@@ -206,6 +206,9 @@ void VehicleRig::updateAction(btCollisionWorld*, btScalar step) {
 void VehicleRig::climbSteps(btRigidBody& chassis) {
   const VehicleSettings& s = owner_.settings;
   float keep = 1.f;
+  const btVector3 v = chassis.getLinearVelocity();
+  const btVector3 flat(v.x(), 0, v.z());
+  const float speed = flat.length();
   for (int i = 0; i < vehicle_->getNumWheels() && i < 4; ++i) {
     const btWheelInfo::RaycastInfo& ray = vehicle_->getWheelInfo(i).m_raycastInfo;
     const std::size_t w = static_cast<std::size_t>(i);
@@ -213,17 +216,79 @@ void VehicleRig::climbSteps(btRigidBody& chassis) {
       hadGround_[w] = false;
       continue;
     }
-    const float ground = ray.m_contactPointWS.y();
-    const float rise = ground - groundHeight_[w];
-    // The suspension lifts a wheel onto the kerb at once; the tyre's bump against its face is
-    // what the raycast wheel lacks, so it is taken from the speed here.
-    if (hadGround_[w] && rise > s.stepMinRise) keep *= std::max(0.f, 1.f - s.stepSpeedLoss * rise);
-    groundHeight_[w] = ground;
+    const btVector3 point = ray.m_contactPointWS;
+    const float rise = point.y() - groundHeight_[w];
+    if (hadGround_[w] && rise > s.stepMinRise) {
+      btVector3 normal;
+      float past = 0.f;
+      // Only the leading axle decides; the trailing wheels follow it up.
+      const bool front = i < 2;
+      const bool leading = front == (flat.dot(chassis.getWorldTransform().getBasis().getColumn(2)) >= 0);
+      if (leading && kerbFace(groundPoint_[w], point, rise, normal, past)) {
+        // Square: the way the bus moves runs straight at the face.
+        const float into = speed > 1e-3f ? -flat.dot(normal) / speed : 1.f;
+        const bool square = into >= std::cos(s.kerbSquareDegrees * kPi / 180.f);
+        if (speed >= s.kerbMountSpeed || !square) {
+          // Its ground stays the road's: a wheel still over the kerb next step is refused again.
+          refuseKerb(chassis, normal, past);
+          return;
+        }
+      }
+      // The suspension lifts a wheel onto the kerb at once; the tyre's bump against its face is
+      // what the raycast wheel lacks, so it is taken from the speed here.
+      keep *= std::max(0.f, 1.f - s.stepSpeedLoss * rise);
+    }
+    groundHeight_[w] = point.y();
+    groundPoint_[w] = point;
     hadGround_[w] = true;
   }
   if (keep >= 1.f) return;
-  const btVector3 v = chassis.getLinearVelocity();
-  chassis.setLinearVelocity(btVector3(v.x() * keep, v.y(), v.z() * keep));
+  const btVector3 now = chassis.getLinearVelocity();
+  chassis.setLinearVelocity(btVector3(now.x() * keep, now.y(), now.z() * keep));
+}
+
+bool VehicleRig::kerbFace(const btVector3& from, const btVector3& to, float rise, btVector3& normal, float& past) const {
+  btVector3 across(to.x() - from.x(), 0, to.z() - from.z());
+  const float length = across.length();
+  if (length < 1e-4f) return false;
+  across /= length;
+  // Halfway up the step, from a little behind where the wheel stood (a ray starting at a face
+  // slips through it) to a little beyond where it stands.
+  const float y = from.y() + rise * 0.5f;
+  const btVector3 start = btVector3(from.x(), y, from.z()) - across * 0.5f, end = btVector3(to.x(), y, to.z()) + across * 0.3f;
+  const WorldImpl::RayResult hit = world_.rayTest(start, end, vehicle_->getRigidBody(), false);
+  if (!hit.object) return false;
+  normal = btVector3(hit.normal.x(), 0, hit.normal.z());
+  if (normal.length2() < 1e-6f) return false;
+  normal.normalize();
+  // The wheel's contact lies this far beyond the face, measured out of it.
+  past = std::max(0.f, static_cast<float>((hit.point - btVector3(to.x(), y, to.z())).dot(normal)));
+  return true;
+}
+
+void VehicleRig::refuseKerb(btRigidBody& chassis, const btVector3& normal, float past) {
+  const VehicleSettings& s = owner_.settings;
+  btTransform pose = chassis.getWorldTransform();
+  pose.setOrigin(pose.getOrigin() + normal * (past + 0.03f));
+  // Turn the heading towards the kerb's line: the side of the face the bus already runs along.
+  const btVector3 forward = pose.getBasis().getColumn(2);
+  btVector3 along = normal.cross(btVector3(0, 1, 0));
+  if (along.dot(forward) < 0) along = -along;
+  const btVector3 flatForward = btVector3(forward.x(), 0, forward.z()).normalized();
+  float turn = std::atan2(flatForward.cross(along).y(), flatForward.dot(along));
+  // Met squarely (too fast to climb), the bus stops at the face and is not turned either way.
+  if (std::abs(turn) > (90.f - s.kerbSquareDegrees) * kPi / 180.f) turn = 0.f;
+  btQuaternion yaw(btVector3(0, 1, 0), turn * std::clamp(s.kerbSteerOff, 0.f, 1.f));
+  pose.setBasis(btMatrix3x3(yaw) * pose.getBasis());
+  chassis.setWorldTransform(pose);
+  if (chassis.getMotionState()) chassis.getMotionState()->setWorldTransform(pose);
+  // The speed into the face is gone; along it, the bus runs on, turned with its heading.
+  btVector3 v = chassis.getLinearVelocity();
+  const float into = v.dot(normal);
+  if (into < 0) v -= normal * into;
+  chassis.setLinearVelocity(btMatrix3x3(yaw) * v);
+  const btVector3 w = chassis.getAngularVelocity();
+  chassis.setAngularVelocity(btVector3(w.x(), 0, w.z()));
 }
 
 }  // namespace eng::detail

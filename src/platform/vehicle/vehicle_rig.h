@@ -58,9 +58,17 @@ class VehicleRig final : public BodyAction {
   std::unique_ptr<btRaycastVehicle> vehicle_;
   /// Height of each wheel's ground at the last step, while it had ground.
   std::array<float, 4> groundHeight_{};
+  std::array<btVector3, 4> groundPoint_{};
   std::array<bool, 4> hadGround_{};
-  /// Speed taken away where a wheel met a step up since the last step (a kerb face).
+  /// Where a wheel met a step up since the last step (a kerb face): a slow, square approach
+  /// climbs it at a cost of speed; any other is turned back off it (refuseKerb).
   void climbSteps(btRigidBody& chassis);
+  /// The face a wheel rose onto between `from` and `to` (its ground then and now): its
+  /// outward horizontal normal, and how far the wheel stands past it; false when none is found.
+  bool kerbFace(const btVector3& from, const btVector3& to, float rise, btVector3& normal, float& past) const;
+  /// Puts the bus back off a kerb face it struck: `past` metres out along `normal`, the speed
+  /// into the face gone, the heading turned towards running along it.
+  void refuseKerb(btRigidBody& chassis, const btVector3& normal, float past);
 };
 
 }  // namespace eng::detail

@@ -60,6 +60,13 @@ struct VehicleSettings {
   float stepSpeedLoss = 2.2f;
   /// Rises of a wheel's ground by less than this in one step (metres) are the road's own.
   float stepMinRise = 0.05f;
+  /// A kerb is mounted only slowly and squarely: below this speed (m/s, about 8 km/h) and
+  /// within kerbSquareDegrees of straight at its face. Any other strike is refused: the wheel is
+  /// put back off the kerb, the speed into its face is lost and the bus turns along it.
+  float kerbMountSpeed = 2.2f;
+  float kerbSquareDegrees = 30.f;
+  /// How far (0..1) a refused strike turns the bus towards running along the kerb, per strike.
+  float kerbSteerOff = 0.35f;
 
   // The driver's seat view.
   glm::vec3 driverEye{-0.6f, 2.3f, 4.5f};  ///< metres in the vehicle's own space (+z forward)

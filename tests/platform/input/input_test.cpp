@@ -31,13 +31,59 @@ TEST(Input, KeyStateIsLatchedPerFrame) {
   f.frame();
   EXPECT_FALSE(f.input.getKeyUp(eng::Key::Escape));
 
-  // A tap inside one frame still counts as a press and a release.
+}
+
+// A key tapped for 5 ms falls between two frames: it must still read held for one frame (so
+// steering and pedals see it) and pressed (so the gear lever and horn see it), then released.
+TEST(Input, ATapShorterThanAFrameIsHeldForOneFrameThenReleased) {
+  Fixture f;
+  f.input.pressKey(eng::Key::G);
+  f.input.releaseKey(eng::Key::G);  // 5 ms later, long before the next frame
+  f.frame();
+  EXPECT_TRUE(f.input.getKey(eng::Key::G));
+  EXPECT_TRUE(f.input.getKeyDown(eng::Key::G));
+  EXPECT_FALSE(f.input.getKeyUp(eng::Key::G));
+  f.frame();
+  EXPECT_FALSE(f.input.getKey(eng::Key::G));
+  EXPECT_FALSE(f.input.getKeyDown(eng::Key::G));
+  EXPECT_TRUE(f.input.getKeyUp(eng::Key::G));
+  f.frame();
+  EXPECT_FALSE(f.input.getKeyUp(eng::Key::G));
+
+  // Two taps inside one frame are two presses, one frame each, in order.
+  int presses = 0;
   f.input.pressKey(eng::Key::H);
   f.input.releaseKey(eng::Key::H);
-  f.frame();
-  EXPECT_TRUE(f.input.getKeyDown(eng::Key::H));
-  EXPECT_TRUE(f.input.getKeyUp(eng::Key::H));
+  f.input.pressKey(eng::Key::H);
+  f.input.releaseKey(eng::Key::H);
+  for (int i = 0; i < 6; ++i) {
+    f.frame();
+    presses += f.input.getKeyDown(eng::Key::H) ? 1 : 0;
+  }
+  EXPECT_EQ(presses, 2);
   EXPECT_FALSE(f.input.getKey(eng::Key::H));
+
+  // A key held across frames and let go is released in the frame after, as before; other keys
+  // queued beside a tap are not held back by it.
+  f.input.pressKey(eng::Key::Space);
+  f.frame();
+  f.input.releaseKey(eng::Key::Space);
+  f.input.pressKey(eng::Key::C);
+  f.input.releaseKey(eng::Key::C);
+  f.frame();
+  EXPECT_FALSE(f.input.getKey(eng::Key::Space));
+  EXPECT_TRUE(f.input.getKeyUp(eng::Key::Space));
+  EXPECT_TRUE(f.input.getKey(eng::Key::C));
+
+  // The pointer and mouse buttons queue the same way.
+  f.input.setPointer({10.f, 20.f}, true);
+  f.input.setPointer({10.f, 20.f}, false);
+  f.frame();
+  EXPECT_TRUE(f.input.pointerPressed());
+  EXPECT_TRUE(f.input.pointerHeld());
+  f.frame();
+  EXPECT_TRUE(f.input.pointerReleased());
+  EXPECT_FALSE(f.input.pointerHeld());
 }
 
 TEST(Input, AxesFromKeysMouseAndOverrides) {

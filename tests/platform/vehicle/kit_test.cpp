@@ -1,6 +1,8 @@
 // The vehicle kit's models around the bus: on-screen controls, dashboard, chase camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "bus_fixture.h"
@@ -105,6 +107,79 @@ TEST(DrivingControlsModel, EachSchemeTurnsItsInputIntoSteering) {
   EXPECT_FLOAT_EQ(out.brake, 0.f);
   EXPECT_TRUE(out.handbrake);
   eng::DrivingControls::resetSteeringSwitches();
+}
+
+/// The bus driven through the on-screen controls (the keys' path), holding `kmh` on the pedals.
+struct KeyDriven {
+  BusScene s;
+  eng::DrivingControls* c = nullptr;
+  float kmh;
+  explicit KeyDriven(float speedKmh) : kmh(speedKmh) {
+    eng::DrivingControls::resetSteeringSwitches();
+    c = &s.scene().createObject("hud").addComponent<eng::DrivingControls>();
+  }
+  void frame(bool left, bool right) {
+    const float over = s.kmh() - kmh;
+    c->setThrottle(std::clamp(-over * 0.3f, 0.f, 1.f));
+    c->setBrake(std::clamp((over - 2.f) * 0.2f, 0.f, 1.f));
+    c->setSteerButtons(left, right);
+    s.frames(1);
+  }
+  void settle() {
+    for (int i = 0; i < 60 * 25 && std::abs(s.kmh() - kmh) > 0.5f; ++i) frame(false, false);
+    for (int i = 0; i < 60; ++i) frame(false, false);
+  }
+  glm::vec3 position() const { return s.bus->transform().position(); }
+};
+
+// Measured as curves, as a driver feels them: a short tap at town speed nudges the bus within
+// its lane; held at walking pace the keys still give the tightest turn the bus has.
+TEST(KeySteering, ATapAtSpeedNudgesAndAHeldKeyAtWalkingPaceTurnsTheFullCircle) {
+  constexpr float kLane = 3.5f;
+  for (float tap : {0.1f, 0.3f}) {
+    SCOPED_TRACE(tap);
+    KeyDriven d(30.f);
+    d.settle();
+    const glm::vec3 start = d.position(), ahead = d.s.bus->transform().forward();
+    const int tapFrames = static_cast<int>(std::lround(tap * 60.f));
+    float peak = 0.f;
+    for (int i = 0; i < 120; ++i) {  // the tap, then the rest of two seconds hands off
+      d.frame(false, i < tapFrames);
+      peak = std::max(peak, d.s.vehicle->steerAngle());
+    }
+    const glm::vec3 moved = d.position() - start;
+    const float sideways = std::abs(moved.x * ahead.z - moved.z * ahead.x);
+    EXPECT_LT(sideways, kLane / 4.f) << "wheel peaked at " << peak << " degrees";
+    EXPECT_GT(sideways, 0.02f) << "but a tap is not ignored";
+    EXPECT_NEAR(d.s.kmh(), 30.f, 3.f);
+  }
+
+  // Held at walking pace: the circle of full lock asked for directly, as before.
+  auto circle = [](bool byKeys) {
+    KeyDriven d(6.f);
+    float minX = 1e9f, maxX = -1e9f;
+    for (int i = 0; i < 60 * 75; ++i) {
+      if (byKeys) {
+        d.frame(false, true);
+      } else {
+        d.s.drive(d.s.kmh() < 6.f ? 0.4f : 0.f, 0.f, 1.f);
+        d.s.frames(1);
+      }
+      if (i < 60 * 15) continue;
+      minX = std::min(minX, d.position().x);
+      maxX = std::max(maxX, d.position().x);
+    }
+    return (maxX - minX) / 2.f;
+  };
+  const float direct = circle(false), keys = circle(true);
+  EXPECT_NEAR(keys, direct, 0.6f);
+  EXPECT_NEAR(keys, 12.f, 1.5f);
+
+  // At speed the keys turn more gently than at walking pace, and the rate says so.
+  eng::DrivingControls c;
+  EXPECT_FLOAT_EQ(c.buttonLockAt(1.4f), 1.f);
+  EXPECT_LT(c.buttonLockAt(8.3f), 0.7f);
+  EXPECT_LT(c.buttonRateAt(8.3f), c.buttonRateAt(1.4f) * 0.6f);
 }
 
 TEST(DrivingControlsModel, DrivesThePlayerBusAndLetsGoWhenHidden) {
@@ -255,6 +330,36 @@ TEST(FollowCameraRig, TheDriversSeatViewSitsAtTheEyeAndLooksAhead) {
   cam.toggleView();
   s.frames(1);
   EXPECT_GT(glm::distance(rig.transform().position(), t.position()), cam.distance) << "back behind the bus at once";
+}
+
+// Held, the look to the right shows the kerb side: from the seat out of the door side and down,
+// from the chase view beside the right rear corner looking along the side.
+TEST(FollowCameraRig, LookingRightShowsTheKerbSideInBothViews) {
+  for (const bool seat : {true, false}) {
+    SCOPED_TRACE(seat ? "driver's seat" : "chase");
+    BusScene s;
+    auto& rig = s.scene().createObject("camera");
+    auto& cam = rig.addComponent<eng::FollowCamera>();
+    s.frames(1);
+    s.body().setKinematic(true);
+    s.bus->transform().setEulerAngles({0.f, 30.f, 0.f});
+    if (seat) cam.toggleView();
+    cam.lookRight = true;
+    s.frames(90);
+    const eng::Transform& t = s.bus->transform();
+    const glm::vec3 look = rig.transform().forward();
+    const glm::vec3 from = rig.transform().position() - t.position();
+    if (seat) {
+      EXPECT_GT(glm::dot(look, t.right()), 0.3f) << "turned to the right";
+      EXPECT_LT(look.y, -0.1f) << "and down at the kerb";
+    } else {
+      EXPECT_GT(glm::dot(from, t.right()), 2.f) << "stands to the right of the bus";
+      EXPECT_GT(glm::dot(look, t.forward()), 0.5f) << "looking along its side";
+    }
+    cam.lookRight = false;
+    s.frames(90);
+    EXPECT_GT(glm::dot(rig.transform().forward(), t.forward()), 0.8f) << "let go, the view looks ahead again";
+  }
 }
 
 }  // namespace

@@ -231,52 +231,98 @@ void kerbAcross(BusScene& s, float ahead) {
   kerb.addComponent<eng::BoxCollider>(glm::vec3(40.f, 0.15f, 30.f));
 }
 
-// A kerb is met as a bump that costs speed, then crept over; the same run on the flat keeps
-// its speed.
-TEST(Kerbs, AKerbTakesSpeedAndIsClimbedSlowly) {
-  struct Result {
-    float before = 0.f, after = 0.f;
-    bool onTop = false;
+// A kerb is mounted only when driven at square and slowly (a bump that costs speed, then crept
+// over); at speed, or at an angle, the wheel is turned back off it and the bus runs along it.
+TEST(Kerbs, AKerbIsMountedOnlySquareAndSlowAndAnAngledStrikeSteersOff) {
+  struct Case {
+    const char* what;
+    float kmh;
+    float heading;  // degrees off straight at the face
+    bool mounts;
   };
-  auto run = [](bool kerb) {
-    BusScene s;
-    const float face = 40.f;
-    if (kerb) kerbAcross(s, face);
+  const Case cases[] = {
+      {"square at walking pace", 5.f, 0.f, true},
+      {"square at town speed", 30.f, 0.f, false},
+      {"square a little too fast", 12.f, 0.f, false},
+      {"at an angle, slowly", 5.f, 45.f, false},
+      {"at an angle, fast", 25.f, 45.f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BusScene s({}, c.heading);
+    const float face = 80.f;
+    auto& kerb = s.scene().createObject("kerb");  // wide enough for a bus coming at it at an angle
+    kerb.transform().setPosition({0.f, 0.075f, face + 15.f});
+    kerb.addComponent<eng::BoxCollider>(glm::vec3(200.f, 0.15f, 30.f));
     s.frames(10);
-    const float front = s.vehicle->settings.frontAxleZ + s.vehicle->settings.wheelRadius;
-    s.drive(1.f);
-    Result r;
-    s.runUntil([&] { return s.bus->transform().position().z + front > face - 0.3f; }, 20);
-    r.before = s.speed();
-    s.runUntil([&] { return s.bus->transform().position().z + front > face + 1.f; }, 5);
-    r.after = s.speed();
-    s.runUntil([&] { return s.bus->transform().position().z + s.vehicle->settings.rearAxleZ > face + 1.f; }, 10);
-    r.onTop = s.bus->transform().position().z + s.vehicle->settings.rearAxleZ > face + 1.f;
-    return r;
-  };
-  const Result flat = run(false), kerb = run(true);
-  ASSERT_GT(flat.before, 8.f) << "at town speed when it gets there";
-  EXPECT_GT(flat.after, flat.before * 0.95f);
-  EXPECT_LT(kerb.after, kerb.before * 0.75f) << "the front wheels' climb costs speed";
-  EXPECT_TRUE(kerb.onTop) << "full throttle still gets the whole bus up";
+    const auto hold = [&] { s.drive(s.kmh() < c.kmh ? 1.f : 0.f); };
+    // Up to the kerb at the asked speed, until a front tyre touches its face.
+    const float touch = face - s.vehicle->settings.wheelRadius - 0.1f;
+    s.runUntil([&] {
+      hold();
+      return std::max(s.vehicle->wheel(0).position.z, s.vehicle->wheel(1).position.z) > touch;
+    }, 120);
+    const float before = s.speed();
+    ASSERT_NEAR(before * 3.6f, c.kmh, 3.f) << "met at the speed asked";
+    // The slow driver creeps on; after a jolt, any driver lifts the foot.
+    float lowest = before;
+    s.runUntil([&] {
+      if (c.mounts) {
+        hold();
+      } else {
+        s.drive(0.f);
+      }
+      lowest = std::min(lowest, s.speed());
+      return false;
+    }, c.mounts ? 12.0 : 1.5);
+    // A wheel's centre stands a kerb's height higher on it (radius 0.5 above the road).
+    const auto up = [&](int w) { return s.vehicle->wheel(w).position.y > s.vehicle->settings.wheelRadius + 0.1f; };
+    const bool frontUp = up(0) || up(1), rearUp = up(2) && up(3);
+    if (c.mounts) {
+      EXPECT_TRUE(frontUp && rearUp) << "the whole bus is up";
+      EXPECT_LT(lowest, before * 0.8f) << "the climb costs speed";
+    } else {
+      EXPECT_FALSE(frontUp) << "turned back off the kerb";
+    }
+    if (c.heading == 0.f && !c.mounts) EXPECT_LT(lowest, before * 0.3f) << "a square strike at speed stops the bus";
+    if (c.heading > 0.f) {
+      EXPECT_GT(s.bus->transform().eulerAngles().y, c.heading + 10.f) << "turned towards running along the kerb";
+      EXPECT_GT(s.speed(), before * 0.3f) << "and runs on along it";
+    }
+  }
 }
 
-// Driven into a wall at full throttle the bus stands; reverse always gets it out again.
-TEST(Kerbs, ABusPressedAgainstAWallBacksOutInReverse) {
-  BusScene s;
-  auto& wall = s.scene().createObject("wall");
-  wall.transform().setPosition({0.f, 3.f, 25.f});
-  wall.addComponent<eng::BoxCollider>(glm::vec3(40.f, 6.f, 1.f));
-  kerbAcross(s, 22.f);  // and a kerb at its foot, where a bus mounting the pavement meets it
-  s.vehicle->setGearMode(eng::GearMode::SemiAutomatic);
-  s.frames(10);
-  s.drive(1.f);
-  s.runUntil([] { return false; }, 6);
-  EXPECT_LT(s.speed(), 0.5f) << "stopped by the wall";
-  const float pressed = s.bus->transform().position().z;
-  s.vehicle->changeGear(-1);
-  s.runUntil([] { return false; }, 4);
-  EXPECT_LT(s.bus->transform().position().z, pressed - 3.f) << "backed away from the wall";
+// Driven into a wall, a lamp post or a tree the bus stands; reverse always gets it out again,
+// also with the post or trunk off to one side of its nose and the kerb at its foot.
+TEST(Kerbs, ABusPressedAgainstAWallAPostOrATreeBacksOutInReverse) {
+  struct Case {
+    const char* what;
+    glm::vec3 size;
+    float x;  // metres right of the bus's middle line
+  };
+  const Case cases[] = {{"wall", {40.f, 6.f, 1.f}, 0.f},
+                        {"lamp post", {0.4f, 4.f, 0.4f}, 0.f},
+                        {"lamp post by the right corner", {0.4f, 4.f, 0.4f}, 1.1f},
+                        {"tree trunk", {0.6f, 3.f, 0.6f}, -0.8f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BusScene s;
+    auto& thing = s.scene().createObject("thing");
+    thing.transform().setPosition({c.x, c.size.y * 0.5f, 25.f});
+    thing.addComponent<eng::BoxCollider>(c.size);
+    kerbAcross(s, 22.f);  // a bus mounting the pavement meets it there
+    s.vehicle->setGearMode(eng::GearMode::SemiAutomatic);
+    s.frames(10);
+    s.drive(1.f);
+    // Struck at speed the kerb is refused; pressed on from there the bus creeps up it.
+    s.runUntil([] { return false; }, 12);
+    EXPECT_LT(s.speed(), 0.5f) << "stopped by it";
+    EXPECT_LT(s.bus->transform().position().z, 25.f) << "not through it";
+    const float pressed = s.bus->transform().position().z;
+    s.vehicle->changeGear(-1);
+    s.runUntil([] { return false; }, 4);
+    EXPECT_LT(s.bus->transform().position().z, pressed - 3.f) << "backed away";
+  }
 }
 
 }  // namespace
