@@ -10,7 +10,7 @@
 #include "bus/engine_sound.h"
 #include "bus/fade_camera.h"
 #include "bus/fade_veil.h"
-#include "bus/parking_hint.h"
+#include "hud/parking_hint.h"
 #include "bus/front_trigger.h"
 #include "bus/instruction_cue.h"
 #include "bus/intro_caption.h"

@@ -9,7 +9,7 @@
 #include "bus/dashboard_readout.h"
 #include "bus/gear_selector.h"
 #include "bus/mobile_control.h"
-#include "bus/parking_hint.h"
+#include "hud/parking_hint.h"
 #include "hud/key_help.h"
 #include "hud/map_icon_visibility.h"
 #include "hud/mini_map_controller.h"

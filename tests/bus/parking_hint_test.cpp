@@ -1,7 +1,7 @@
 // The parking hint: where the green box is when the bus stands near a stop but not in it.
 #include <gtest/gtest.h>
 
-#include "bus/parking_hint.h"
+#include "hud/parking_hint.h"
 #include "bus_scene.h"
 
 namespace {

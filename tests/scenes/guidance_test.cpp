@@ -108,18 +108,16 @@ TEST_F(Guided, LeadsToEachStopOfATripInTurnThenToTheNextCitysFirstStop) {
   rig.frames(1);
   EXPECT_EQ(rig.read("FirstTripTaught"), 1) << "a completed first trip is remembered";
 
-  // Next Trip: the bus starts at Berlin's start place, as a fresh trip there would; the way
-  // leads from there to Berlin's first stop, a short drive.
+  // Next Trip: the bus stays at London's final stop; the way leads from there to Berlin's first.
+  const glm::vec3 standing = busObject().transform().position();
   ASSERT_EQ(rig.press("LevelCompletePanel/Card/OnClickNext"), PressResult::Pressed);
   ASSERT_TRUE(rig.runUntil([&] { return playerDrives(rig); }, 5.0));
   rig.frames(2);
-  const glm::vec3 start = levelController(rig)->busStartSpwan[1]->transform().position();
-  EXPECT_LT(flatDistance(busObject().transform().position(), start), 1.f);
   EXPECT_EQ(guide().goal(), game::Guidance::Goal::First);
   expectLeadsTo(*levelController(rig)->pessengerPickPoints[1]);
-  EXPECT_LT(flatDistance(guide().way().points().front(), start), 12.f);
+  EXPECT_LT(flatDistance(guide().way().points().front(), standing), 12.f);
   EXPECT_EQ(line().rfind("First stop, Berlin \u00b7 ", 0), 0u) << line();
-  EXPECT_LT(guide().wayLeft(), 600.f) << "a short drive";
+  EXPECT_GT(guide().wayLeft(), 100.f);
   EXPECT_EQ(hint(), "") << "hints belong to the first trip only";
 }
 

@@ -288,7 +288,7 @@ TEST(TripResults, RestartAndTryAgainStartInForward) {
   }
 }
 
-TEST_F(Trip, AWholeTripPaysAndTheNextOneStartsInTheDestinationsCity) {
+TEST_F(Trip, AWholeTripPaysAndTheNextOneStartsFromTheDestination) {
   ASSERT_TRUE(waitForControls(rig));
   eng::SceneObject& pickUp = *firstStop(rig);
   standAt(rig, pickUp);
@@ -341,11 +341,9 @@ TEST_F(Trip, AWholeTripPaysAndTheNextOneStartsInTheDestinationsCity) {
   EXPECT_EQ(rig.read("TotalCash"), cashAtEnd + flow.lastTotalRevenueMoney());
   EXPECT_EQ(flow.endCity->text(), "London");
 
-  // Madrid to London continues from Berlin: the bus starts there at Berlin's start place.
+  // Madrid to London continues from Berlin, where the bus now stands.
   ASSERT_EQ(rig.press("LevelCompletePanel/Card/OnClickNext"), PressResult::Pressed);
   EXPECT_EQ(rig.read("CurrentLevel"), 2);
-  EXPECT_LT(glm::distance(shownBus(rig)->transform().position(), levelController(rig)->busStartSpwan[1]->transform().position()),
-            1.f);
   EXPECT_FALSE(rig.shown("LevelCompletePanel"));
   EXPECT_TRUE(levelController(rig)->pessengerPickPoints[1]->activeInHierarchy()) << "Berlin's first stop";
   ASSERT_TRUE(rig.runUntil([&] { return playerDrives(rig); }, 5.0));

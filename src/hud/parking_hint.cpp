@@ -1,4 +1,4 @@
-#include "bus/parking_hint.h"
+#include "hud/parking_hint.h"
 
 #include <cmath>
 
