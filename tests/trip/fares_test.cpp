@@ -110,8 +110,10 @@ TEST(Fares, WorkedTripPaysTheMidStopAndTheCompletion) {
   r.s.inFrame(r.w.engine, [&] {
     r.w.store().write(keys::SelectedPath, 1);
     s.controller->_GameController(s.controller->savedCity(), 1);
+    s.beginDropOff();
     s.manager->showlevelComplete();
   });
+  EXPECT_TRUE(s.completePanel->activeSelf());
   EXPECT_EQ(s.tripTotal->text(), s.total->text());
 }
 
