@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/files/output_file.h"
 #include "platform/log/log.h"
 #include "user_settings.h"
 
@@ -96,6 +97,19 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     }
     o.width = w;
     o.height = h;
+  }
+  // The files a run is asked to write: refused before the first frame when something other than
+  // a regular file of the user's is in the way (a pipe would hang, a device or link be replaced).
+  for (const auto& [flag, target] : {std::pair<const char*, const std::string&>{"--screenshot", o.screenshot},
+                                     {"--frame-times", o.frameTimes},
+                                     {"--frame-stats", o.frameStats}}) {
+    if (target.empty()) continue;
+    if (const std::string problem = eng::notAWritableTarget(target); !problem.empty()) {
+      std::cerr << argv[0] << ": " << flag << " " << eng::escapeControls(target) << " " << problem
+                << "; the game writes only a new file or replaces a regular one\n";
+      exitCode = 2;
+      return std::nullopt;
+    }
   }
   if (!o.screenshot.empty() && !o.frames) o.frames = 60;
   if (unlock) o.unlockRoutes = true;

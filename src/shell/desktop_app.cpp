@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 #ifdef __EMSCRIPTEN__
@@ -15,6 +16,7 @@
 #include "platform/app/application.h"
 #include "platform/app/frame_stats.h"
 #include "platform/audio/audio_system.h"
+#include "platform/files/output_file.h"
 #include "platform/input/input.h"
 #include "platform/render/screen.h"
 #include "platform/scene/engine.h"
@@ -110,7 +112,7 @@ struct DesktopSession::Parts {
   bool screenshotFailed = false;
   Clock::time_point last;
   Clock::time_point nextFrame;
-  std::ofstream frameTimes;
+  std::unique_ptr<eng::OutputFile> frameTimes;  // the CSV asked for, appearing whole at the end
 #ifdef __EMSCRIPTEN__
   BrowserPage page;
 #endif
@@ -160,8 +162,11 @@ bool DesktopSession::open() {
 #endif
   p.inputs = std::make_unique<InputMapper>(engine_);
   if (!options_.frameTimesFile.empty()) {
-    p.frameTimes.open(options_.frameTimesFile);
-    if (!p.frameTimes) log.warning("Cannot write the frame times to " + options_.frameTimesFile);
+    p.frameTimes = std::make_unique<eng::OutputFile>(options_.frameTimesFile);
+    if (!p.frameTimes->ok()) {
+      log.error("Cannot write the frame times to " + options_.frameTimesFile + ": " + p.frameTimes->error());
+      return false;
+    }
   }
 #ifdef __EMSCRIPTEN__
   p.page.attach(engine_);
@@ -264,7 +269,11 @@ bool DesktopSession::frame() {
   p.stats.add(static_cast<float>(workMs));
   if (options_.frameTimes) options_.frameTimes->add(sceneName, workMs);
   const double gameTime = engine_.time().time();
-  if (p.frameTimes.is_open()) p.frameTimes << sceneName << ',' << workMs << ',' << gameTime << '\n';
+  if (p.frameTimes) {
+    char line[64];
+    std::snprintf(line, sizeof line, ",%g,%g\n", workMs, gameTime);
+    p.frameTimes->write(sceneName + line);
+  }
 #ifdef __EMSCRIPTEN__
   p.page.frameDrawn(sceneName, workMs, gameTime);
 #endif
@@ -323,6 +332,14 @@ void DesktopSession::clearAndSwap() {
 
 bool DesktopSession::screenshotWritten() const { return !parts_ || !parts_->screenshotFailed; }
 
+bool DesktopSession::finishFiles() {
+  if (!parts_ || !parts_->frameTimes) return true;
+  auto& times = *parts_->frameTimes;
+  if (times.commit()) return true;
+  engine_.log().error("Cannot write the frame times to " + times.target().string() + ": " + times.error());
+  return false;
+}
+
 int runDesktop(eng::Engine& engine, const DesktopOptions& options) {
 #ifdef __EMSCRIPTEN__
   // The browser calls each frame after this has handed control back to it (and reused the
@@ -342,7 +359,8 @@ int runDesktop(eng::Engine& engine, const DesktopOptions& options) {
 #else
   while (session.frame()) {
   }
-  return session.screenshotWritten() ? 0 : 1;
+  const bool filesWritten = session.finishFiles();
+  return session.screenshotWritten() && filesWritten ? 0 : 1;
 #endif
 }
 

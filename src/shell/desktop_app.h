@@ -59,6 +59,8 @@ class DesktopSession {
   void waitForFrame();
   /// False when the picture asked for with `screenshotFile` could not be written.
   bool screenshotWritten() const;
+  /// Puts the frame-times file in place; false (logged) when it could not be written.
+  bool finishFiles();
 
  private:
   struct Parts;
