@@ -30,7 +30,8 @@ VehicleSettings readVehicle(const Value& v) {
   v.expectObject({"topSpeedKmh", "engineForceN", "brakeForceN", "steeringAngleDeg", "massKg"});
   VehicleSettings s;
   s.topSpeedKmh = v["topSpeedKmh"].number(10, 200);
-  s.engineForceN = v["engineForceN"].positive(200000);
+  // At least a newton: the engine's torque is worked out from it and must not round to 0.
+  s.engineForceN = v["engineForceN"].number(1, 200000);
   s.brakeForceN = v["brakeForceN"].positive(500000);
   s.steeringAngleDeg = v["steeringAngleDeg"].number(5, 60);
   s.massKg = v["massKg"].number(1000, 40000);

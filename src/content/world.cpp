@@ -158,6 +158,10 @@ class WorldReader {
       r.laneWidth = v["laneWidth"].number(2.5, 5);
       const glm::vec3 d = w_.nodes[r.to].position - w_.nodes[r.from].position;
       r.length = glm::length(d);
+      // Before the direction is worked out: two nodes in one place give a road of no direction.
+      if (!(r.length >= kMinStreetLength)) {
+        v.fail(numberText(r.length) + " m long, too short for a street (at least " + numberText(kMinStreetLength) + " m)");
+      }
       r.direction = d / r.length;
       const int index = static_cast<int>(w_.roads.size());
       w_.nodes[r.from].roads.push_back(index);
@@ -171,6 +175,10 @@ class WorldReader {
         n.junctionHalf = glm::max(n.junctionHalf, glm::vec2(r.halfWidth() * std::fabs(r.direction.z),
                                                             r.halfWidth() * std::fabs(r.direction.x)));
       }
+      // Roads that all lie on one axis (a dead end, a straight road split in two) cross nothing:
+      // the junction is then a square as wide as the road, not a slab of no length.
+      if (n.junctionHalf.x <= 0.f) n.junctionHalf.x = n.junctionHalf.y;
+      if (n.junctionHalf.y <= 0.f) n.junctionHalf.y = n.junctionHalf.x;
     }
   }
 
