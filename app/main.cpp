@@ -85,6 +85,8 @@ int run(eng::Engine& engine, const app::Options& options, const eng::Settings& s
     const app::WindowSize size = app::windowSize(settings, engine.log());
     desktop.window.width = options.width.value_or(size.width);
     desktop.window.height = options.height.value_or(size.height);
+    // A size from the settings file is cut to what the display allows; one asked for is refused.
+    desktop.window.fitToLimit = !options.width;
     desktop.window.fullscreen = options.fullscreen || settings.getBool("window.fullscreen", false);
     desktop.uncapped = options.uncapped;
     desktop.frames = options.frames;

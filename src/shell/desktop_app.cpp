@@ -137,10 +137,12 @@ bool DesktopSession::open() {
 #ifdef __EMSCRIPTEN__
   BrowserPage::prepare();
 #endif
-  if (!p.window.open(options_.window, error)) {
+  std::string note;
+  if (!p.window.open(options_.window, error, &note)) {
     log.error(error);
     return false;
   }
+  if (!note.empty()) log.warning(note);
   const char* missing = nullptr;
   if (!p.gl.load(&missing)) {
     log.error(std::string("the OpenGL driver lacks ") + missing);

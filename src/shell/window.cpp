@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace shell {
@@ -19,7 +20,13 @@ Window::~Window() {
   if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
 
-bool Window::open(const WindowOptions& options, std::string& error) {
+WindowLimit windowLimit(int displayWidth, int displayHeight, int glMaxWidth, int glMaxHeight) {
+  constexpr int kPictureWidth = 3840, kPictureHeight = 2160;
+  return {std::min(glMaxWidth, std::max(displayWidth, kPictureWidth)),
+          std::min(glMaxHeight, std::max(displayHeight, kPictureHeight))};
+}
+
+bool Window::open(const WindowOptions& options, std::string& error, std::string* note) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // Without a display SDL would settle for its invisible offscreen driver: a window nobody sees
   // and a game that never ends. A driver asked for by name (tests, screenshots) is taken as meant.
@@ -38,11 +45,27 @@ bool Window::open(const WindowOptions& options, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGles ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  int width = options.width, height = options.height;
+  // A page's canvas is sized by the page; a desktop window is first held to the limits.
+  if (!kGles && !options.fullscreen) {
+    const WindowLimit limit = limitHere();
+    if (width > limit.width || height > limit.height) {
+      const std::string sizes = "a " + std::to_string(width) + "x" + std::to_string(height) +
+                                " window is larger than this display and its OpenGL driver allow (at most " +
+                                std::to_string(limit.width) + "x" + std::to_string(limit.height) + ")";
+      if (!options.fitToLimit) {
+        error = sizes;
+        return false;
+      }
+      width = std::min(width, limit.width);
+      height = std::min(height, limit.height);
+      if (note) *note = sizes + "; opened at " + std::to_string(width) + "x" + std::to_string(height);
+    }
+  }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, flags);
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -54,6 +77,26 @@ bool Window::open(const WindowOptions& options, std::string& error) {
   }
   SDL_GL_MakeCurrent(window_, context_);
   return true;
+}
+
+WindowLimit Window::limitHere() {
+  // The driver's limit needs a context: a small hidden window's, gone before the real one opens,
+  // so no buffers of a refused size are ever made.
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 320, 200, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_GLContext context = probe ? SDL_GL_CreateContext(probe) : nullptr;
+  // GL_MAX_VIEWPORT_DIMS: the default framebuffer is drawn no larger than this.
+  constexpr unsigned kMaxViewportDims = 0x0D3A;
+  int viewport[2] = {16384, 16384};
+  using GetIntegerv = void (*)(unsigned, int*);
+  if (context) {
+    if (auto get = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"))) get(kMaxViewportDims, viewport);
+  }
+  SDL_Rect display{0, 0, 0, 0};
+  const int index = probe ? SDL_GetWindowDisplayIndex(probe) : 0;
+  if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) display = {0, 0, 0, 0};
+  if (context) SDL_GL_DeleteContext(context);
+  if (probe) SDL_DestroyWindow(probe);
+  return windowLimit(display.w, display.h, viewport[0], viewport[1]);
 }
 
 void Window::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }

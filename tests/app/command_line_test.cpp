@@ -177,6 +177,28 @@ TEST_F(Window, OutOfRangeWindowSidesInTheSettingsFallBackToTheDefault) {
   }
 }
 
+TEST_F(Window, ASizeBeyondWhatTheDisplayAndDriverAllowIsRefusedOrCutFromTheSettings) {
+  Outcome r = run(offscreen("--quiet --frames 2 --size 16384x16384"));
+  EXPECT_EQ(r.exit, 1) << r.output;
+  EXPECT_TRUE(r.has("a 16384x16384 window is larger than this display and its OpenGL driver allow (at most ")) << r.output;
+
+  std::ofstream(settings()) << R"({"window.width": 16384, "window.height": 16384})";
+  const fs::path shot = dir / "cut.png";
+  r = run(offscreen("--frames 2 --screenshot " + shot.string()));
+  EXPECT_EQ(r.exit, 0) << r.output;
+  EXPECT_TRUE(r.has("window is larger than this display")) << r.output;
+  shell::Image image;
+  ASSERT_TRUE(shell::readPng(shot.string(), image));
+  EXPECT_LT(image.width, 16384);
+  EXPECT_GE(image.width, 3840) << "room for large pictures where the driver allows it";
+}
+
+TEST_F(Window, FatalErrorsAreSaidEvenWithQuiet) {
+  const Outcome r = run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + game("--quiet --seconds 2"));
+  EXPECT_EQ(r.exit, 1) << r.output;
+  EXPECT_TRUE(r.has("there is no display to open a window on")) << r.output;
+}
+
 TEST_F(Window, AScreenshotThatCannotBeWrittenFailsTheRunAndLeavesNoPartialFile) {
   // Room for the settings (8 KiB) but not the picture: a disk that fills part way.
   const Outcome r = run("trap \"\" XFSZ; ulimit -f 8; " + offscreen("--quiet --frames 2 --screenshot " + (dir / "big.png").string()));
