@@ -4,7 +4,7 @@
 #include <limits>
 #include <sstream>
 
-#include "content/world.h"
+#include "data/world.h"
 #include "passengers/passenger_random.h"
 #include "platform/app/application.h"
 #include "platform/log/log.h"
