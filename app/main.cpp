@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "autopilot/runner.h"
+#include "check_data.h"
 #include "options.h"
 #include "platform/app/application.h"
 #include "platform/app/frame_stats.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
   const auto options = app::parseOptions(argc, argv, exitCode);
   if (!options) return exitCode;
   if (options->resetSave) return resetSave(*options);
+  if (!options->checkData.empty()) return app::checkDataFolder(options->checkData, std::cout);
 
   OUTLIVES_MAIN eng::Engine engine;
   // --quiet silences the debug log, never an error.

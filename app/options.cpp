@@ -44,6 +44,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--save-file", o.saveFile, "Keep the save store in this file instead of the data home");
   cli.add_option("--data", o.dataDir, "Read the game's data files from this folder (or set CITYBUS_DATA_DIR)");
   cli.add_flag("--quiet", o.quiet, "Do not print the debug log");
+  cli.add_option("--check-data", o.checkData,
+                 "Check a data folder as the game would load and play it: print each problem (file and entry) and "
+                 "exit 1 if there is any");
   cli.add_flag("--reset-save", o.resetSave, "Move the save store aside (never deleted) so the next run starts afresh");
   cli.set_version_flag("--version", "citybus " CITYBUS_VERSION);
   std::string size;

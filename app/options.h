@@ -34,6 +34,7 @@ struct Options {
   std::string driver = "planned";   ///< how the autopilot finds its way: planned, guided, cautious
   bool quitAfterAutoplay = false;   ///< in a window: exit once the autopilot's trips are played
   std::string frameStats;           ///< write per-scene frame times and peak memory here at exit
+  std::string checkData;            ///< check this data folder, print its problems and exit
 };
 
 /// The autopilot's options from the command line; `unlockSetting` is the settings file's say.

@@ -89,7 +89,7 @@ BusSpec readBus(const Value& v, const WalkLimits& walk) {
   return b;
 }
 
-Store readStore(const Value& doc, const WalkLimits& walk) {
+Store readStore(const Value& doc, const WalkLimits& walk, detail::Problems* problems) {
   doc.expectObject({"routePrices", "store", "buses"});
   Store s;
   const auto prices = doc["routePrices"].exactly(kRoutePositions, "prices");
@@ -107,11 +107,14 @@ Store readStore(const Value& doc, const WalkLimits& walk) {
                  "; the gameplay bus list and the store match one to one");
   }
   for (std::size_t i = 0; i < buses.size(); ++i) {
-    s.buses.push_back(readBus(buses[i], walk));
-    if (s.buses.back().name != s.store[i].name) {
-      buses[i]["name"].fail("\"" + s.buses.back().name + "\" but store[" + std::to_string(i) + "] is \"" +
-                            s.store[i].name + "\"; the two lists keep the same order");
-    }
+    detail::noting(problems, [&] {
+      BusSpec bus = readBus(buses[i], walk);
+      if (bus.name != s.store[i].name) {
+        buses[i]["name"].fail("\"" + bus.name + "\" but store[" + std::to_string(i) + "] is \"" + s.store[i].name +
+                              "\"; the two lists keep the same order");
+      }
+      s.buses.push_back(std::move(bus));
+    });
   }
   return s;
 }
@@ -119,7 +122,13 @@ Store readStore(const Value& doc, const WalkLimits& walk) {
 }  // namespace
 
 LoadResult<Store> parseStore(std::string_view text, std::string_view source, const WalkLimits& walk) {
-  return detail::readDocument<LoadResult<Store>>(text, source, [&walk](const Value& doc) { return readStore(doc, walk); });
+  return detail::readDocument<LoadResult<Store>>(text, source,
+                                                 [&walk](const Value& doc) { return readStore(doc, walk, nullptr); });
+}
+
+std::vector<std::string> storeProblems(std::string_view text, std::string_view source, const WalkLimits& walk) {
+  return detail::readProblems(text, source,
+                              [&walk](const Value& doc, detail::Problems* problems) { readStore(doc, walk, problems); });
 }
 
 LoadResult<Store> loadStore(const std::filesystem::path& path, const WalkLimits& walk) {

@@ -60,7 +60,7 @@ Box readBox(const Value& v) {
 // Reads the whole file; the order of the checks decides which complaint comes first.
 class WorldReader {
  public:
-  explicit WorldReader(const Value& doc) : doc_(doc) {}
+  WorldReader(const Value& doc, detail::Problems* problems) : doc_(doc), problems_(problems) {}
 
   World read() {
     doc_.expectObject({"districts", "nodes", "roads", "stopLayouts", "stops", "passengerGroup", "cities", "routePaths",
@@ -380,11 +380,13 @@ class WorldReader {
 
   void readBoxes(std::string_view key, std::vector<Box>& out, float clearance, std::string_view complaint) {
     for (const Value& v : doc_[key].items(0, kMaxBoxes, key)) {
-      const Box b = readBox(v);
-      const Rect r = footprint(b);
-      // Kerbs may touch the carriageway; buildings keep a pavement's width from it.
-      if (touchesRoad(grown(r, clearance))) v.fail(std::string(complaint));
-      out.push_back(b);
+      detail::noting(problems_, [&] {
+        const Box b = readBox(v);
+        const Rect r = footprint(b);
+        // Kerbs may touch the carriageway; buildings keep a pavement's width from it.
+        if (touchesRoad(grown(r, clearance))) v.fail(std::string(complaint));
+        out.push_back(b);
+      });
     }
   }
 
@@ -497,22 +499,24 @@ class WorldReader {
 
   void readRoutePaths() {
     for (const Value& v : doc_["routePaths"].items(1, 256, "route paths")) {
-      v.expectObject({"id", "nodes"});
-      RoutePath p;
-      const Value id = v["id"];
-      p.id = id.text();
-      if (w_.routePathIndex(p.id) >= 0) id.fail("route path " + q(p.id) + " appears twice");
-      const auto nodes = v["nodes"].items(2, 1000, "nodes");
-      for (std::size_t k = 0; k < nodes.size(); ++k) {
-        p.nodes.push_back(node(nodes[k]));
-        if (k == 0) continue;
-        const int prev = p.nodes[k - 1], cur = p.nodes[k];
-        if (w_.roadBetween(prev, cur) < 0) nodes[k].fail("no road from " + q(w_.nodes[prev].id) + " to " + q(w_.nodes[cur].id));
-        if (k >= 2 && p.nodes[k - 2] == cur && w_.nodes[prev].roads.size() > 1) {
-          nodes[k].fail("turns back at " + q(w_.nodes[prev].id) + "; a bus does not turn round in a junction");
+      detail::noting(problems_, [&] {
+        v.expectObject({"id", "nodes"});
+        RoutePath p;
+        const Value id = v["id"];
+        p.id = id.text();
+        if (w_.routePathIndex(p.id) >= 0) id.fail("route path " + q(p.id) + " appears twice");
+        const auto nodes = v["nodes"].items(2, 1000, "nodes");
+        for (std::size_t k = 0; k < nodes.size(); ++k) {
+          p.nodes.push_back(node(nodes[k]));
+          if (k == 0) continue;
+          const int prev = p.nodes[k - 1], cur = p.nodes[k];
+          if (w_.roadBetween(prev, cur) < 0) nodes[k].fail("no road from " + q(w_.nodes[prev].id) + " to " + q(w_.nodes[cur].id));
+          if (k >= 2 && p.nodes[k - 2] == cur && w_.nodes[prev].roads.size() > 1) {
+            nodes[k].fail("turns back at " + q(w_.nodes[prev].id) + "; a bus does not turn round in a junction");
+          }
         }
-      }
-      w_.routePaths.push_back(std::move(p));
+        w_.routePaths.push_back(std::move(p));
+      });
     }
   }
 
@@ -594,25 +598,29 @@ class WorldReader {
 
   void readTrees() {
     for (const Value& v : doc_["trees"].items(0, kMaxBoxes, "trees")) {
-      v.expectObject({"position", "kind", "height"});
-      Tree t;
-      t.position = v["position"].vec3(kExtent);
-      const Value kind = v["kind"];
-      t.kind = kind.text();
-      if (t.kind != "pine" && t.kind != "broadleaf" && t.kind != "snowpine") {
-        kind.fail("must be \"pine\", \"broadleaf\" or \"snowpine\", found \"" + t.kind + "\"");
-      }
-      t.height = v["height"].positive(60);
-      checkDecoration(v, t.position);
-      w_.trees.push_back(std::move(t));
+      detail::noting(problems_, [&] {
+        v.expectObject({"position", "kind", "height"});
+        Tree t;
+        t.position = v["position"].vec3(kExtent);
+        const Value kind = v["kind"];
+        t.kind = kind.text();
+        if (t.kind != "pine" && t.kind != "broadleaf" && t.kind != "snowpine") {
+          kind.fail("must be \"pine\", \"broadleaf\" or \"snowpine\", found \"" + t.kind + "\"");
+        }
+        t.height = v["height"].positive(60);
+        checkDecoration(v, t.position);
+        w_.trees.push_back(std::move(t));
+      });
     }
   }
 
   void readLamps() {
     for (const Value& v : doc_["lamps"].items(0, kMaxBoxes, "lamps")) {
-      const Place p = readPlace(v, kExtent);
-      checkDecoration(v, p.position);
-      w_.lamps.push_back(p);
+      detail::noting(problems_, [&] {
+        const Place p = readPlace(v, kExtent);
+        checkDecoration(v, p.position);
+        w_.lamps.push_back(p);
+      });
     }
   }
 
@@ -623,6 +631,7 @@ class WorldReader {
   }
 
   const Value& doc_;
+  detail::Problems* problems_;
   World w_;
   std::map<std::string, int> nodeIds_;
   std::vector<Rect> roadAreas_;      // carriageways, then junctions
@@ -764,7 +773,12 @@ std::vector<Box> World::roadTiles() const {
 }
 
 LoadResult<World> parseWorld(std::string_view text, std::string_view source) {
-  return detail::readDocument<LoadResult<World>>(text, source, [](const Value& doc) { return WorldReader(doc).read(); });
+  return detail::readDocument<LoadResult<World>>(text, source,
+                                                 [](const Value& doc) { return WorldReader(doc, nullptr).read(); });
+}
+
+std::vector<std::string> worldProblems(std::string_view text, std::string_view source) {
+  return detail::readProblems(text, source, [](const Value& doc, detail::Problems* problems) { WorldReader(doc, problems).read(); });
 }
 
 LoadResult<World> loadWorld(const std::filesystem::path& path) {

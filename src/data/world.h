@@ -190,6 +190,9 @@ struct World {
 };
 
 LoadResult<World> parseWorld(std::string_view text, std::string_view source);
+/// Every fault parseWorld would refuse the text for, one message each: of the buildings, kerbs,
+/// barriers, trees, lamps and route paths every faulty entry, else the first fault. Empty when sound.
+std::vector<std::string> worldProblems(std::string_view text, std::string_view source);
 LoadResult<World> loadWorld(const std::filesystem::path& path);
 
 }  // namespace content
