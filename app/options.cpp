@@ -41,9 +41,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_flag("--headless", o.headless, "Run without a window");
   cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::PositiveNumber);
   cli.add_option("--seconds", o.seconds, "Run this many seconds of game time, then exit")->check(kFinitePositive);
-  cli.add_option("--save-file", o.saveFile, "Keep the save store in this file instead of the data home");
+  cli.add_option("--save-file", o.saveFile, "Keep the save store in this file instead of the data home (only a store of this game, or a new name)");
   cli.add_option("--data", o.dataDir, "Read the game's data files from this folder (or set CITYBUS_DATA_DIR)");
-  cli.add_flag("--quiet", o.quiet, "Do not print the debug log");
+  cli.add_flag("--quiet", o.quiet, "Do not print the debug log (errors are still printed)");
   cli.add_option("--check-data", o.checkData,
                  "Check a data folder as the game would load and play it: print each problem (file and entry) and "
                  "exit 1 if there is any");
