@@ -3,7 +3,8 @@
 # sanitizers) and runs each for a bounded time over its seeds in fuzz/corpus/. New inputs go to a
 # scratch folder, so the committed seeds stay as they are; a crashing input is kept in
 # build-fuzz/findings/ and fails the run.
-#   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 12: about a minute for all five)
+# trip_fuzz goes past parsing: what the loaders accept is played as a trip for a few frames.
+#   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 12: about a minute and a quarter for all six)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-12}
@@ -15,12 +16,15 @@ cmake --build build-fuzz -j"$jobs" --target fuzz_targets
 findings=build-fuzz/findings
 mkdir -p "$findings"
 status=0
-for target in settings catalogue store world save_store; do
+for target in settings catalogue store world save_store trip; do
+  # The trip target's seeds include the shipped world (about 160 KB).
+  max_len=65536
+  [ "$target" = trip ] && max_len=262144
   scratch=$(mktemp -d)
   echo "fuzz: ${target} for ${seconds} s"
   if ! ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
       "build-fuzz/fuzz/${target}_fuzz" "$scratch" "fuzz/corpus/${target}" -max_total_time="$seconds" \
-      -max_len=65536 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$findings/${target}-" -print_final_stats=1 \
+      -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$findings/${target}-" -print_final_stats=1 \
       >"$findings/${target}.log" 2>&1; then
     tail -n 40 "$findings/${target}.log"
     echo "fuzz: ${target} failed; the input is in $findings/"

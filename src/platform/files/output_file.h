@@ -49,6 +49,13 @@ class OutputFile {
 /// file gets the permissions any new file would under the process's umask.
 std::string writeWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
+/// Renames `from` to `to` unless something is there already (nothing is ever replaced); returns 0
+/// or an errno value.
+int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+/// Makes a rename or a new file in `folder` survive a power cut.
+void syncFolder(const std::filesystem::path& folder);
+
 /// Renames the regular file `file` to a free "<file>.<label>-<local time>[-n]", with each present
 /// "<file><suffix>" of `companions` to the same name plus its suffix; nothing is replaced or deleted.
 /// Refuses what is not a regular file (a link, a folder): that is not the game's to move.

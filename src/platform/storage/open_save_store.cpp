@@ -49,32 +49,6 @@ bool makeFolders(const fs::path& folder, std::string& error) {
   return true;
 }
 
-/// Makes a rename or a new file in `folder` survive a power cut.
-void syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-/// Renames without ever replacing an existing file; returns 0 or an errno value.
-int renameNoReplace(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without the flag: check, then rename (nothing else writes this folder).
-  if (present(to)) return EEXIST;
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-std::string timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
 OpenedSaveStore inMemory(Log& log, const std::string& why) {
   log.error("Progress will not be kept after this run: " + why);
   return OpenedSaveStore{std::make_unique<MemorySaveStore>(true), {}, why};
@@ -84,24 +58,13 @@ OpenedSaveStore refuse(const std::string& why) { return OpenedSaveStore{nullptr,
 
 /// Moves the write-ahead log (and its index) beside `file` to a free "<file>-wal.foreign-<time>".
 std::optional<fs::path> moveLogAside(const fs::path& file, std::string& error) {
-  const fs::path wal = withSuffix(file, "-wal");
-  const std::string base = wal.string() + ".foreign-" + timestamp();
-  for (int n = 1; n < 1000; ++n) {
-    const fs::path aside = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-    const int err = renameNoReplace(wal, aside);
-    if (err == EEXIST) continue;
-    if (err != 0) {
-      error = std::strerror(err);
-      return std::nullopt;
-    }
-    // The index only describes the log; a stale one would be rebuilt, but keep it with its log.
-    const fs::path shm = withSuffix(file, "-shm");
-    if (present(shm)) renameNoReplace(shm, withSuffix(aside, "-shm"));
-    syncFolder(file.parent_path());
-    return aside;
-  }
-  error = "no free name beside it";
-  return std::nullopt;
+  auto aside = setAside(withSuffix(file, "-wal"), "foreign", error);
+  if (!aside) return std::nullopt;
+  // The index only describes the log; a stale one would be rebuilt, but keep it with its log.
+  const fs::path shm = withSuffix(file, "-shm");
+  if (present(shm) && notAWritableTarget(shm).empty()) renameNoReplace(shm, withSuffix(*aside, "-shm"));
+  syncFolder(file.parent_path());
+  return aside;
 }
 
 std::optional<fs::path> absoluteFolder(const char* variable) {
