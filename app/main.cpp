@@ -1,8 +1,8 @@
 // The game's entry point: parse the command line, set the engine up, run frames.
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <iostream>
+#include <optional>
 
 #include "autopilot/runner.h"
 #include "check_data.h"
