@@ -80,6 +80,19 @@ TEST_F(CommandLine, OutputTargetsThatAreNotARegularFileAreRefusedAndLeftAsTheyAr
   EXPECT_NE(readAll(stats).find("\"scenes\""), std::string::npos);
 }
 
+TEST_F(CommandLine, ADamagedSettingsFileReachedThroughALinkIsReadButNeitherMovedNorReplaced) {
+  const fs::path mine = dir / "my-settings.json";
+  std::ofstream(mine) << "{\"window.width\": ";
+  fs::create_symlink(mine, settings());
+  const Outcome r = run(game("--headless --seconds 1"));
+  EXPECT_EQ(r.exit, 0) << r.output;
+  EXPECT_TRUE(r.has("is damaged and cannot be moved aside")) << r.output;
+  EXPECT_TRUE(r.has("is a symbolic link, not a file")) << r.output;
+  EXPECT_TRUE(fs::is_symlink(settings()));
+  EXPECT_EQ(readAll(mine), "{\"window.width\": ");
+  EXPECT_TRUE(asides().empty());
+}
+
 TEST_F(CommandLine, AResetMovesOnlyAStoreOfThisGame) {
   const fs::path home = dir / "home";
   fs::create_directories(home / "Documents");
