@@ -3,7 +3,8 @@
 # sanitizers) and runs each for a bounded time over its seeds in fuzz/corpus/. New inputs go to a
 # scratch folder, so the committed seeds stay as they are; a crashing input is kept in
 # build-fuzz/findings/ and fails the run.
-# trip_fuzz goes past parsing: what the loaders accept is played as a trip for a few frames.
+# trip_fuzz goes past parsing: what the loaders accept is played as a trip for a few frames; its
+# seeds are the small cities in corpus/trip and the shipped files, prefixed 'c', 's' or 'w'.
 #   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 12: about a minute and a quarter for all six)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +22,10 @@ for target in settings catalogue store world save_store trip; do
   max_len=65536
   [ "$target" = trip ] && max_len=262144
   scratch=$(mktemp -d)
+  if [ "$target" = trip ]; then
+    # Seeds from the shipped files as they are now (the first byte names the file).
+    for f in catalogue store world; do (printf '%s' "${f:0:1}"; cat "assets/$f.json") >"$scratch/shipped-$f"; done
+  fi
   echo "fuzz: ${target} for ${seconds} s"
   if ! ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
       "build-fuzz/fuzz/${target}_fuzz" "$scratch" "fuzz/corpus/${target}" -max_total_time="$seconds" \
