@@ -99,6 +99,15 @@ void noting(Problems* problems, Read&& read) {
   }
 }
 
+/// Thrown once the faulty entries of a list that later lists depend on are noted: reading on would
+/// only find echoes of them ("no node 'x'" for a node that was faulty).
+struct ReadEnded {};
+
+/// Ends the read when faults were noted since `before` entries were (see ReadEnded).
+inline void endIfNoted(const Problems* problems, std::size_t before) {
+  if (problems && problems->size() > before) throw ReadEnded{};
+}
+
 /// Every fault `read(doc, problems)` finds in the text, the noted ones and the one that ended the
 /// read, each as formatError words it; empty when the document is sound.
 template <class Read>
@@ -107,6 +116,7 @@ std::vector<std::string> readProblems(std::string_view text, std::string_view so
   try {
     const nlohmann::json doc = parseDocument(text);
     read(Value(doc, ""), &problems);
+  } catch (const ReadEnded&) {
   } catch (const DataError& e) {
     problems.push_back(e);
   } catch (const std::exception& e) {

@@ -97,7 +97,10 @@ Store readStore(const Value& doc, const WalkLimits& walk, detail::Problems* prob
   if (s.routePrices[0] != 0) prices[0].fail("route 1 is always unlocked, so its price must be 0");
 
   const auto entries = doc["store"].items(1, kMaxBuses, "buses");
-  for (const Value& e : entries) s.store.push_back(readEntry(e));
+  const std::size_t noted = problems ? problems->size() : 0;
+  for (const Value& e : entries) detail::noting(problems, [&] { s.store.push_back(readEntry(e)); });
+  // The bus list is checked against these records.
+  detail::endIfNoted(problems, noted);
   if (s.store[0].price != 0) entries[0]["_Price"].fail("bus 0 is owned from the first start, so its price must be 0");
 
   const Value busList = doc["buses"];

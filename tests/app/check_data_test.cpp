@@ -77,6 +77,28 @@ TEST_F(CheckData, EveryProblemIsNamedOnALineOfItsOwn) {
   EXPECT_EQ(lines(r.output), 7) << r.output;
 }
 
+TEST_F(CheckData, FaultyEntriesOthersDependOnAreAllNamedWithoutTheirEchoes) {
+  const fs::path city = folder([](json&, json& store, json& world) {
+    world["nodes"][2]["position"][1] = 5;
+    world["nodes"][7]["position"][1] = -1;
+    store["store"][1]["speed"] = 2;
+    store["store"][3]["_Name"] = "";
+  });
+  const std::string s = (city / "store.json").string(), w = (city / "world.json").string();
+  const Outcome r = run(game("--check-data " + city.string()));
+  EXPECT_EQ(r.exit, 1) << r.output;
+  for (const std::string& line : {
+           s + ": store[1].speed: must be between 0 and 1, found 2\n",
+           s + ": store[3]._Name: ",
+           w + ": nodes[2].position: roads lie on the ground: y must be 0, found 5\n",
+           w + ": nodes[7].position: roads lie on the ground: y must be 0, found -1\n",
+           city.string() + ": 4 problems",
+       }) {
+    EXPECT_TRUE(r.has(line)) << line << "\nin:\n" << r.output;
+  }
+  EXPECT_EQ(lines(r.output), 5) << "nothing about the roads or buses that use them: " << r.output;
+}
+
 TEST_F(CheckData, AMissingFileOrAFolderInItsPlaceIsNamedWithTheOthersStillChecked) {
   const fs::path city = folder([](json&, json&, json& world) { world["lamps"][1]["heading"] = 400; });
   fs::remove(city / "store.json");
