@@ -208,6 +208,15 @@ TEST_F(Window, AScreenshotThatCannotBeWrittenFailsTheRunAndLeavesNoPartialFile) 
   for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().string().find(".part-"), std::string::npos);
 }
 
+TEST_F(Window, FrameTimesThatCannotBeWrittenAreSaidAndFailTheRun) {
+  const fs::path times = dir / "times.csv";
+  const Outcome r = run("trap \"\" XFSZ; ulimit -f 8; " + offscreen("--quiet --size 320x200 --frames 600 --frame-times " + times.string()));
+  EXPECT_EQ(r.exit, 1) << r.output;
+  EXPECT_TRUE(r.has("Cannot write the frame times to " + times.string() + ": File too large")) << r.output;
+  EXPECT_FALSE(fs::exists(times));
+  for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().string().find(".part-"), std::string::npos);
+}
+
 TEST_F(Window, APlayerWhoseProgressWillNotBeKeptIsToldOnScreen) {
   fs::create_directories(dir / "data" / "citybus" / "save.db");  // a folder where the game keeps its store
   const fs::path shot = dir / "notice.png";
