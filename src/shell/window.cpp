@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace shell {
@@ -46,20 +47,27 @@ bool Window::open(const WindowOptions& options, std::string& error, std::string*
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   int width = options.width, height = options.height;
-  // A page's canvas is sized by the page; a desktop window is first held to the limits.
-  if (!kGles && !options.fullscreen) {
-    const WindowLimit limit = limitHere();
+  // A page's canvas is sized by the page; a desktop window is held to the display first, and to
+  // the OpenGL driver once its context says what that allows.
+  const auto tooLarge = [&](const WindowLimit& limit) {
+    return "a " + std::to_string(width) + "x" + std::to_string(height) +
+           " window is larger than this display and its OpenGL driver allow (at most " + std::to_string(limit.width) +
+           "x" + std::to_string(limit.height) + ")";
+  };
+  const bool limited = !kGles && !options.fullscreen;
+  SDL_Rect display{0, 0, 0, 0};
+  if (SDL_GetDisplayBounds(0, &display) != 0) display = {0, 0, 0, 0};
+  if (limited) {
+    const WindowLimit limit = windowLimit(display.w, display.h, INT_MAX, INT_MAX);
     if (width > limit.width || height > limit.height) {
-      const std::string sizes = "a " + std::to_string(width) + "x" + std::to_string(height) +
-                                " window is larger than this display and its OpenGL driver allow (at most " +
-                                std::to_string(limit.width) + "x" + std::to_string(limit.height) + ")";
       if (!options.fitToLimit) {
-        error = sizes;
+        error = tooLarge(limit);
         return false;
       }
+      const std::string said = tooLarge(limit);
       width = std::min(width, limit.width);
       height = std::min(height, limit.height);
-      if (note) *note = sizes + "; opened at " + std::to_string(width) + "x" + std::to_string(height);
+      if (note) *note = said + "; opened at " + std::to_string(width) + "x" + std::to_string(height);
     }
   }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -76,27 +84,19 @@ bool Window::open(const WindowOptions& options, std::string& error, std::string*
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
-  return true;
-}
-
-WindowLimit Window::limitHere() {
-  // The driver's limit needs a context: a small hidden window's, gone before the real one opens,
-  // so no buffers of a refused size are ever made.
-  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 320, 200, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  SDL_GLContext context = probe ? SDL_GL_CreateContext(probe) : nullptr;
-  // GL_MAX_VIEWPORT_DIMS: the default framebuffer is drawn no larger than this.
-  constexpr unsigned kMaxViewportDims = 0x0D3A;
-  int viewport[2] = {16384, 16384};
-  using GetIntegerv = void (*)(unsigned, int*);
-  if (context) {
+  if (limited) {
+    // GL_MAX_VIEWPORT_DIMS: the default framebuffer is drawn no larger than this.
+    constexpr unsigned kMaxViewportDims = 0x0D3A;
+    int viewport[2] = {INT_MAX, INT_MAX};
+    using GetIntegerv = void (*)(unsigned, int*);
     if (auto get = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"))) get(kMaxViewportDims, viewport);
+    const WindowLimit limit = windowLimit(display.w, display.h, viewport[0], viewport[1]);
+    if (width > limit.width || height > limit.height) {
+      error = tooLarge(limit);
+      return false;
+    }
   }
-  SDL_Rect display{0, 0, 0, 0};
-  const int index = probe ? SDL_GetWindowDisplayIndex(probe) : 0;
-  if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) display = {0, 0, 0, 0};
-  if (context) SDL_GL_DeleteContext(context);
-  if (probe) SDL_DestroyWindow(probe);
-  return windowLimit(display.w, display.h, viewport[0], viewport[1]);
+  return true;
 }
 
 void Window::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }

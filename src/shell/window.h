@@ -20,8 +20,8 @@ struct WindowOptions {
   bool fullscreen = false;
   bool resizable = true;
   std::string title = "City Bus";
-  /// A size larger than the limit is cut down to it (set for sizes from the settings file);
-  /// otherwise such a size is refused.
+  /// A size larger than the display's limit is cut down to it (set for sizes from the settings
+  /// file); otherwise such a size is refused. Beyond the driver's limit it is always refused.
   bool fitToLimit = false;
 };
 
@@ -52,8 +52,6 @@ class Window {
   SDL_GLContext context() const { return context_; }
 
  private:
-  /// The limit for a window on the first display, with this machine's OpenGL driver.
-  static WindowLimit limitHere();
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool sdlStarted_ = false;

@@ -44,7 +44,8 @@ class CheckData : public CommandLine {
 };
 
 TEST_F(CheckData, TheShippedDataLoadsAndEveryCityAndBusIsPlayed) {
-  const Outcome r = run(game("--check-data " CITYBUS_DATA_SOURCE));
+  // Seven trips are built: the sanitizer build takes its time over them.
+  const Outcome r = run(game("--check-data " CITYBUS_DATA_SOURCE), 600);
   EXPECT_EQ(r.exit, 0) << r.output;
   EXPECT_TRUE(r.has("the game can use this data (each city and each bus played for 30 frames)")) << r.output;
   EXPECT_EQ(lines(r.output), 1) << r.output;

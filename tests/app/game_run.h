@@ -23,10 +23,11 @@ struct Outcome {
   bool has(const std::string& fragment) const { return output.find(fragment) != std::string::npos; }
 };
 
-// Runs a shell command line, stdout and stderr together; a hang ends at 60 s with exit 124.
-inline Outcome run(const std::string& command) {
+// Runs a shell command line, stdout and stderr together; a hang ends after `limit` seconds with
+// exit 124.
+inline Outcome run(const std::string& command, int limit = 60) {
   Outcome r;
-  FILE* pipe = ::popen(("timeout 60 sh -c '" + command + "' 2>&1").c_str(), "r");
+  FILE* pipe = ::popen(("timeout " + std::to_string(limit) + " sh -c '" + command + "' 2>&1").c_str(), "r");
   if (!pipe) return r;
   char buffer[4096];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.output.append(buffer, n);

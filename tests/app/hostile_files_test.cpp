@@ -164,8 +164,9 @@ TEST_F(CommandLine, ProgressThatCannotBeKeptIsSaidEvenWithQuietAndFailsTheRun) {
   }
   {
     SCOPED_TRACE("the disk is full for the whole run");
-    // Writes past 0 blocks fail as on a full disk (EFBIG, with the signal ignored).
-    const Outcome r = run("trap \"\" XFSZ; ulimit -f 0; " + game(autoplay));
+    // Writes past 0 blocks fail as on a full disk (EFBIG, with the signal ignored). The route's
+    // choice is written long before the trip's cash: 30 s of it is enough.
+    const Outcome r = run("trap \"\" XFSZ; ulimit -f 0; " + game(autoplay + " --seconds 30"));
     EXPECT_EQ(r.exit, 1) << r.output;
     EXPECT_TRUE(r.has("Could not save to " + store.string())) << r.output;
     EXPECT_TRUE(r.has(", not saved\n")) << "the report's cash was never kept: " << r.output;
