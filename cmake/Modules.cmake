@@ -1,18 +1,21 @@
-# Dependencies are linked once every folder is known, and only those that exist: a folder may
-# name a sibling module that a given checkout does not have yet.
-function(_link_existing_deps target scope)
+# Dependencies are linked once every folder is known, so a folder may name one that is added after
+# it. A name that is no target by then is a mistake (a typo links nothing): configuring stops.
+function(_link_declared_deps target scope)
   get_property(deps TARGET ${target} PROPERTY CITYBUS_DEPS)
+  get_property(folder TARGET ${target} PROPERTY SOURCE_DIR)
+  file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${folder}")
   foreach(dep ${deps})
-    if(TARGET ${dep} OR dep MATCHES "^-" OR dep MATCHES "::")
-      target_link_libraries(${target} ${scope} ${dep})
+    if(NOT TARGET ${dep})
+      message(FATAL_ERROR "${target} (${folder}/CMakeLists.txt) names the dependency '${dep}', which is no target")
     endif()
+    target_link_libraries(${target} ${scope} ${dep})
   endforeach()
 endfunction()
 
 # Deferred arguments are read when the call runs; bake the values in now.
 function(_defer_link target scope)
   cmake_language(EVAL CODE
-    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _link_existing_deps [[${target}]] [[${scope}]])")
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _link_declared_deps [[${target}]] [[${scope}]])")
 endfunction()
 
 # add_game_library(<target> [DEPS <targets>...])
@@ -33,12 +36,6 @@ function(add_game_library target)
   set_property(TARGET ${target} PROPERTY CITYBUS_DEPS ${ARG_DEPS})
   _defer_link(${target} ${scope})
 endfunction()
-
-# Every game folder may call into every other (the components reach each other directly), so
-# they all name the same list; the linker resolves the cycles between the static libraries.
-set(CITYBUS_GAME_LIBS game_state game_trip game_bus game_passengers game_hud game_frontend
-    platform_scene platform_time platform_log platform_storage platform_app platform_physics platform_vehicle
-    platform_path platform_anim platform_audio platform_ui platform_render platform_input platform_ads platform_files glm::glm)
 
 # add_game_tests(<target> [DEPS <targets>...] [LABELS <labels>...])
 # One test binary per test folder, from every .cpp in it; each TEST becomes a ctest case.

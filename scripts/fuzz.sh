@@ -11,9 +11,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-12}
 jobs=${JOBS:-$(nproc)}
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is missing (scripts/setup.sh --all installs it)" >&2; exit 1; }
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCITYBUS_FUZZ=ON \
-  -DCITYBUS_BUILD_SHELL=OFF -DCITYBUS_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzz_targets
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs"
 findings=build-fuzz/findings
 mkdir -p "$findings"
 status=0

@@ -3,12 +3,13 @@
 # headless from outside the source tree (one self-driven trip), then removes the package again. Needs root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+# The desktop preset's build, in build/.
+build=build
 if [ "$(id -u)" -ne 0 ]; then
   echo "package-test: needs root to install the package; skipped"
   exit 0
 fi
-(cd "$build" && cpack -G DEB >/dev/null)
+cpack --preset desktop >/dev/null
 deb=$(ls -t "$build"/citybus_*.deb | head -n 1)
 echo "package-test: installing $deb"
 export DEBIAN_FRONTEND=noninteractive

@@ -8,14 +8,15 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --all
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
+# The folders and options of each build are the presets of CMakePresets.json.
+cmake --preset desktop >/dev/null
+cmake --build --preset desktop -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 900
 # The packaged game, installed as a player installs it (only where we may install: as root).
-scripts/package-test.sh build
+scripts/package-test.sh
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCITYBUS_SANITIZE=ON -DCITYBUS_BUILD_BENCH=OFF >/dev/null
-cmake --build build-sanitize -j"$jobs"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit --timeout 900
 # Settings, catalogue, store, world and the save store's opening path: 12 s each.

@@ -209,10 +209,10 @@ step "libraries ready ($(( $(date +%s) - start )) s)"
 
 # --- The game --------------------------------------------------------------------------------
 game="$out/game"
-timeout 900 emcmake cmake -S "$root" -B "$game" -DCMAKE_BUILD_TYPE=Release -DCITYBUS_BUILD_BENCH=OFF \
-  -DCITYBUS_WEB_PREFIX="$prefix" -DCITYBUS_WEB_HEADERS="$out/include" >"$out/configure.log" 2>&1 \
+# The web preset names build-web/game, the libraries' $prefix and the headers of $out/include.
+timeout 900 emcmake cmake --preset web >"$out/configure.log" 2>&1 \
   || fail "configuring the game failed; see $out/configure.log"
-timeout 2400 cmake --build "$game" -j"$jobs" --target citybus >"$out/build.log" 2>&1 \
+timeout 2400 cmake --build --preset web -j"$jobs" >"$out/build.log" 2>&1 \
   || { grep -m5 -B2 -A8 "error" "$out/build.log" >&2 || true; fail "building the game failed; see $out/build.log"; }
 for f in citybus.js citybus.wasm citybus.data; do
   [ -s "$game/app/$f" ] || fail "the build made no $f"

@@ -11,7 +11,7 @@ namespace game {
 
 bool FrontTrigger::blocks(const eng::Collider& other) {
   const eng::SceneObject& o = other.object();
-  return o.compareTag(kPlayerTag) || o.compareTag(kTrafficTag);
+  return o.compareTag(eng::kPlayerTag) || o.compareTag(kTrafficTag);
 }
 
 void FrontTrigger::setWheelsEnabled(bool enabled) {

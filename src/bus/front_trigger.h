@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/component.h"
+#include "platform/vehicle/player_tag.h"
 
 namespace eng {
 class Collider;
@@ -23,7 +24,6 @@ namespace game {
 
 class FrontTrigger : public eng::ComponentOf<FrontTrigger> {
  public:
-  static constexpr std::string_view kPlayerTag = "Player";
   static constexpr std::string_view kTrafficTag = "Traffic";
   static constexpr float kResumeDelay = 0.5f;
 

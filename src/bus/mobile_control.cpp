@@ -6,18 +6,14 @@ namespace game {
 
 namespace {
 
-void showHorn(const eng::Handle<eng::SceneObject>& horn, bool shown) {
-  if (horn) horn->setActive(shown);
-}
-
 }  // namespace
 
 void MobileControl::start() {
   const std::int32_t scheme = store().read(keys::Controller);
   if (scheme == kButtons || scheme == kTilt) {
-    showHorn(hornButton, true);
+    eng::setActiveIfAlive(hornButton, true);
   } else if (scheme == kSteeringWheel) {
-    showHorn(hornButton, false);
+    eng::setActiveIfAlive(hornButton, false);
   }
   // Any other stored value leaves the button as the scene has it.
 }
@@ -25,10 +21,10 @@ void MobileControl::start() {
 void MobileControl::ChangeController(std::int32_t index) {
   if (index == kSteeringWheel) {
     store().write(keys::Controller, kSteeringWheel);
-    showHorn(hornButton, false);
+    eng::setActiveIfAlive(hornButton, false);
   } else if (index == kButtons || index == kTilt) {
     store().write(keys::Controller, index);
-    showHorn(hornButton, true);
+    eng::setActiveIfAlive(hornButton, true);
   }
 }
 

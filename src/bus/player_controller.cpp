@@ -42,10 +42,6 @@ constexpr int kStartMarker = 1;
 constexpr int kFinishMarker = 0;
 constexpr int kMidMarker = 0;
 
-void setActive(const eng::Handle<eng::SceneObject>& object, bool active) {
-  if (object) object->setActive(active);
-}
-
 void hideChild(eng::SceneObject& stop, int index) {
   if (eng::SceneObject* marker = stop.child(index)) marker->setActive(false);
 }
@@ -122,14 +118,14 @@ void PlayerController::update() {
   }
 
   if (iSCutScene) {
-    setActive(followCam, false);
+    eng::setActiveIfAlive(followCam, false);
     setVehicleEnabled(object(), false);
   } else if (midStopUnderway) {
     // The mid-stop panel has given the controls back: the bus drives off with its door shut
     // and its HUD up.
     midStopUnderway = false;
     BusDoorClose();
-    setActive(gamePlayCanvas, true);
+    eng::setActiveIfAlive(gamePlayCanvas, true);
   }
 }
 
@@ -238,7 +234,7 @@ void PlayerController::FirstStop(eng::SceneObject& stop) {
   const std::int32_t routeSelected = store().read(keys::RouteSelected);
   if (routeSelected == 0) {
     if (GameManager* gm = gameManager()) gm->ShowRouteSelection();
-    setActive(gamePlayCanvas, false);
+    eng::setActiveIfAlive(gamePlayCanvas, false);
     return;
   }
   if (routeSelected != 1) return;
@@ -358,7 +354,7 @@ bool PlayerController::IsSquare(float busHeading, float stopHeading, float limit
 }
 
 void PlayerController::CheckAngle() {
-  setActive(_DialoguePanel, false);
+  eng::setActiveIfAlive(_DialoguePanel, false);
   if (start_) otherObject = start_;
   if (finish) otherObject = finish;
   if (!start_ && !finish && mid) otherObject = mid;
@@ -380,20 +376,20 @@ void PlayerController::CheckAngle() {
 void PlayerController::CutScene() {
   setVehicleEnabled(object(), false);
   setKinematic(object(), true);
-  setActive(followCam, false);
-  setActive(fadeCam, true);
-  setActive(gamePlayCanvas, false);
+  eng::setActiveIfAlive(followCam, false);
+  eng::setActiveIfAlive(fadeCam, true);
+  eng::setActiveIfAlive(gamePlayCanvas, false);
   iSCutScene = true;
 }
 
 void PlayerController::showControl() {
   store().write(keys::IsStationBackground, 0);
-  setActive(followCam, true);
+  eng::setActiveIfAlive(followCam, true);
   if (followCam) {
     if (auto* rig = followCam->getComponent<eng::FollowCamera>()) rig->setEnabled(true);
   }
-  setActive(fadeCam, false);
-  setActive(gamePlayCanvas, true);
+  eng::setActiveIfAlive(fadeCam, false);
+  eng::setActiveIfAlive(gamePlayCanvas, true);
   if (driver) driver->iSDoorClose = false;
   iSCutScene = false;
   setKinematic(object(), false);

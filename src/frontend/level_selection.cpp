@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/cash_math.h"
+#include "state/cash_math.h"
 #include "frontend/menu_manager.h"
 #include "frontend/ui_helpers.h"
 #include "platform/ui/button.h"
@@ -17,7 +17,6 @@
 
 namespace game {
 
-using frontend::setVisible;
 
 const eng::CallTable& LevelSelection::callTable() const {
   static const auto table = eng::makeCallTable<LevelSelection>({{"AdsShow", &LevelSelection::AdsShow}});
@@ -60,7 +59,7 @@ void LevelSelection::Selector() {
   // A saved number outside the cities matches no marker: no city reads as chosen.
   const std::int32_t city = store().read(keys::CurrentLevel);
   for (std::size_t i = 0; i < citySelector.size(); ++i) {
-    setVisible(citySelector[i], city == static_cast<std::int32_t>(i) + 1);
+    eng::setActiveIfAlive(citySelector[i], city == static_cast<std::int32_t>(i) + 1);
   }
 }
 
@@ -91,7 +90,7 @@ void LevelSelection::chooseRoute(int path) {
   store().write(keys::SelectedPath, path);
   if (gameController) gameController->_GameController(store().read(keys::CurrentLevel), path);
   store().write(keys::RouteSelected, 1);
-  if (GameManager* f = flow()) setVisible(f->routeSelectionPanael, false);
+  if (GameManager* f = flow()) eng::setActiveIfAlive(f->routeSelectionPanael, false);
   time().setTimeScale(1.f);
 }
 
@@ -132,7 +131,7 @@ void LevelSelection::CheckBuyStatus() {
     if (detail.BtnSelect) {
       if (eng::Image* picture = detail.BtnSelect->image()) picture->setSprite(open ? imageSelect : imageBuy);
     }
-    setVisible(detail.LockImage, !open);
+    eng::setActiveIfAlive(detail.LockImage, !open);
     isBuy[i] = !open;
   }
 }

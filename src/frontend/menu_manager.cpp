@@ -15,7 +15,6 @@
 namespace game {
 
 using frontend::isVisible;
-using frontend::setVisible;
 
 eng::Handle<MenuManager> MenuManager::instance;
 
@@ -72,13 +71,13 @@ void MenuManager::update() {
 
 void MenuManager::PanelActivity(bool isMenu, bool isWatch, bool isSetting, bool isLevelSelection, bool isQuit,
                                 bool isLoading, bool isStore) {
-  setVisible(MenuPanel, isMenu);
-  setVisible(WatchVideo, isWatch);
-  setVisible(SettingPanel, isSetting);
-  setVisible(LevelSelectionPanel, isLevelSelection);
-  setVisible(QuitPanel, isQuit);
-  setVisible(LoadingPanel, isLoading);
-  setVisible(StorePanel, isStore);
+  eng::setActiveIfAlive(MenuPanel, isMenu);
+  eng::setActiveIfAlive(WatchVideo, isWatch);
+  eng::setActiveIfAlive(SettingPanel, isSetting);
+  eng::setActiveIfAlive(LevelSelectionPanel, isLevelSelection);
+  eng::setActiveIfAlive(QuitPanel, isQuit);
+  eng::setActiveIfAlive(LoadingPanel, isLoading);
+  eng::setActiveIfAlive(StorePanel, isStore);
 }
 
 void MenuManager::ShowMenu() {
@@ -105,19 +104,19 @@ void MenuManager::Store() {
 }
 
 void MenuManager::ShowStore(bool isTrue) {
-  setVisible(StoreElements, isTrue);
+  eng::setActiveIfAlive(StoreElements, isTrue);
   if (!isTrue) return;
   if (eng::SceneObject* message = visibleStoreMessage()) message->setActive(false);
 }
 
-void MenuManager::ShowMenuObjects(bool isTrue) { setVisible(MenuElements, isTrue); }
+void MenuManager::ShowMenuObjects(bool isTrue) { eng::setActiveIfAlive(MenuElements, isTrue); }
 
 void MenuManager::ShowLevelSelection() {
   ShowStore(false);
   PanelActivity(false, false, false, true, false, false, false);
 }
 
-void MenuManager::StartLoading() { setVisible(MenuPanel, true); }
+void MenuManager::StartLoading() { eng::setActiveIfAlive(MenuPanel, true); }
 
 void MenuManager::OnClickYES() {
   if (auto* app = engine().findService<eng::Application>()) app->quit();

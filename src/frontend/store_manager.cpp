@@ -1,6 +1,6 @@
 #include "frontend/store_manager.h"
 
-#include "frontend/cash_math.h"
+#include "state/cash_math.h"
 #include "frontend/menu_manager.h"
 #include "frontend/ui_helpers.h"
 #include "platform/ui/button.h"
@@ -11,7 +11,6 @@
 
 namespace game {
 
-using frontend::setVisible;
 
 void StoreManager::start() {
   auto& save = store();
@@ -40,7 +39,7 @@ void StoreManager::Previous() {
 }
 
 void StoreManager::HideStoreElement() {
-  if (OldIndex >= 0 && OldIndex < count()) setVisible(StoreElements[OldIndex]._Element, false);
+  if (OldIndex >= 0 && OldIndex < count()) eng::setActiveIfAlive(StoreElements[OldIndex]._Element, false);
   if (_PriceText) _PriceText->setText({});
 }
 
@@ -49,7 +48,7 @@ void StoreManager::ShowStoreElement() {
   if (Index < 0 || Index >= count()) return;
   const _StoreElementProperties& bus = StoreElements[Index];
   if (_PriceText) _PriceText->setText(eng::formatGeneral(bus._Price));
-  setVisible(bus._Element, true);
+  eng::setActiveIfAlive(bus._Element, true);
   if (Speed) Speed->setFillAmount(bus.speed);
   if (Breaking) Breaking->setFillAmount(bus.breaking);
   if (Handling) Handling->setFillAmount(bus.handling);
@@ -61,7 +60,7 @@ void StoreManager::CheckBuyStatus() {
   if (btnBuy) {
     if (eng::Image* picture = btnBuy->image()) picture->setSprite(owned ? NextImage : BuyImage);
   }
-  setVisible(LockImage, !owned);
+  eng::setActiveIfAlive(LockImage, !owned);
   isBuy = !owned;
 }
 
@@ -102,7 +101,7 @@ void StoreManager::RewardForWatchVideo() {
   if (TotalCash) TotalCash->setText(shown);
   if (MenuManager* m = menu()) {
     if (m->TotalCash1) m->TotalCash1->setText(shown);
-    setVisible(m->WatchVideo, false);
+    eng::setActiveIfAlive(m->WatchVideo, false);
   }
 }
 

@@ -1,19 +1,10 @@
 #pragma once
-// Small steps the front-end screens share: showing scene references that a scene may leave
-// unset, and the interstitial request every screen makes.
+// Small steps the front-end screens share: whether a panel is up, the advert requests every
+// screen makes, and the timed message.
 #include "platform/scene/engine.h"
 
 namespace game::frontend {
 
-/// Shows or hides the object; an unset reference is skipped.
-inline void setVisible(const eng::Handle<eng::SceneObject>& object, bool visible) {
-  if (object) object->setActive(visible);
-}
-/// Shows or hides the object a component sits on; an unset reference is skipped.
-template <class T>
-void setVisible(const eng::Handle<T>& component, bool visible) {
-  if (component) component->object().setActive(visible);
-}
 /// Shown by its own flag (a panel under a hidden parent still counts as up).
 inline bool isVisible(const eng::Handle<eng::SceneObject>& object) { return object && object->activeSelf(); }
 

@@ -5,10 +5,6 @@
 namespace game {
 
 namespace {
-void show(const eng::Handle<eng::SceneObject>& o, bool visible) {
-  if (eng::SceneObject* obj = o.get()) obj->setActive(visible);
-}
-
 void dress(const eng::MaterialPtr& material, const eng::TexturePtr& texture) {
   if (material) material->setMainTexture(texture);
 }
@@ -19,7 +15,7 @@ void tint(const eng::MaterialPtr& material, float grey) {
 }  // namespace
 
 void um_EnvirementManager::start() {
-  show(SnowFall, false);
+  eng::setActiveIfAlive(SnowFall, false);
   service<eng::RenderSettings>().skybox = SnowSkyBox;
 }
 
@@ -29,30 +25,30 @@ void um_EnvirementManager::update() {
     hideSnowEniverment();
   } else {
     SnowEnvirement();
-    show(ForestEnvirementElements, false);
+    eng::setActiveIfAlive(ForestEnvirementElements, false);
   }
 }
 
 void um_EnvirementManager::onDisable() { debugLog("script was removed"); }
 
 void um_EnvirementManager::SnowEnvirement() {
-  show(SnowFall, true);
+  eng::setActiveIfAlive(SnowFall, true);
   dress(Road, SnowRoadTexture);
   tint(Road, kSnowRoadGrey);
   dress(RoadSides, SnowTexture);
-  show(SnowEnvirementEelemets, true);
+  eng::setActiveIfAlive(SnowEnvirementEelemets, true);
 }
 
 void um_EnvirementManager::ForestEnvirement() {
   dress(Road, ForestRoadTexture);
   tint(Road, kForestRoadGrey);
   dress(RoadSides, ForestSideTexture);
-  show(ForestEnvirementElements, true);
+  eng::setActiveIfAlive(ForestEnvirementElements, true);
 }
 
 void um_EnvirementManager::hideSnowEniverment() {
-  show(SnowFall, false);
-  show(SnowEnvirementEelemets, false);
+  eng::setActiveIfAlive(SnowFall, false);
+  eng::setActiveIfAlive(SnowEnvirementEelemets, false);
 }
 
 }  // namespace game

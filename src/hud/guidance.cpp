@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
+#include "data/next_stop.h"
 #include "hud/make_map_object.h"
 #include "hud/mini_map_controller.h"
 #include "platform/ui/rect_transform.h"
@@ -29,10 +32,6 @@ bool boxShown(const eng::SceneObject& stop, Guidance::Goal goal) {
 }
 
 float headingOf(const eng::SceneObject& o) { return o.transform().eulerAngles().y; }
-
-void setActive(const eng::Handle<eng::SceneObject>& o, bool on) {
-  if (eng::SceneObject* p = o.get(); p && p->activeSelf() != on) p->setActive(on);
-}
 
 }  // namespace
 
@@ -68,10 +67,13 @@ std::string Guidance::describe(Goal goal, int midNumber, int midCount, const std
 
 Guidance::Choice Guidance::chooseStop() const {
   const eng::Scene& s = scene();
-  Choice c;
-  for (eng::SceneObject* stop : s.findAllWithTag("Start")) {
-    if (stop->activeInHierarchy() && boxShown(*stop, Goal::First)) return {Goal::First, stop, 0, 0};
-  }
+  std::vector<eng::SceneObject*> stops;
+  std::vector<content::StopSighting> seen;
+  const auto sight = [&](eng::SceneObject* stop, content::StopTag tag, Goal goal, float rank) {
+    stops.push_back(stop);
+    seen.push_back({tag, stop->activeInHierarchy() && boxShown(*stop, goal), rank});
+  };
+  for (eng::SceneObject* stop : s.findAllWithTag("Start")) sight(stop, content::StopTag::Start, Goal::First, 0.f);
   // The route's mid stops in route order when the route is known, else as the scene lists them.
   // A served mid stop leaves the street, so the route's record says how many there are.
   std::vector<eng::SceneObject*> mids;
@@ -86,18 +88,20 @@ Guidance::Choice Guidance::chooseStop() const {
   }
   int served = 0;
   for (eng::SceneObject* m : mids) {
-    if (!m->activeInHierarchy() || !boxShown(*m, Goal::Mid)) {
-      ++served;
-      continue;
-    }
-    if (!c.stop) c = {Goal::Mid, m, 0, static_cast<int>(mids.size())};
+    sight(m, content::StopTag::Mid, Goal::Mid, static_cast<float>(seen.size()));
+    if (!seen.back().waiting) ++served;
   }
-  if (c.stop) {
-    c.midNumber = served + 1;
-    return c;
-  }
+  // The final stop is the one in the street, whether or not its box still shows.
   for (eng::SceneObject* stop : s.findAllWithTag("Finish")) {
-    if (stop->activeInHierarchy()) return {Goal::Final, stop, 0, 0};
+    stops.push_back(stop);
+    seen.push_back({content::StopTag::Finish, true, 0.f});
+  }
+  const std::optional<std::size_t> next = content::nextStop(seen);
+  if (!next) return {};
+  switch (seen[*next].tag) {
+    case content::StopTag::Start: return {Goal::First, stops[*next], 0, 0};
+    case content::StopTag::Mid: return {Goal::Mid, stops[*next], served + 1, static_cast<int>(mids.size())};
+    case content::StopTag::Finish: return {Goal::Final, stops[*next], 0, 0};
   }
   return {};
 }
@@ -136,7 +140,7 @@ void Guidance::update() {
     target_.reset();
     way_ = WayLine();
     showTexts(choice);
-    setActive(nextStopMarker, false);
+    eng::setActiveIfAlive(nextStopMarker, false);
     return;
   }
   const glm::vec3 here = bus->transform().position();
@@ -232,7 +236,7 @@ void Guidance::lateUpdate() {
 void Guidance::onDisable() { hideLine(); }
 
 void Guidance::hideLine() {
-  for (const auto& d : lineDots) setActive(d, false);
+  for (const auto& d : lineDots) eng::setActiveIfAlive(d, false);
 }
 
 void Guidance::drawLine() {

@@ -5,7 +5,8 @@
 // Trip, in the next city) and planned again when the bus leaves it.
 //
 // The next stop is the first stop while its green box shows, then the route's mid stops whose
-// box still shows (in route order), then the final stop.
+// box still shows (in route order), then the final stop: the rule of data/next_stop.h, which
+// the self-driving player follows too.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,12 +1,10 @@
 #include "hud/mini_map.h"
 
+#include "platform/vehicle/player_tag.h"
+
 namespace game {
 
-namespace {
-constexpr const char* kPlayerTag = "Player";
-}
-
-void MiniMap::start() { player = scene().findWithTag(kPlayerTag); }
+void MiniMap::start() { player = scene().findWithTag(eng::kPlayerTag); }
 
 void MiniMap::lateUpdate() {
   eng::SceneObject* bus = player.get();

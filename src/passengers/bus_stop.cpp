@@ -5,6 +5,7 @@
 #include "passengers/passenger_random.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/vehicle/player_tag.h"
 #include "state/save_keys.h"
 #include "trip/game_controller.h"
 
@@ -21,10 +22,10 @@ PassengerController* walker(const eng::Handle<eng::SceneObject>& passenger) {
 /// The bus behind `other`: a collider on the object tagged "Player", or a solid part of the
 /// body of that object. Trigger volumes the bus carries (its waypoints) do not count.
 eng::SceneObject* playerObjectOf(eng::Collider& other) {
-  if (other.object().compareTag(BusStop::kPlayerTag)) return &other.object();
+  if (other.object().compareTag(eng::kPlayerTag)) return &other.object();
   if (other.isTrigger()) return nullptr;
   eng::Rigidbody* body = other.attachedRigidbody();
-  if (body && body->object().compareTag(BusStop::kPlayerTag)) return &body->object();
+  if (body && body->object().compareTag(eng::kPlayerTag)) return &body->object();
   return nullptr;
 }
 }  // namespace

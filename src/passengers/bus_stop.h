@@ -34,7 +34,6 @@ class PassengerController;
 class BusStop : public eng::ComponentOf<BusStop> {
  public:
   static constexpr const char* kMidTag = "Mid";
-  static constexpr const char* kPlayerTag = "Player";
 
   /// Scaled seconds from the first pinned frame to "SitPessenger".
   static constexpr double kSitDelay = 3.0;

@@ -1,8 +1,7 @@
 #include "state/ad_service.h"
 
-#include <limits>
-
 #include "platform/app/settings.h"
+#include "state/cash_math.h"
 #include "state/save_keys.h"
 
 namespace game {
@@ -145,9 +144,7 @@ void AdService::HandleRewardedVideoRewarded(const eng::AdReward& reward) {
   debugLog(std::string(kRewardedName) + " rewarded: the network offered " + formatAmount(reward.amount) + " " +
            reward.type + ", paid $ " + std::to_string(kRewardCash));
   // The network's amount is not used. Cash near the top stays at the largest int, never wraps.
-  const std::int64_t cash = static_cast<std::int64_t>(store().read(keys::TotalCash)) + kRewardCash;
-  store().write(keys::TotalCash,
-                static_cast<std::int32_t>(std::min<std::int64_t>(cash, std::numeric_limits<std::int32_t>::max())));
+  store().write(keys::TotalCash, cash::add(store().read(keys::TotalCash), kRewardCash));
 }
 
 void AdService::HandleRewardedVideoClosed() { RequestRewardedVideo(); }

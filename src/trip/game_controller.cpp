@@ -14,10 +14,6 @@ namespace {
 
 constexpr float kFullComfort = 100.f;
 
-void show(const eng::Handle<eng::SceneObject>& object) {
-  if (object) object->setActive(true);
-}
-
 }  // namespace
 
 void GameController::start() {
@@ -64,11 +60,11 @@ void GameController::_GameController(int cityNum, int pathNUm) {
   const City* city = cityAt(cityNum);
   const CityPaths* route = routeAt(cityNum, pathNUm);
   if (!city || !route) return;
-  show(pathPointsAt(*city, pathNUm));
-  show(route->pathSprite);
-  show(route->midStop1);
-  show(route->midStop2);
-  show(route->pessengerDropPoint);
+  eng::setActiveIfAlive(pathPointsAt(*city, pathNUm), true);
+  eng::setActiveIfAlive(route->pathSprite, true);
+  eng::setActiveIfAlive(route->midStop1, true);
+  eng::setActiveIfAlive(route->midStop2, true);
+  eng::setActiveIfAlive(route->pessengerDropPoint, true);
   if (Timer* countdown = timer()) {
     countdown->gameTime = route->gameTime;
     countdown->RemainingTime = route->gameTime;

@@ -10,13 +10,14 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/follow_camera.h"
+#include "platform/vehicle/player_tag.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/ad_service.h"
+#include "state/cash_math.h"
 #include "state/save_keys.h"
 #include "trip/game_controller.h"
 #include "trip/load_menu.h"
 #include "trip/timer.h"
-#include "trip/whole_numbers.h"
 
 namespace game {
 
@@ -30,10 +31,6 @@ constexpr float kTimeBonusRate = 2.f;
 
 bool shown(const eng::Handle<eng::SceneObject>& panel) { return panel && panel->activeSelf(); }
 
-void setShown(const eng::Handle<eng::SceneObject>& object, bool on) {
-  if (object) object->setActive(on);
-}
-
 void setText(const eng::Handle<eng::Text>& label, const std::string& text) {
   if (label) label->setText(text);
 }
@@ -46,11 +43,11 @@ std::string textOf(const eng::Handle<eng::Text>& label) { return label ? label->
 
 std::int32_t GameManager::JobFee(std::int32_t routeCash) { return routeCash / 3; }
 
-std::int32_t GameManager::ComfortBonus(float comfort) { return floorToInt32(comfort * kComfortBonusRate); }
+std::int32_t GameManager::ComfortBonus(float comfort) { return cash::floorToInt32(comfort * kComfortBonusRate); }
 
-std::int32_t GameManager::TimeBonus(float remainingSeconds) { return floorToInt32(remainingSeconds * kTimeBonusRate); }
+std::int32_t GameManager::TimeBonus(float remainingSeconds) { return cash::floorToInt32(remainingSeconds * kTimeBonusRate); }
 
-std::int32_t GameManager::AddCash(std::int32_t a, std::int32_t b) { return saturatingAdd(a, b); }
+std::int32_t GameManager::AddCash(std::int32_t a, std::int32_t b) { return cash::add(a, b); }
 
 std::string GameManager::Money(std::int32_t amount) { return kMoneyPrefix + std::to_string(amount); }
 
@@ -71,7 +68,7 @@ std::int32_t GameManager::NextCity(const std::string& destination, const std::st
 
 void GameManager::awake() { instance = this; }
 
-void GameManager::start() { Player = scene().findWithTag(kPlayerTag); }
+void GameManager::start() { Player = scene().findWithTag(eng::kPlayerTag); }
 
 const eng::CallTable& GameManager::callTable() const {
   // Buttons bind to the OnClick operations by name; "loadlevelMain" is the delayed menu load.
@@ -100,12 +97,12 @@ const eng::CallTable& GameManager::callTable() const {
 
 void GameManager::SetActivePanel(bool ispause, bool isMidStop, bool islevelcomplete, bool islevelfailed,
                                  bool isloading, bool isrouteselection) {
-  setShown(PausePanel, ispause);
-  setShown(midStopPanel, isMidStop);
-  setShown(levelCompletePanel, islevelcomplete);
-  setShown(levelFailedPanel, islevelfailed);
-  setShown(loadingPanel, isloading);
-  setShown(routeSelectionPanael, isrouteselection);
+  eng::setActiveIfAlive(PausePanel, ispause);
+  eng::setActiveIfAlive(midStopPanel, isMidStop);
+  eng::setActiveIfAlive(levelCompletePanel, islevelcomplete);
+  eng::setActiveIfAlive(levelFailedPanel, islevelfailed);
+  eng::setActiveIfAlive(loadingPanel, isloading);
+  eng::setActiveIfAlive(routeSelectionPanael, isrouteselection);
   isPause = ispause;
 }
 
@@ -125,14 +122,14 @@ void GameManager::Pause() {
 
 void GameManager::OnClickPause() {
   setAudioPaused(true);
-  setShown(MainCanvus, false);
+  eng::setActiveIfAlive(MainCanvus, false);
   Pause();
 }
 
 void GameManager::OnClickResume() {
   setAudioPaused(false);
-  setShown(MainCanvus, true);
-  setShown(PausePanel, false);
+  eng::setActiveIfAlive(MainCanvus, true);
+  eng::setActiveIfAlive(PausePanel, false);
   time().setTimeScale(kPlayTimeScale);
   showInterstitial();
 }
@@ -147,8 +144,8 @@ void GameManager::OnClickContinue() {
   if (Timer* countdown = timer()) countdown->isTimeStart = true;
   PlayerController* busController = bus();
   if (busController) busController->iSCutScene = false;
-  setShown(midStopPanel, false);
-  setShown(MainCanvus, true);
+  eng::setActiveIfAlive(midStopPanel, false);
+  eng::setActiveIfAlive(MainCanvus, true);
   if (busController) {
     giveBusControls(*busController, /*enableCameraControl=*/true);
     busController->pickDropCount = 0;
@@ -187,7 +184,7 @@ void GameManager::OnClickNext() {
     }
   }
   if (Timer* countdown = timer()) countdown->isTimeStart = false;
-  setShown(MainCanvus, true);
+  eng::setActiveIfAlive(MainCanvus, true);
   SetActivePanel(false, false, false, false, false, false);
   time().setTimeScale(kPlayTimeScale);
   store().write(keys::NewPlay, 1);
@@ -204,8 +201,8 @@ void GameManager::OnClickRestart() {
   setAudioPaused(false);
   if (PlayerController* busController = bus()) busController->pessengerComfort = kFullComfort;
   if (Timer* countdown = timer()) countdown->isTimeStart = false;
-  setShown(Player, false);
-  setShown(MainCanvus, true);
+  eng::setActiveIfAlive(Player, false);
+  eng::setActiveIfAlive(MainCanvus, true);
   store().write(keys::RouteSelected, 0);
   store().write(keys::Restart, 1);
   GameController* level = controller();
@@ -218,9 +215,9 @@ void GameManager::OnClickRestart() {
     const int routeNumber = level->savedRoute();
     const City* cityRecord = level->cityAt(city);
     if (const CityPaths* route = level->routeAt(city, routeNumber); cityRecord && route) {
-      setShown(pathPointsAt(*cityRecord, routeNumber), false);
-      setShown(route->pathSprite, false);
-      setShown(route->pessengerDropPoint, false);
+      eng::setActiveIfAlive(pathPointsAt(*cityRecord, routeNumber), false);
+      eng::setActiveIfAlive(route->pathSprite, false);
+      eng::setActiveIfAlive(route->pessengerDropPoint, false);
       retireMidStop(route->midStop1);
       retireMidStop(route->midStop2);
     }
@@ -268,7 +265,7 @@ void GameManager::OnClickRateUs() {
 }
 
 void GameManager::showLoading() {
-  setShown(MainCanvus, false);
+  eng::setActiveIfAlive(MainCanvus, false);
   SetActivePanel(false, false, false, false, true, false);
 }
 
@@ -304,7 +301,7 @@ void GameManager::mid() {
 void GameManager::levelComplete() {
   time().setTimeScale(kPlayTimeScale);
   setAudioPaused(true);
-  setShown(MainCanvus, false);
+  eng::setActiveIfAlive(MainCanvus, false);
   Timer* countdown = timer();
   if (countdown) countdown->isTimeStart = false;
 
@@ -322,8 +319,8 @@ void GameManager::levelComplete() {
     }
   }
   if (cityRecord && route) {
-    setShown(pathPointsAt(*cityRecord, routeNumber), false);
-    setShown(route->pathSprite, false);
+    eng::setActiveIfAlive(pathPointsAt(*cityRecord, routeNumber), false);
+    eng::setActiveIfAlive(route->pathSprite, false);
     retireMidStop(route->midStop1);
     retireMidStop(route->midStop2);
   }
@@ -388,7 +385,7 @@ void GameManager::giveBusControls(PlayerController& busController, bool enableCa
       if (auto* rig = busController.followCam->getComponent<eng::FollowCamera>()) rig->setEnabled(true);
     }
   }
-  setShown(busController.fadeCam, false);
+  eng::setActiveIfAlive(busController.fadeCam, false);
   eng::SceneObject& busObject = busController.object();
   if (auto* body = busObject.getComponent<eng::Rigidbody>()) body->setKinematic(false);
   if (auto* vehicle = busObject.getComponent<eng::VehicleController>()) vehicle->setEnabled(true);

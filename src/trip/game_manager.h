@@ -31,7 +31,6 @@ class GameManager : public eng::ComponentOf<GameManager> {
   static constexpr float kPauseTimeScale = 0.001f;
   /// Scaled seconds from Home to the menu scene load.
   static constexpr double kMenuLoadDelay = 2.0;
-  static constexpr const char* kPlayerTag = "Player";
   static constexpr const char* kMoneyPrefix = "$ ";
   static constexpr const char* kDistanceSuffix = " KM";
 

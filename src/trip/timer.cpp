@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/ui/text.h"
+#include "state/cash_math.h"
 #include "trip/game_manager.h"
-#include "trip/whole_numbers.h"
 
 namespace game {
 
@@ -14,11 +14,11 @@ std::string Timer::TwoDigits(std::int32_t value) {
   return value < 0 ? "-" + digits : digits;
 }
 
-std::int32_t Timer::Minutes(float remaining) { return floorToInt32(remaining / 60.f); }
+std::int32_t Timer::Minutes(float remaining) { return cash::floorToInt32(remaining / 60.f); }
 
 std::int32_t Timer::Seconds(float remaining) {
   const float wholeMinutes = static_cast<float>(static_cast<std::int64_t>(Minutes(remaining)) * 60);
-  return floorToInt32(remaining - wholeMinutes);
+  return cash::floorToInt32(remaining - wholeMinutes);
 }
 
 void Timer::start() { t = static_cast<float>(time().time()); }

@@ -14,6 +14,7 @@
 #include "passengers/passenger_figure.h"
 #include "passengers/passenger_random.h"
 #include "platform/anim/animation_controller.h"
+#include "platform/vehicle/player_tag.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -99,7 +100,7 @@ class StopWorld : public ::testing::Test {
   /// apart that a walker needs more than the half-second debounce between them.
   eng::SceneObject& bus(glm::vec3 position) {
     auto& b = scene().createObject("Bus");
-    b.setTag(game::BusStop::kPlayerTag);
+    b.setTag(std::string(eng::kPlayerTag));
     b.transform().setPosition(position);
     b.addComponent<eng::Rigidbody>(12000.f, true);
     b.addComponent<eng::BoxCollider>(glm::vec3(2.5f, 3.f, 12.f), glm::vec3(0.f, 1.5f, 0.f));

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, active flag, a transform and components. The scene owns it;
 // other objects refer to it through Handle<SceneObject>.
+#include <concepts>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -129,6 +130,18 @@ class SceneObject final : public Tracked {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+/// Sets the active flag of the object a handle names; an empty handle (never set, or its object
+/// destroyed) is skipped. Scenes may leave references unset, so the game's components use this.
+inline void setActiveIfAlive(const Handle<SceneObject>& object, bool active) {
+  if (SceneObject* target = object.get()) target->setActive(active);
+}
+/// The same for the object a component sits on.
+template <class T>
+  requires std::derived_from<T, Component>
+void setActiveIfAlive(const Handle<T>& component, bool active) {
+  if (T* target = component.get()) target->object().setActive(active);
+}
 
 /// During a copy: originals' ids to their copies, for handles that point inside the copy.
 class CloneMap {

@@ -191,6 +191,30 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndEndsCallsSequencesAndHandles) {
   EXPECT_EQ(engine.scene().liveObjectCount(), 0u);
 }
 
+TEST_F(LifecycleTest, SetActiveIfAliveReachesLiveObjectsAndSkipsEmptyOrDestroyedHandles) {
+  eng::Handle<eng::SceneObject> panel, gone;
+  eng::Handle<Recorder> onPanel;
+  load([&](eng::Scene& s) {
+    auto& o = s.createObject("panel");
+    onPanel = o.addComponent<Recorder>(&journal, "p");
+    panel = o;
+    gone = s.createObject("gone");
+  });
+  engine.tick(1.0 / 60);
+  engine.scene().destroy(*gone);
+  engine.tick(1.0 / 60);
+  ASSERT_FALSE(gone);
+
+  eng::setActiveIfAlive(panel, false);
+  EXPECT_FALSE(panel->activeSelf());
+  eng::setActiveIfAlive(onPanel, true);  // through the component, onto its object
+  EXPECT_TRUE(panel->activeSelf());
+  eng::setActiveIfAlive(gone, true);
+  eng::setActiveIfAlive(eng::Handle<eng::SceneObject>(), true);
+  eng::setActiveIfAlive(eng::Handle<Recorder>(), false);
+  EXPECT_EQ(engine.scene().liveObjectCount(), 1u);
+}
+
 TEST_F(LifecycleTest, FindByTagAndKindSeeOnlyActiveObjects) {
   load([&](eng::Scene& s) {
     auto& a = s.createObject("a");

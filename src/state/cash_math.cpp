@@ -1,4 +1,4 @@
-#include "frontend/cash_math.h"
+#include "state/cash_math.h"
 
 #include <cmath>
 #include <limits>
@@ -49,6 +49,10 @@ std::int64_t roundHalfEven(float value) {
 
 std::int32_t truncateToInt32(float value) {
   return static_cast<std::int32_t>(pinnedWhole(std::trunc(static_cast<double>(value))));
+}
+
+std::int32_t floorToInt32(float value) {
+  return static_cast<std::int32_t>(pinnedWhole(std::floor(static_cast<double>(value))));
 }
 
 }  // namespace game::cash

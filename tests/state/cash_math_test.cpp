@@ -1,4 +1,4 @@
-#include "frontend/cash_math.h"
+#include "state/cash_math.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 namespace {
 
 using game::cash::add;
+using game::cash::floorToInt32;
 using game::cash::roundHalfEven;
 using game::cash::subtract;
 using game::cash::truncateToInt32;
@@ -45,6 +46,16 @@ TEST(CashMath, TruncationDropsTheFractionAndPins) {
   EXPECT_EQ(truncateToInt32(-2.9f), -2);
   EXPECT_EQ(truncateToInt32(3e9f), kMax);
   EXPECT_EQ(truncateToInt32(std::nanf("")), 0);
+}
+
+TEST(CashMath, FlooringGoesDownAndPins) {
+  EXPECT_EQ(floorToInt32(2.9f), 2);
+  EXPECT_EQ(floorToInt32(-2.1f), -3);
+  EXPECT_EQ(floorToInt32(-2.f), -2);
+  EXPECT_EQ(floorToInt32(3e9f), kMax);
+  EXPECT_EQ(floorToInt32(-3e9f), kMin);
+  EXPECT_EQ(floorToInt32(-std::numeric_limits<float>::infinity()), kMin);
+  EXPECT_EQ(floorToInt32(std::nanf("")), 0);
 }
 
 }  // namespace
