@@ -1,9 +1,12 @@
 // The game's entry point: parse the command line, set the engine up, run frames.
 #include <chrono>
+#include <cstdint>
 #include <iostream>
+#include <optional>
 
 #include "autopilot/monkey/monkey.h"
 #include "autopilot/runner.h"
+#include "check_data.h"
 #include "options.h"
 #include "platform/app/application.h"
 #include "platform/app/frame_stats.h"
@@ -93,6 +96,8 @@ int run(eng::Engine& engine, const app::Options& options, const eng::Settings& s
     const app::WindowSize size = app::windowSize(settings, engine.log());
     desktop.window.width = options.width.value_or(size.width);
     desktop.window.height = options.height.value_or(size.height);
+    // A size from the settings file is cut to what the display allows; one asked for is refused.
+    desktop.window.fitToLimit = !options.width;
     desktop.window.fullscreen = options.fullscreen || settings.getBool("window.fullscreen", false);
     desktop.uncapped = options.uncapped;
     desktop.overdraw = options.overdraw;
@@ -115,6 +120,9 @@ int run(eng::Engine& engine, const app::Options& options, const eng::Settings& s
   if (options.autoplay) {
     autopilot::RunOptions run;
     run.autopilot = play;
+    // The window stops at --frames or --seconds whatever the autopilot is doing: so does this.
+    if (options.frames) run.maxFrames = static_cast<std::uint64_t>(*options.frames);
+    run.maxSeconds = options.seconds;
     if (stats) {
       // A headless frame is the player's step and the engine's tick, timed from one end to the next.
       auto last = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
@@ -126,14 +134,14 @@ int run(eng::Engine& engine, const app::Options& options, const eng::Settings& s
     }
     return autopilot::playHeadless(engine, map, run, std::cout);
   }
-  if (options.frames) {
-    for (int i = 0; i < *options.frames; ++i) timedFrame(engine, stats, [&] { engine.tick(options.frameSeconds); });
-  } else {
-    const double end = engine.time().time() + options.seconds.value_or(5.0) - 1e-9;
+  // Whichever of --frames and --seconds comes first ends the run; neither given: 5 seconds.
+  std::optional<double> end;
+  if (options.seconds || !options.frames) end = engine.time().time() + options.seconds.value_or(5.0) - 1e-9;
+  for (long long frame = 0; !options.frames || frame < *options.frames; ++frame) {
+    if (end && engine.time().time() >= *end) break;
     // A clock held at zero would never get there.
-    while (engine.time().time() < end && engine.time().timeScale() > 0.f) {
-      timedFrame(engine, stats, [&] { engine.tick(options.frameSeconds); });
-    }
+    if (end && !options.frames && engine.time().timeScale() <= 0.f) break;
+    timedFrame(engine, stats, [&] { engine.tick(options.frameSeconds); });
   }
   return 0;
 }
@@ -145,9 +153,11 @@ int main(int argc, char** argv) {
   const auto options = app::parseOptions(argc, argv, exitCode);
   if (!options) return exitCode;
   if (options->resetSave) return resetSave(*options);
+  if (!options->checkData.empty()) return app::checkDataFolder(options->checkData, std::cout);
 
   OUTLIVES_MAIN eng::Engine engine;
-  if (!options->quiet) engine.log().addSink(eng::Log::stderrSink());
+  // --quiet silences the debug log, never an error.
+  engine.log().addSink(eng::Log::stderrSink(options->quiet ? eng::LogLevel::Error : eng::LogLevel::Info));
   OUTLIVES_MAIN eng::RunLogFile runLog(engine.log(), logFolder(engine.log()));
   OUTLIVES_MAIN auto data = content::loadGameData(options->dataDir, engine.log());
   if (!data) {
@@ -158,9 +168,17 @@ int main(int argc, char** argv) {
   auto& app = engine.emplaceService<eng::Application>(engine.log());
   // The autopilot and the tester play on a fresh store unless told which file to use: a demo or
   // test run never spends a player's cash.
-  if ((!options->autoplay && !options->monkey) || !options->saveFile.empty()) {
-    std::string notKept;
-    engine.setStore(eng::openSaveStore(saveFileFor(*options), engine.log(), &notKept));
+  const bool keepsProgress = (!options->autoplay && !options->monkey) || !options->saveFile.empty();
+  std::string notKept;
+  if (keepsProgress) {
+    const auto choice = options->saveFile.empty() ? eng::SaveFileChoice::Game : eng::SaveFileChoice::Player;
+    auto opened = eng::openSaveStore(saveFileFor(*options), engine.log(), choice);
+    if (!opened.store) {
+      std::cerr << "citybus: " << eng::escapeControls(opened.refused) << "\n";
+      return 1;
+    }
+    engine.setStore(std::move(opened.store));
+    notKept = opened.notKept;
     if (!notKept.empty()) app.setNotice("Progress will not be kept after this run: " + notKept);
   }
   auto& settings = engine.emplaceService<eng::Settings>();
@@ -182,7 +200,12 @@ int main(int argc, char** argv) {
 
   OUTLIVES_MAIN eng::FrameStats frameStats;
   eng::FrameStats* stats = options->frameStats.empty() ? nullptr : &frameStats;
-  const int exit = run(engine, *options, settings, (*data)->world, play, stats);
+  int exit = run(engine, *options, settings, (*data)->world, play, stats);
+  if (keepsProgress && !engine.store().allWritesKept()) {
+    std::cerr << "citybus: this run's progress was not saved"
+              << (notKept.empty() ? std::string(" (the log says why)") : ": " + eng::escapeControls(notKept)) << "\n";
+    exit = exit ? exit : 1;
+  }
   if (stats) {
     std::string error;
     if (!frameStats.write(options->frameStats, error)) {

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/files/output_file.h"
 #include "platform/log/log.h"
 #include "user_settings.h"
 
@@ -40,9 +41,12 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_flag("--headless", o.headless, "Run without a window");
   cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::PositiveNumber);
   cli.add_option("--seconds", o.seconds, "Run this many seconds of game time, then exit")->check(kFinitePositive);
-  cli.add_option("--save-file", o.saveFile, "Keep the save store in this file instead of the data home");
+  cli.add_option("--save-file", o.saveFile, "Keep the save store in this file instead of the data home (only a store of this game, or a new name)");
   cli.add_option("--data", o.dataDir, "Read the game's data files from this folder (or set CITYBUS_DATA_DIR)");
-  cli.add_flag("--quiet", o.quiet, "Do not print the debug log");
+  cli.add_flag("--quiet", o.quiet, "Do not print the debug log (errors are still printed)");
+  cli.add_option("--check-data", o.checkData,
+                 "Check a data folder as the game would load and play it: print each problem (file and entry) and "
+                 "exit 1 if there is any");
   cli.add_flag("--reset-save", o.resetSave, "Move the save store aside (never deleted) so the next run starts afresh");
   cli.set_version_flag("--version", "citybus " CITYBUS_VERSION);
   std::string size;
@@ -101,6 +105,19 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     }
     o.width = w;
     o.height = h;
+  }
+  // The files a run is asked to write: refused before the first frame when something other than
+  // a regular file of the user's is in the way (a pipe would hang, a device or link be replaced).
+  for (const auto& [flag, target] : {std::pair<const char*, const std::string&>{"--screenshot", o.screenshot},
+                                     {"--frame-times", o.frameTimes},
+                                     {"--frame-stats", o.frameStats}}) {
+    if (target.empty()) continue;
+    if (const std::string problem = eng::notAWritableTarget(target); !problem.empty()) {
+      std::cerr << argv[0] << ": " << flag << " " << eng::escapeControls(target) << " " << problem
+                << "; the game writes only a new file or replaces a regular one\n";
+      exitCode = 2;
+      return std::nullopt;
+    }
   }
   if (!o.screenshot.empty() && !o.frames) o.frames = 60;
   if (unlock) o.unlockRoutes = true;

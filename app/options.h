@@ -38,6 +38,7 @@ struct Options {
   /// The game-flow tester: plays this many steps headless, prints the broken rules and one
   /// summary line, exits 1 when a rule broke.
   std::optional<int> monkey;
+  std::string checkData;            ///< check this data folder, print its problems and exit
 };
 
 /// The autopilot's options from the command line; `unlockSetting` is the settings file's say.

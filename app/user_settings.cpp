@@ -1,11 +1,10 @@
 #include "user_settings.h"
 
 #include <cmath>
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "platform/files/file_write.h"
+#include "platform/files/output_file.h"
 
 namespace app {
 
@@ -52,18 +51,6 @@ bool writeDefaults(const fs::path& file, eng::Log& log) {
   return true;
 }
 
-fs::path asideName(const fs::path& file) {
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  for (int n = 1;; ++n) {
-    fs::path p = file.string() + ".corrupt-" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
-    if (!fs::exists(p)) return p;
-  }
-}
-
 }  // namespace
 
 void loadUserSettings(eng::Settings& settings, const fs::path& file, eng::Log& log) {
@@ -78,15 +65,15 @@ void loadUserSettings(eng::Settings& settings, const fs::path& file, eng::Log& l
     case Outcome::Missing: writeDefaults(file, log); return;
     case Outcome::Damaged: break;
   }
-  const fs::path aside = asideName(file);
-  std::error_code ec;
-  fs::rename(file, aside, ec);
-  if (ec) {
-    log.warning("The settings file " + file.string() + " is damaged and cannot be moved aside (" + ec.message() +
+  // A link is somebody's own arrangement: it is read through, never moved or replaced.
+  std::string error;
+  const auto aside = eng::setAside(file, "corrupt", error);
+  if (!aside) {
+    log.warning("The settings file " + file.string() + " is damaged and cannot be moved aside (" + error +
                 "); using defaults");
     return;
   }
-  log.warning("The settings file " + file.string() + " is damaged; kept it as " + aside.string() +
+  log.warning("The settings file " + file.string() + " is damaged; kept it as " + aside->string() +
               " and wrote the defaults");
   writeDefaults(file, log);
 }

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(file.string() + "-wal", std::ios::binary).write(bytes + split, static_cast<std::streamsize>(size - split));
   }
   eng::Log log;
-  auto store = eng::openSaveStore(file, log);
+  auto store = eng::openSaveStore(file, log).store;
+  if (!store) return 0;  // refused, with the reason said
   store->write("TotalCash", 5);
   if (store->read("TotalCash") != 5) __builtin_trap();
   return 0;

@@ -43,7 +43,7 @@ std::string formatTrip(const TripReport& t) {
   return s.str();
 }
 
-std::string formatSummary(const std::vector<TripReport>& trips) {
+std::string formatSummary(const std::vector<TripReport>& trips, bool saved) {
   std::size_t completed = 0;
   std::int64_t paid = 0;
   for (const TripReport& t : trips) {
@@ -52,7 +52,7 @@ std::string formatSummary(const std::vector<TripReport>& trips) {
   }
   std::ostringstream s;
   s << trips.size() << (trips.size() == 1 ? " trip, " : " trips, ") << completed << " completed, paid " << money(paid)
-    << ", cash " << money(trips.empty() ? 0 : trips.back().cashAfter);
+    << ", cash " << money(trips.empty() ? 0 : trips.back().cashAfter) << (saved ? "" : ", not saved");
   return s.str();
 }
 

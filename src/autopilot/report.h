@@ -35,8 +35,8 @@ struct TripReport {
 /// "trip 1  Madrid route 2 -> Vienna  completed  time left 01:35  comfort 100  job fees $ 100 + $ 100
 ///  comfort bonus $ 175  time bonus $ 191  paid $ 666  cash $ 766"
 std::string formatTrip(const TripReport& trip);
-/// "3 trips, 3 completed, paid $ 1850, cash $ 1950"
-std::string formatSummary(const std::vector<TripReport>& trips);
+/// "3 trips, 3 completed, paid $ 1850, cash $ 1950", with ", not saved" when the cash was not kept.
+std::string formatSummary(const std::vector<TripReport>& trips, bool saved = true);
 void printTrip(std::ostream& out, const TripReport& trip);
 
 }  // namespace autopilot

@@ -1,6 +1,8 @@
 #include "autopilot/runner.h"
 
+#include <algorithm>
 #include <limits>
+#include <sstream>
 
 #include "data/world.h"
 #include "passengers/passenger_random.h"
@@ -30,6 +32,16 @@ RunResult runAutopilot(eng::Engine& engine, const content::World& map, const Run
   int openNumber = 0;  // the trip open at the last frame, 0 for none
   const float dt = static_cast<float>(options.frameSeconds);
   while (!player.finished()) {
+    if (options.maxFrames && result.frames >= *options.maxFrames) {
+      result.limitReached = std::to_string(*options.maxFrames) + " frames";
+      break;
+    }
+    if (options.maxSeconds && engine.time().time() - start >= *options.maxSeconds - 1e-9) {
+      std::ostringstream seconds;
+      seconds << *options.maxSeconds << " s";
+      result.limitReached = seconds.str();
+      break;
+    }
     player.step(engine, dt);
     engine.tick(options.frameSeconds);
     ++result.frames;
@@ -65,10 +77,16 @@ RunResult runAutopilot(eng::Engine& engine, const content::World& map, const Run
 
 int playHeadless(eng::Engine& engine, const content::World& map, const RunOptions& options, std::ostream& out) {
   const RunResult r = runAutopilot(engine, map, options, &out);
-  out << formatSummary(r.trips) << "\n";
+  const bool saved = engine.store().allWritesKept();
+  out << formatSummary(r.trips, saved) << "\n";
   if (!r.stopped.empty()) out << "stopped: " << r.stopped << "\n";
+  if (!r.limitReached.empty()) out << "ended: the run's limit of " << r.limitReached << " was reached\n";
   out.flush();
-  return r.allCompleted(options.autopilot.trips) ? 0 : 1;
+  bool ok = r.allCompleted(options.autopilot.trips);
+  if (!r.limitReached.empty()) {
+    ok = r.stopped.empty() && std::all_of(r.trips.begin(), r.trips.end(), [](const TripReport& t) { return t.completed(); });
+  }
+  return ok && saved ? 0 : 1;
 }
 
 std::function<void(eng::Engine&)> attractMode(content::World map, AutopilotOptions options, std::ostream& out,
@@ -87,7 +105,7 @@ std::function<void(eng::Engine&)> attractMode(content::World map, AutopilotOptio
     if (state->player->finished()) {
       if (!state->summarised) {
         state->summarised = true;
-        out << formatSummary(state->player->trips()) << "\n" << std::flush;
+        out << formatSummary(state->player->trips(), engine.store().allWritesKept()) << "\n" << std::flush;
         if (quitWhenDone) engine.service<eng::Application>().quit();
       }
       return;

@@ -27,6 +27,9 @@ struct RunOptions {
   double tripLimitSeconds = 1500.0;
   /// Game seconds from one trip's end (or the start) to the next trip's start.
   double betweenTripsLimitSeconds = 120.0;
+  /// The run ends after this many frames or game seconds, whatever the autopilot is doing.
+  std::optional<std::uint64_t> maxFrames;
+  std::optional<double> maxSeconds;
   /// Runs once after every frame (tests look at the game there).
   std::function<void(eng::Engine&, const Autopilot&)> afterFrame;
 };
@@ -35,6 +38,8 @@ struct RunResult {
   std::vector<TripReport> trips;
   /// Empty when the autopilot played every trip it was asked for; otherwise why it stopped.
   std::string stopped;
+  /// Set when maxFrames or maxSeconds ended the run (not a failure): which one.
+  std::string limitReached;
   std::uint64_t frames = 0;
   double gameSeconds = 0.0;
 
@@ -46,8 +51,9 @@ struct RunResult {
 RunResult runAutopilot(eng::Engine& engine, const content::World& map, const RunOptions& options,
                        std::ostream* out = nullptr);
 
-/// The headless demo: plays, prints a line per trip and a summary; 0 only when every trip
-/// completed.
+/// The headless demo: plays, prints a line per trip and a summary ("not saved" when the store
+/// lost a write); 0 only when every trip completed (every trip that ended, when a frame or time
+/// limit ended the run) and the store kept every write.
 int playHeadless(eng::Engine& engine, const content::World& map, const RunOptions& options, std::ostream& out);
 
 /// The window's attract mode: a per-frame hook that plays `options.trips` trips as the headless

@@ -49,7 +49,7 @@ Route readRoute(const Value& v) {
   return r;
 }
 
-Catalogue readCatalogue(const Value& doc) {
+Catalogue readCatalogue(const Value& doc, detail::Problems* problems) {
   doc.expectObject({"cities"});
   Catalogue cat;
   std::set<std::string> groups;
@@ -64,7 +64,9 @@ Catalogue readCatalogue(const Value& doc) {
       name.fail(inQuotes(city.startingCityName) + " where " + inQuotes(kStartingCities[c]) +
                 " belongs (the cities are " + nameList(kStartingCities) + ", in that order)");
     }
-    for (const Value& r : v["cityPath"].exactly(kRoutesPerCity, "routes")) city.cityPath.push_back(readRoute(r));
+    for (const Value& r : v["cityPath"].exactly(kRoutesPerCity, "routes")) {
+      detail::noting(problems, [&] { city.cityPath.push_back(readRoute(r)); });
+    }
     for (const Value& g : v["pathPointsObject"].exactly(kRoutesPerCity, "path groups")) {
       city.pathPointsObject.push_back(g.text());
       if (!groups.insert(city.pathPointsObject.back()).second) {
@@ -97,7 +99,11 @@ const Route& Catalogue::route(int cityNumber, int routeNumber) const {
 }
 
 LoadResult<Catalogue> parseCatalogue(std::string_view text, std::string_view source) {
-  return detail::readDocument<LoadResult<Catalogue>>(text, source, readCatalogue);
+  return detail::readDocument<LoadResult<Catalogue>>(text, source, [](const Value& doc) { return readCatalogue(doc, nullptr); });
+}
+
+std::vector<std::string> catalogueProblems(std::string_view text, std::string_view source) {
+  return detail::readProblems(text, source, readCatalogue);
 }
 
 LoadResult<Catalogue> loadCatalogue(const std::filesystem::path& path) {

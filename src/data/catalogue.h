@@ -56,6 +56,8 @@ struct Catalogue {
 
 /// Validates everything the game relies on; `source` names the file in the message.
 LoadResult<Catalogue> parseCatalogue(std::string_view text, std::string_view source);
+/// Every fault parseCatalogue would refuse the text for, one message each (every faulty route).
+std::vector<std::string> catalogueProblems(std::string_view text, std::string_view source);
 LoadResult<Catalogue> loadCatalogue(const std::filesystem::path& path);
 
 /// Index of `name` in kDestinations, or -1.

@@ -199,4 +199,27 @@ LoadResult<Content> loadContent(const std::filesystem::path& assetsDir, const Wa
   return Content{std::move(catalogue).value(), std::move(store).value(), std::move(world).value()};
 }
 
+std::vector<std::string> contentProblems(const std::filesystem::path& assetsDir, const WalkLimits& walk) {
+  std::vector<std::string> problems;
+  const auto check = [&](const char* name, auto&& problemsIn) {
+    const std::string source = (assetsDir / name).string();
+    std::string text;
+    try {
+      text = detail::readFile(assetsDir / name);
+    } catch (const detail::DataError& e) {
+      problems.push_back(detail::formatError(source, e));
+      return;
+    }
+    for (std::string& p : problemsIn(text, source)) problems.push_back(std::move(p));
+  };
+  check(kCatalogueFile, catalogueProblems);
+  check(kStoreFile, [&walk](std::string_view text, std::string_view source) { return storeProblems(text, source, walk); });
+  check(kWorldFile, worldProblems);
+  // What the files promise each other can be checked only once each is sound.
+  if (problems.empty()) {
+    if (auto loaded = loadContent(assetsDir, walk); !loaded) problems.push_back(loaded.error());
+  }
+  return problems;
+}
+
 }  // namespace content

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/catalogue.h"
 #include "data/load_result.h"
@@ -40,5 +41,10 @@ std::optional<std::string> crossCheck(const Catalogue& catalogue, const Store& s
 /// Loads and checks catalogue.json, store.json and world.json from `assetsDir`; the bus layouts
 /// against the passengers' `walk`.
 LoadResult<Content> loadContent(const std::filesystem::path& assetsDir, const WalkLimits& walk);
+
+/// Every fault that would make loadContent refuse the folder, one message each naming the file
+/// and the entry: each file's own (see worldProblems and the like), then, when each file is sound,
+/// the first of what they promise each other. Empty when the game can load the folder.
+std::vector<std::string> contentProblems(const std::filesystem::path& assetsDir, const WalkLimits& walk);
 
 }  // namespace content

@@ -144,7 +144,11 @@ float Value::positive(double max) const {
   if (v <= 0 || v > max) {
     fail("must be above 0 and at most " + numberText(max) + ", found " + numberText(v));
   }
-  return static_cast<float>(v);
+  // The game keeps sizes in single precision: what rounds to 0 there (or below its normal range,
+  // where it loses precision) would be a box of no size in the physics.
+  const float f = static_cast<float>(v);
+  if (!std::isnormal(f)) fail("must be above 0 and at most " + numberText(max) + ", found " + numberText(v) + ", too small to hold");
+  return f;
 }
 
 std::int32_t Value::integer(std::int64_t min, std::int64_t max) const {

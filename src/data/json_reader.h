@@ -80,6 +80,53 @@ class Value {
   std::string path_;
 };
 
+/// Faults a reader read past: given one (checking a whole folder), a reader notes there the fault
+/// of an entry nothing else depends on (a building, a tree, a route, a bus) and reads on; without
+/// one, the first fault ends the read.
+using Problems = std::vector<DataError>;
+
+/// Runs `read`; with `problems` given, a fault it finds is noted there instead of ending the read.
+template <class Read>
+void noting(Problems* problems, Read&& read) {
+  if (!problems) {
+    read();
+    return;
+  }
+  try {
+    read();
+  } catch (const DataError& e) {
+    problems->push_back(e);
+  }
+}
+
+/// Thrown once the faulty entries of a list that later lists depend on are noted: reading on would
+/// only find echoes of them ("no node 'x'" for a node that was faulty).
+struct ReadEnded {};
+
+/// Ends the read when faults were noted since `before` entries were (see ReadEnded).
+inline void endIfNoted(const Problems* problems, std::size_t before) {
+  if (problems && problems->size() > before) throw ReadEnded{};
+}
+
+/// Every fault `read(doc, problems)` finds in the text, the noted ones and the one that ended the
+/// read, each as formatError words it; empty when the document is sound.
+template <class Read>
+std::vector<std::string> readProblems(std::string_view text, std::string_view source, Read&& read) {
+  Problems problems;
+  try {
+    const nlohmann::json doc = parseDocument(text);
+    read(Value(doc, ""), &problems);
+  } catch (const ReadEnded&) {
+  } catch (const DataError& e) {
+    problems.push_back(e);
+  } catch (const std::exception& e) {
+    problems.push_back(DataError{"", std::string("unreadable: ") + e.what()});
+  }
+  std::vector<std::string> out;
+  for (const DataError& p : problems) out.push_back(formatError(source, p));
+  return out;
+}
+
 /// Runs `read` on the parsed text; any complaint, and any unexpected library error, becomes the
 /// one message of a failed result.
 template <class Result, class Read>

@@ -28,7 +28,8 @@ VehicleSettings readVehicle(const Value& v) {
   v.expectObject({"topSpeedKmh", "engineForceN", "brakeForceN", "steeringAngleDeg", "massKg"});
   VehicleSettings s;
   s.topSpeedKmh = v["topSpeedKmh"].number(10, 200);
-  s.engineForceN = v["engineForceN"].positive(200000);
+  // At least a newton: the engine's torque is worked out from it and must not round to 0.
+  s.engineForceN = v["engineForceN"].number(1, 200000);
   s.brakeForceN = v["brakeForceN"].positive(500000);
   s.steeringAngleDeg = v["steeringAngleDeg"].number(5, 60);
   s.massKg = v["massKg"].number(1000, 40000);
@@ -88,7 +89,7 @@ BusSpec readBus(const Value& v, const WalkLimits& walk) {
   return b;
 }
 
-Store readStore(const Value& doc, const WalkLimits& walk) {
+Store readStore(const Value& doc, const WalkLimits& walk, detail::Problems* problems) {
   doc.expectObject({"routePrices", "store", "buses"});
   Store s;
   const auto prices = doc["routePrices"].exactly(kRoutePositions, "prices");
@@ -96,7 +97,10 @@ Store readStore(const Value& doc, const WalkLimits& walk) {
   if (s.routePrices[0] != 0) prices[0].fail("route 1 is always unlocked, so its price must be 0");
 
   const auto entries = doc["store"].items(1, kMaxBuses, "buses");
-  for (const Value& e : entries) s.store.push_back(readEntry(e));
+  const std::size_t noted = problems ? problems->size() : 0;
+  for (const Value& e : entries) detail::noting(problems, [&] { s.store.push_back(readEntry(e)); });
+  // The bus list is checked against these records.
+  detail::endIfNoted(problems, noted);
   if (s.store[0].price != 0) entries[0]["_Price"].fail("bus 0 is owned from the first start, so its price must be 0");
 
   const Value busList = doc["buses"];
@@ -106,11 +110,14 @@ Store readStore(const Value& doc, const WalkLimits& walk) {
                  "; the gameplay bus list and the store match one to one");
   }
   for (std::size_t i = 0; i < buses.size(); ++i) {
-    s.buses.push_back(readBus(buses[i], walk));
-    if (s.buses.back().name != s.store[i].name) {
-      buses[i]["name"].fail("\"" + s.buses.back().name + "\" but store[" + std::to_string(i) + "] is \"" +
-                            s.store[i].name + "\"; the two lists keep the same order");
-    }
+    detail::noting(problems, [&] {
+      BusSpec bus = readBus(buses[i], walk);
+      if (bus.name != s.store[i].name) {
+        buses[i]["name"].fail("\"" + bus.name + "\" but store[" + std::to_string(i) + "] is \"" + s.store[i].name +
+                              "\"; the two lists keep the same order");
+      }
+      s.buses.push_back(std::move(bus));
+    });
   }
   return s;
 }
@@ -118,7 +125,13 @@ Store readStore(const Value& doc, const WalkLimits& walk) {
 }  // namespace
 
 LoadResult<Store> parseStore(std::string_view text, std::string_view source, const WalkLimits& walk) {
-  return detail::readDocument<LoadResult<Store>>(text, source, [&walk](const Value& doc) { return readStore(doc, walk); });
+  return detail::readDocument<LoadResult<Store>>(text, source,
+                                                 [&walk](const Value& doc) { return readStore(doc, walk, nullptr); });
+}
+
+std::vector<std::string> storeProblems(std::string_view text, std::string_view source, const WalkLimits& walk) {
+  return detail::readProblems(text, source,
+                              [&walk](const Value& doc, detail::Problems* problems) { readStore(doc, walk, problems); });
 }
 
 LoadResult<Store> loadStore(const std::filesystem::path& path, const WalkLimits& walk) {

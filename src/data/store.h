@@ -75,6 +75,9 @@ struct Store {
 };
 
 LoadResult<Store> parseStore(std::string_view text, std::string_view source, const WalkLimits& walk);
+/// Every fault parseStore would refuse the text for, one message each (every faulty showroom
+/// record, or when they are sound every faulty bus).
+std::vector<std::string> storeProblems(std::string_view text, std::string_view source, const WalkLimits& walk);
 LoadResult<Store> loadStore(const std::filesystem::path& path, const WalkLimits& walk);
 
 }  // namespace content

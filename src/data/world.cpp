@@ -60,7 +60,7 @@ Box readBox(const Value& v) {
 // Reads the whole file; the order of the checks decides which complaint comes first.
 class WorldReader {
  public:
-  explicit WorldReader(const Value& doc) : doc_(doc) {}
+  WorldReader(const Value& doc, detail::Problems* problems) : doc_(doc), problems_(problems) {}
 
   World read() {
     doc_.expectObject({"districts", "nodes", "roads", "stopLayouts", "stops", "passengerGroup", "cities", "routePaths",
@@ -89,51 +89,62 @@ class WorldReader {
 
  private:
   void readDistricts() {
+    const std::size_t noted = problems_ ? problems_->size() : 0;
     const auto list = doc_["districts"].exactly(kDestinations.size(), "districts");
+    std::vector<std::size_t> read;
     for (std::size_t i = 0; i < list.size(); ++i) {
-      const Value& v = list[i];
-      v.expectObject({"name", "min", "max", "look"});
-      District d;
-      const Value name = v["name"];
-      d.name = name.text();
-      if (destinationIndex(d.name) < 0) name.fail("\"" + d.name + "\" is not one of the five city names");
-      for (std::size_t k = 0; k < i; ++k) {
-        if (w_.districts[k].name == d.name) name.fail("\"" + d.name + "\" is already " + indexed("districts", k));
-      }
-      d.min = v["min"].vec2(kExtent);
-      d.max = v["max"].vec2(kExtent);
-      if (d.min.x >= d.max.x || d.min.y >= d.max.y) v.fail("min must be below max on both axes");
-      const Value look = v["look"];
-      const std::string l = look.text();
-      if (l == "snow") {
-        d.look = Look::Snow;
-      } else if (l == "forest") {
-        d.look = Look::Forest;
-      } else {
-        look.fail("must be \"snow\" or \"forest\", found \"" + l + "\"");
-      }
-      for (std::size_t k = 0; k < i; ++k) {
-        const District& o = w_.districts[k];
-        if (d.min.x < o.max.x && o.min.x < d.max.x && d.min.y < o.max.y && o.min.y < d.max.y) {
-          v.fail("overlaps " + indexed("districts", k) + " (" + o.name + ")");
+      detail::noting(problems_, [&] {
+        const Value& v = list[i];
+        v.expectObject({"name", "min", "max", "look"});
+        District d;
+        const Value name = v["name"];
+        d.name = name.text();
+        if (destinationIndex(d.name) < 0) name.fail("\"" + d.name + "\" is not one of the five city names");
+        // Against the districts read so far (`read[k]` is where each stands in the file).
+        for (std::size_t k = 0; k < w_.districts.size(); ++k) {
+          if (w_.districts[k].name == d.name) name.fail("\"" + d.name + "\" is already " + indexed("districts", read[k]));
         }
-      }
-      w_.districts.push_back(std::move(d));
+        d.min = v["min"].vec2(kExtent);
+        d.max = v["max"].vec2(kExtent);
+        if (d.min.x >= d.max.x || d.min.y >= d.max.y) v.fail("min must be below max on both axes");
+        const Value look = v["look"];
+        const std::string l = look.text();
+        if (l == "snow") {
+          d.look = Look::Snow;
+        } else if (l == "forest") {
+          d.look = Look::Forest;
+        } else {
+          look.fail("must be \"snow\" or \"forest\", found \"" + l + "\"");
+        }
+        for (std::size_t k = 0; k < w_.districts.size(); ++k) {
+          const District& o = w_.districts[k];
+          if (d.min.x < o.max.x && o.min.x < d.max.x && d.min.y < o.max.y && o.min.y < d.max.y) {
+            v.fail("overlaps " + indexed("districts", read[k]) + " (" + o.name + ")");
+          }
+        }
+        w_.districts.push_back(std::move(d));
+        read.push_back(i);
+      });
     }
+    detail::endIfNoted(problems_, noted);
   }
 
   void readNodes() {
+    const std::size_t noted = problems_ ? problems_->size() : 0;
     for (const Value& v : doc_["nodes"].items(2, 2000, "nodes")) {
-      v.expectObject({"id", "position"});
-      RoadNode n;
-      const Value id = v["id"];
-      n.id = id.text(32);
-      if (!nodeIds_.emplace(n.id, static_cast<int>(w_.nodes.size())).second) id.fail("node " + q(n.id) + " appears twice");
-      const Value pos = v["position"];
-      n.position = pos.vec3(kExtent);
-      if (n.position.y != 0) pos.fail("roads lie on the ground: y must be 0, found " + numberText(n.position.y));
-      w_.nodes.push_back(std::move(n));
+      detail::noting(problems_, [&] {
+        v.expectObject({"id", "position"});
+        RoadNode n;
+        const Value id = v["id"];
+        n.id = id.text(32);
+        if (!nodeIds_.emplace(n.id, static_cast<int>(w_.nodes.size())).second) id.fail("node " + q(n.id) + " appears twice");
+        const Value pos = v["position"];
+        n.position = pos.vec3(kExtent);
+        if (n.position.y != 0) pos.fail("roads lie on the ground: y must be 0, found " + numberText(n.position.y));
+        w_.nodes.push_back(std::move(n));
+      });
     }
+    detail::endIfNoted(problems_, noted);
   }
 
   int node(const Value& v) const {
@@ -145,25 +156,33 @@ class WorldReader {
 
   void readRoads() {
     std::set<std::pair<int, int>> seen;
+    const std::size_t noted = problems_ ? problems_->size() : 0;
     for (const Value& v : doc_["roads"].items(1, 4000, "roads")) {
-      v.expectObject({"from", "to", "lanes", "laneWidth"});
-      Road r;
-      r.from = node(v["from"]);
-      r.to = node(v["to"]);
-      if (r.from == r.to) v.fail("a road joins two different nodes");
-      if (!seen.insert(std::minmax(r.from, r.to)).second) {
-        v.fail("a second road between " + q(w_.nodes[r.from].id) + " and " + q(w_.nodes[r.to].id));
-      }
-      r.lanes = v["lanes"].integer(1, 4);
-      r.laneWidth = v["laneWidth"].number(2.5, 5);
-      const glm::vec3 d = w_.nodes[r.to].position - w_.nodes[r.from].position;
-      r.length = glm::length(d);
-      r.direction = d / r.length;
-      const int index = static_cast<int>(w_.roads.size());
-      w_.nodes[r.from].roads.push_back(index);
-      w_.nodes[r.to].roads.push_back(index);
-      w_.roads.push_back(r);
+      detail::noting(problems_, [&] {
+        v.expectObject({"from", "to", "lanes", "laneWidth"});
+        Road r;
+        r.from = node(v["from"]);
+        r.to = node(v["to"]);
+        if (r.from == r.to) v.fail("a road joins two different nodes");
+        if (!seen.insert(std::minmax(r.from, r.to)).second) {
+          v.fail("a second road between " + q(w_.nodes[r.from].id) + " and " + q(w_.nodes[r.to].id));
+        }
+        r.lanes = v["lanes"].integer(1, 4);
+        r.laneWidth = v["laneWidth"].number(2.5, 5);
+        const glm::vec3 d = w_.nodes[r.to].position - w_.nodes[r.from].position;
+        r.length = glm::length(d);
+        // Before the direction is worked out: two nodes in one place give a road of no direction.
+        if (!(r.length >= kMinStreetLength)) {
+          v.fail(numberText(r.length) + " m long, too short for a street (at least " + numberText(kMinStreetLength) + " m)");
+        }
+        r.direction = d / r.length;
+        const int index = static_cast<int>(w_.roads.size());
+        w_.nodes[r.from].roads.push_back(index);
+        w_.nodes[r.to].roads.push_back(index);
+        w_.roads.push_back(r);
+      });
     }
+    detail::endIfNoted(problems_, noted);
     // A junction covers where the roads meeting at it overlap.
     for (RoadNode& n : w_.nodes) {
       for (const int ri : n.roads) {
@@ -171,6 +190,10 @@ class WorldReader {
         n.junctionHalf = glm::max(n.junctionHalf, glm::vec2(r.halfWidth() * std::fabs(r.direction.z),
                                                             r.halfWidth() * std::fabs(r.direction.x)));
       }
+      // Roads that all lie on one axis (a dead end, a straight road split in two) cross nothing:
+      // the junction is then a square as wide as the road, not a slab of no length.
+      if (n.junctionHalf.x <= 0.f) n.junctionHalf.x = n.junctionHalf.y;
+      if (n.junctionHalf.y <= 0.f) n.junctionHalf.y = n.junctionHalf.x;
     }
   }
 
@@ -232,111 +255,119 @@ class WorldReader {
     const Value layouts = doc_["stopLayouts"];
     const auto names = layouts.keys();
     if (names.empty() || names.size() > 16) layouts.fail(std::to_string(names.size()) + " layouts, 1 to 16 allowed");
+    const std::size_t noted = problems_ ? problems_->size() : 0;
     for (const std::string& name : names) {
-      if (name.empty() || name.size() > 64) layouts.fail("layout names are 1 to 64 characters");
-      const Value v = layouts[name];
-      v.expectObject({"trigger", "children", "wayPoints", "wayPointSize"});
-      StopLayout l;
-      l.name = name;
-      const Value trigger = v["trigger"];
-      trigger.expectObject({"center", "size"});
-      l.trigger.center = trigger["center"].vec3(30);
-      l.trigger.size = trigger["size"].size3(60);
-      const Value children = v["children"];
-      int drops = 0;
-      for (const Value& c : children.items(kMinStopChildren, 16, "children")) {
-        c.expectObject({"name", "role", "position", "heading", "size"});
-        StopChild child;
-        child.name = c["name"].text();
-        const Value role = c["role"];
-        const std::string r = role.text();
-        if (r == "drop") {
-          child.role = ChildRole::Drop;
-          ++drops;
-        } else if (r == "marker") {
-          child.role = ChildRole::Marker;
-        } else if (r == "sign") {
-          child.role = ChildRole::Sign;
-        } else {
-          role.fail("must be \"drop\", \"marker\" or \"sign\", found \"" + r + "\"");
+      detail::noting(problems_, [&] {
+        if (name.empty() || name.size() > 64) layouts.fail("layout names are 1 to 64 characters");
+        const Value v = layouts[name];
+        v.expectObject({"trigger", "children", "wayPoints", "wayPointSize"});
+        StopLayout l;
+        l.name = name;
+        const Value trigger = v["trigger"];
+        trigger.expectObject({"center", "size"});
+        l.trigger.center = trigger["center"].vec3(30);
+        l.trigger.size = trigger["size"].size3(60);
+        const Value children = v["children"];
+        int drops = 0;
+        for (const Value& c : children.items(kMinStopChildren, 16, "children")) {
+          c.expectObject({"name", "role", "position", "heading", "size"});
+          StopChild child;
+          child.name = c["name"].text();
+          const Value role = c["role"];
+          const std::string r = role.text();
+          if (r == "drop") {
+            child.role = ChildRole::Drop;
+            ++drops;
+          } else if (r == "marker") {
+            child.role = ChildRole::Marker;
+          } else if (r == "sign") {
+            child.role = ChildRole::Sign;
+          } else {
+            role.fail("must be \"drop\", \"marker\" or \"sign\", found \"" + r + "\"");
+          }
+          child.position = c["position"].vec3(30);
+          child.heading = readHeading(c["heading"]);
+          if (const auto size = c.optional("size")) {
+            child.size = size->size3(30);
+          } else if (child.role == ChildRole::Marker) {
+            c.fail("a marker needs a size");
+          }
+          // The player parks on the marker; the parking check measures from the stop's point.
+          if (child.role == ChildRole::Marker && glm::length(glm::vec2(child.position.x, child.position.z)) >= 1.5f) {
+            c["position"].fail("the marker must cover the stop's reference point (within 1.5 m)");
+          }
+          l.children.push_back(std::move(child));
         }
-        child.position = c["position"].vec3(30);
-        child.heading = readHeading(c["heading"]);
-        if (const auto size = c.optional("size")) {
-          child.size = size->size3(30);
-        } else if (child.role == ChildRole::Marker) {
-          c.fail("a marker needs a size");
+        if (drops < 3) children.fail(std::to_string(drops) + " drop places, at least 3 needed");
+        if (const auto points = v.optional("wayPoints")) {
+          for (const Value& p : points->items(0, 16, "waypoints")) l.wayPoints.push_back(p.vec3(30));
         }
-        // The player parks on the marker; the parking check measures from the stop's point.
-        if (child.role == ChildRole::Marker && glm::length(glm::vec2(child.position.x, child.position.z)) >= 1.5f) {
-          c["position"].fail("the marker must cover the stop's reference point (within 1.5 m)");
-        }
-        l.children.push_back(std::move(child));
-      }
-      if (drops < 3) children.fail(std::to_string(drops) + " drop places, at least 3 needed");
-      if (const auto points = v.optional("wayPoints")) {
-        for (const Value& p : points->items(0, 16, "waypoints")) l.wayPoints.push_back(p.vec3(30));
-      }
-      if (const auto size = v.optional("wayPointSize")) l.wayPointSize = size->size3(5);
-      w_.stopLayouts.push_back(std::move(l));
+        if (const auto size = v.optional("wayPointSize")) l.wayPointSize = size->size3(5);
+        w_.stopLayouts.push_back(std::move(l));
+      });
     }
+    detail::endIfNoted(problems_, noted);
   }
 
   void readStops() {
     std::map<std::string, int> ids;
+    const std::size_t noted = problems_ ? problems_->size() : 0;
     for (const Value& v : doc_["stops"].items(1, 1000, "stops")) {
-      v.expectObject({"id", "tag", "layout", "road", "distance", "lane"});
-      Stop s;
-      const Value id = v["id"];
-      s.id = id.text();
-      if (!ids.emplace(s.id, static_cast<int>(w_.stops.size())).second) id.fail("stop " + q(s.id) + " appears twice");
-      const Value tag = v["tag"];
-      const std::string t = tag.text();
-      if (t == "Start") {
-        s.tag = StopTag::Start;
-      } else if (t == "Finish") {
-        s.tag = StopTag::Finish;
-      } else if (t == "Mid") {
-        s.tag = StopTag::Mid;
-      } else {
-        tag.fail("must be \"Start\", \"Finish\" or \"Mid\", found \"" + t + "\"");
-      }
-      const Value layout = v["layout"];
-      const std::string ln = layout.text();
-      for (std::size_t i = 0; i < w_.stopLayouts.size(); ++i) {
-        if (w_.stopLayouts[i].name == ln) s.layout = static_cast<int>(i);
-      }
-      if (s.layout < 0) layout.fail("no stop layout " + q(ln));
-      checkLayoutFits(layout, s.tag, w_.stopLayouts[s.layout]);
-
-      const Value roadValue = v["road"];
-      const auto ends = roadValue.exactly(2, "nodes");
-      const int a = node(ends[0]);
-      const int b = node(ends[1]);
-      s.road = w_.roadBetween(a, b);
-      if (s.road < 0) roadValue.fail("no road from " + q(w_.nodes[a].id) + " to " + q(w_.nodes[b].id));
-      s.reversed = w_.roads[s.road].from != a;
-      const Road& road = w_.roads[s.road];
-      if (const auto lane = v.optional("lane")) {
-        s.lane = lane->integer(0, 3);
-        if (s.lane >= road.lanes) {
-          lane->fail("lane " + std::to_string(s.lane) + " but the road has " + std::to_string(road.lanes) + " lanes each way");
+      detail::noting(problems_, [&] {
+        v.expectObject({"id", "tag", "layout", "road", "distance", "lane"});
+        Stop s;
+        const Value id = v["id"];
+        s.id = id.text();
+        if (!ids.emplace(s.id, static_cast<int>(w_.stops.size())).second) id.fail("stop " + q(s.id) + " appears twice");
+        const Value tag = v["tag"];
+        const std::string t = tag.text();
+        if (t == "Start") {
+          s.tag = StopTag::Start;
+        } else if (t == "Finish") {
+          s.tag = StopTag::Finish;
+        } else if (t == "Mid") {
+          s.tag = StopTag::Mid;
+        } else {
+          tag.fail("must be \"Start\", \"Finish\" or \"Mid\", found \"" + t + "\"");
         }
-      }
-      const StopLayout& l = w_.stopLayouts[s.layout];
-      const float reach = l.trigger.size.z / 2 + std::fabs(l.trigger.center.z);
-      const float lo = w_.setback(s.road, a) + reach;
-      const float hi = road.length - w_.setback(s.road, b) - reach;
-      const Value distance = v["distance"];
-      s.distance = distance.number(0, road.length);
-      if (s.distance < lo || s.distance > hi) {
-        distance.fail("the stop's trigger must stay clear of the junctions: between " + numberText(lo) + " and " +
-                      numberText(hi) + " m on this road, found " + numberText(s.distance));
-      }
-      const glm::vec3 dir = s.reversed ? -road.direction : road.direction;
-      s.place = {w_.lanePoint(s.road, s.reversed, s.distance, s.lane), headingOf(dir)};
-      w_.stops.push_back(std::move(s));
+        const Value layout = v["layout"];
+        const std::string ln = layout.text();
+        for (std::size_t i = 0; i < w_.stopLayouts.size(); ++i) {
+          if (w_.stopLayouts[i].name == ln) s.layout = static_cast<int>(i);
+        }
+        if (s.layout < 0) layout.fail("no stop layout " + q(ln));
+        checkLayoutFits(layout, s.tag, w_.stopLayouts[s.layout]);
+
+        const Value roadValue = v["road"];
+        const auto ends = roadValue.exactly(2, "nodes");
+        const int a = node(ends[0]);
+        const int b = node(ends[1]);
+        s.road = w_.roadBetween(a, b);
+        if (s.road < 0) roadValue.fail("no road from " + q(w_.nodes[a].id) + " to " + q(w_.nodes[b].id));
+        s.reversed = w_.roads[s.road].from != a;
+        const Road& road = w_.roads[s.road];
+        if (const auto lane = v.optional("lane")) {
+          s.lane = lane->integer(0, 3);
+          if (s.lane >= road.lanes) {
+            lane->fail("lane " + std::to_string(s.lane) + " but the road has " + std::to_string(road.lanes) + " lanes each way");
+          }
+        }
+        const StopLayout& l = w_.stopLayouts[s.layout];
+        const float reach = l.trigger.size.z / 2 + std::fabs(l.trigger.center.z);
+        const float lo = w_.setback(s.road, a) + reach;
+        const float hi = road.length - w_.setback(s.road, b) - reach;
+        const Value distance = v["distance"];
+        s.distance = distance.number(0, road.length);
+        if (s.distance < lo || s.distance > hi) {
+          distance.fail("the stop's trigger must stay clear of the junctions: between " + numberText(lo) + " and " +
+                        numberText(hi) + " m on this road, found " + numberText(s.distance));
+        }
+        const glm::vec3 dir = s.reversed ? -road.direction : road.direction;
+        s.place = {w_.lanePoint(s.road, s.reversed, s.distance, s.lane), headingOf(dir)};
+        w_.stops.push_back(std::move(s));
+      });
     }
+    detail::endIfNoted(problems_, noted);
     for (std::size_t i = 0; i < w_.stops.size(); ++i) {
       for (std::size_t k = 0; k < i; ++k) {
         if (overlaps(footprint(w_.stopTrigger(w_.stops[i])), footprint(w_.stopTrigger(w_.stops[k])))) {
@@ -372,11 +403,13 @@ class WorldReader {
 
   void readBoxes(std::string_view key, std::vector<Box>& out, float clearance, std::string_view complaint) {
     for (const Value& v : doc_[key].items(0, kMaxBoxes, key)) {
-      const Box b = readBox(v);
-      const Rect r = footprint(b);
-      // Kerbs may touch the carriageway; buildings keep a pavement's width from it.
-      if (touchesRoad(grown(r, clearance))) v.fail(std::string(complaint));
-      out.push_back(b);
+      detail::noting(problems_, [&] {
+        const Box b = readBox(v);
+        const Rect r = footprint(b);
+        // Kerbs may touch the carriageway; buildings keep a pavement's width from it.
+        if (touchesRoad(grown(r, clearance))) v.fail(std::string(complaint));
+        out.push_back(b);
+      });
     }
   }
 
@@ -422,39 +455,41 @@ class WorldReader {
     std::set<int> firstStops;
     const auto list = doc_["cities"].exactly(kStartingCities.size(), "cities");
     for (std::size_t i = 0; i < list.size(); ++i) {
-      const Value& v = list[i];
-      v.expectObject({"name", "pessengerPickPoint", "busStartSpwan", "driverSpwan", "pessengersSpwan"});
-      CityPlaces c;
-      const Value name = v["name"];
-      c.name = name.text();
-      if (c.name != kStartingCities[i]) {
-        name.fail("\"" + c.name + "\" where \"" + std::string(kStartingCities[i]) + "\" belongs (catalogue order)");
-      }
-      const Value pick = v["pessengerPickPoint"];
-      c.pessengerPickPoint = stop(pick);
-      const Stop& first = w_.stops[c.pessengerPickPoint];
-      if (first.tag != StopTag::Start) {
-        pick.fail("stop " + q(first.id) + " is tagged \"" + std::string(tagName(first.tag)) + "\"; a first stop is \"Start\"");
-      }
-      if (!firstStops.insert(c.pessengerPickPoint).second) pick.fail("stop " + q(first.id) + " is already another city's");
-      checkInDistrict(pick, "stop " + q(first.id), first.place.position, c.name);
+      detail::noting(problems_, [&] {
+        const Value& v = list[i];
+        v.expectObject({"name", "pessengerPickPoint", "busStartSpwan", "driverSpwan", "pessengersSpwan"});
+        CityPlaces c;
+        const Value name = v["name"];
+        c.name = name.text();
+        if (c.name != kStartingCities[i]) {
+          name.fail("\"" + c.name + "\" where \"" + std::string(kStartingCities[i]) + "\" belongs (catalogue order)");
+        }
+        const Value pick = v["pessengerPickPoint"];
+        c.pessengerPickPoint = stop(pick);
+        const Stop& first = w_.stops[c.pessengerPickPoint];
+        if (first.tag != StopTag::Start) {
+          pick.fail("stop " + q(first.id) + " is tagged \"" + std::string(tagName(first.tag)) + "\"; a first stop is \"Start\"");
+        }
+        if (!firstStops.insert(c.pessengerPickPoint).second) pick.fail("stop " + q(first.id) + " is already another city's");
+        checkInDistrict(pick, "stop " + q(first.id), first.place.position, c.name);
 
-      const Value bus = v["busStartSpwan"];
-      c.busStartSpwan = readPlace(bus, kExtent);
-      checkInDistrict(bus, "the bus", c.busStartSpwan.position, c.name);
-      if (!onRightHandLane(c.busStartSpwan)) bus.fail("the bus must start on the right-hand side of a road, facing along it");
+        const Value bus = v["busStartSpwan"];
+        c.busStartSpwan = readPlace(bus, kExtent);
+        checkInDistrict(bus, "the bus", c.busStartSpwan.position, c.name);
+        if (!onRightHandLane(c.busStartSpwan)) bus.fail("the bus must start on the right-hand side of a road, facing along it");
 
-      const Value driver = v["driverSpwan"];
-      c.driverSpwan = readPlace(driver, kExtent);
-      checkStandingPlace(driver.path(), "the driver", c.driverSpwan.position);
+        const Value driver = v["driverSpwan"];
+        c.driverSpwan = readPlace(driver, kExtent);
+        checkStandingPlace(driver.path(), "the driver", c.driverSpwan.position);
 
-      const Value group = v["pessengersSpwan"];
-      c.pessengersSpwan = readPlace(group, kExtent);
-      for (std::size_t k = 0; k < w_.waitingPlaces.size(); ++k) {
-        checkStandingPlace(group.path(), "waiting place " + std::to_string(k),
-                           toWorld(c.pessengersSpwan, w_.waitingPlaces[k].position));
-      }
-      w_.cities.push_back(std::move(c));
+        const Value group = v["pessengersSpwan"];
+        c.pessengersSpwan = readPlace(group, kExtent);
+        for (std::size_t k = 0; k < w_.waitingPlaces.size(); ++k) {
+          checkStandingPlace(group.path(), "waiting place " + std::to_string(k),
+                             toWorld(c.pessengersSpwan, w_.waitingPlaces[k].position));
+        }
+        w_.cities.push_back(std::move(c));
+      });
     }
   }
 
@@ -489,22 +524,24 @@ class WorldReader {
 
   void readRoutePaths() {
     for (const Value& v : doc_["routePaths"].items(1, 256, "route paths")) {
-      v.expectObject({"id", "nodes"});
-      RoutePath p;
-      const Value id = v["id"];
-      p.id = id.text();
-      if (w_.routePathIndex(p.id) >= 0) id.fail("route path " + q(p.id) + " appears twice");
-      const auto nodes = v["nodes"].items(2, 1000, "nodes");
-      for (std::size_t k = 0; k < nodes.size(); ++k) {
-        p.nodes.push_back(node(nodes[k]));
-        if (k == 0) continue;
-        const int prev = p.nodes[k - 1], cur = p.nodes[k];
-        if (w_.roadBetween(prev, cur) < 0) nodes[k].fail("no road from " + q(w_.nodes[prev].id) + " to " + q(w_.nodes[cur].id));
-        if (k >= 2 && p.nodes[k - 2] == cur && w_.nodes[prev].roads.size() > 1) {
-          nodes[k].fail("turns back at " + q(w_.nodes[prev].id) + "; a bus does not turn round in a junction");
+      detail::noting(problems_, [&] {
+        v.expectObject({"id", "nodes"});
+        RoutePath p;
+        const Value id = v["id"];
+        p.id = id.text();
+        if (w_.routePathIndex(p.id) >= 0) id.fail("route path " + q(p.id) + " appears twice");
+        const auto nodes = v["nodes"].items(2, 1000, "nodes");
+        for (std::size_t k = 0; k < nodes.size(); ++k) {
+          p.nodes.push_back(node(nodes[k]));
+          if (k == 0) continue;
+          const int prev = p.nodes[k - 1], cur = p.nodes[k];
+          if (w_.roadBetween(prev, cur) < 0) nodes[k].fail("no road from " + q(w_.nodes[prev].id) + " to " + q(w_.nodes[cur].id));
+          if (k >= 2 && p.nodes[k - 2] == cur && w_.nodes[prev].roads.size() > 1) {
+            nodes[k].fail("turns back at " + q(w_.nodes[prev].id) + "; a bus does not turn round in a junction");
+          }
         }
-      }
-      w_.routePaths.push_back(std::move(p));
+        w_.routePaths.push_back(std::move(p));
+      });
     }
   }
 
@@ -514,97 +551,103 @@ class WorldReader {
     std::size_t total = 0;
     const auto loops = doc_["traffic"].items(0, 64, "loops");
     for (std::size_t li = 0; li < loops.size(); ++li) {
-      const Value& v = loops[li];
-      v.expectObject({"id", "nodes", "lane", "vehicles"});
-      TrafficLoop loop;
-      const Value id = v["id"];
-      loop.id = id.text();
-      if (!ids.insert(loop.id).second) id.fail("loop " + q(loop.id) + " appears twice");
-      const Value lane = v["lane"];
-      loop.lane = lane.integer(0, 3);
-      const auto nodes = v["nodes"].items(3, 1000, "nodes");
-      float length = 0;
-      for (std::size_t k = 0; k < nodes.size(); ++k) {
-        loop.nodes.push_back(node(nodes[k]));
-        const int cur = loop.nodes.back();
-        if (std::count(loop.nodes.begin(), loop.nodes.end(), cur) > 1) nodes[k].fail("the loop passes " + q(w_.nodes[cur].id) + " twice");
-        if (const auto it = owner.find(cur); it != owner.end()) {
-          nodes[k].fail("node " + q(w_.nodes[cur].id) + " is also on " + indexed("traffic", it->second) +
-                        "; loops that meet can block each other for good");
+      detail::noting(problems_, [&] {
+        const Value& v = loops[li];
+        v.expectObject({"id", "nodes", "lane", "vehicles"});
+        TrafficLoop loop;
+        const Value id = v["id"];
+        loop.id = id.text();
+        if (!ids.insert(loop.id).second) id.fail("loop " + q(loop.id) + " appears twice");
+        const Value lane = v["lane"];
+        loop.lane = lane.integer(0, 3);
+        const auto nodes = v["nodes"].items(3, 1000, "nodes");
+        float length = 0;
+        for (std::size_t k = 0; k < nodes.size(); ++k) {
+          loop.nodes.push_back(node(nodes[k]));
+          const int cur = loop.nodes.back();
+          if (std::count(loop.nodes.begin(), loop.nodes.end(), cur) > 1) nodes[k].fail("the loop passes " + q(w_.nodes[cur].id) + " twice");
+          if (const auto it = owner.find(cur); it != owner.end()) {
+            nodes[k].fail("node " + q(w_.nodes[cur].id) + " is also on " + indexed("traffic", it->second) +
+                          "; loops that meet can block each other for good");
+          }
+          owner.emplace(cur, li);
         }
-        owner.emplace(cur, li);
-      }
-      for (std::size_t k = 0; k < loop.nodes.size(); ++k) {
-        const int a = loop.nodes[k], b = loop.nodes[(k + 1) % loop.nodes.size()];
-        const int r = w_.roadBetween(a, b);
-        if (r < 0) {
-          (k + 1 == loop.nodes.size() ? v["nodes"] : nodes[k + 1])
-              .fail("no road from " + q(w_.nodes[a].id) + " to " + q(w_.nodes[b].id) +
-                    (k + 1 == loop.nodes.size() ? " to close the loop" : ""));
+        for (std::size_t k = 0; k < loop.nodes.size(); ++k) {
+          const int a = loop.nodes[k], b = loop.nodes[(k + 1) % loop.nodes.size()];
+          const int r = w_.roadBetween(a, b);
+          if (r < 0) {
+            (k + 1 == loop.nodes.size() ? v["nodes"] : nodes[k + 1])
+                .fail("no road from " + q(w_.nodes[a].id) + " to " + q(w_.nodes[b].id) +
+                      (k + 1 == loop.nodes.size() ? " to close the loop" : ""));
+          }
+          if (loop.lane >= w_.roads[r].lanes) {
+            lane.fail("lane " + std::to_string(loop.lane) + " but the road from " + q(w_.nodes[a].id) + " to " +
+                      q(w_.nodes[b].id) + " has " + std::to_string(w_.roads[r].lanes) + " lanes each way");
+          }
+          length += w_.roads[r].length;
         }
-        if (loop.lane >= w_.roads[r].lanes) {
-          lane.fail("lane " + std::to_string(loop.lane) + " but the road from " + q(w_.nodes[a].id) + " to " +
-                    q(w_.nodes[b].id) + " has " + std::to_string(w_.roads[r].lanes) + " lanes each way");
+        const auto vehicles = v["vehicles"].items(1, kMaxLoopVehicles, "vehicles");
+        for (const Value& c : vehicles) {
+          c.expectObject({"kind", "offset", "speed"});
+          TrafficVehicle t;
+          const Value kind = c["kind"];
+          t.kind = kind.text();
+          if (t.kind != "car" && t.kind != "taxi" && t.kind != "van" && t.kind != "truck") {
+            kind.fail("must be \"car\", \"taxi\", \"van\" or \"truck\", found \"" + t.kind + "\"");
+          }
+          const Value offset = c["offset"];
+          t.offset = offset.number(0, kExtent * 100);
+          if (t.offset >= length) offset.fail("beyond the loop's " + numberText(length) + " m");
+          t.speed = c["speed"].positive(30);
+          loop.vehicles.push_back(std::move(t));
         }
-        length += w_.roads[r].length;
-      }
-      const auto vehicles = v["vehicles"].items(1, kMaxLoopVehicles, "vehicles");
-      for (const Value& c : vehicles) {
-        c.expectObject({"kind", "offset", "speed"});
-        TrafficVehicle t;
-        const Value kind = c["kind"];
-        t.kind = kind.text();
-        if (t.kind != "car" && t.kind != "taxi" && t.kind != "van" && t.kind != "truck") {
-          kind.fail("must be \"car\", \"taxi\", \"van\" or \"truck\", found \"" + t.kind + "\"");
+        // Each vehicle needs room before the one ahead of it, round the loop.
+        std::vector<std::size_t> order(loop.vehicles.size());
+        for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return loop.vehicles[a].offset < loop.vehicles[b].offset; });
+        for (std::size_t k = 0; order.size() > 1 && k < order.size(); ++k) {
+          const std::size_t behind = order[k], ahead = order[(k + 1) % order.size()];
+          float gap = loop.vehicles[ahead].offset - loop.vehicles[behind].offset;
+          if (k + 1 == order.size()) gap += length;
+          if (gap < kTrafficGap) {
+            vehicles[behind].fail("starts " + numberText(std::round(gap * 10) / 10) + " m behind " +
+                                  indexed("vehicles", ahead) + "; keep at least " + numberText(kTrafficGap) +
+                                  " m between vehicles");
+          }
         }
-        const Value offset = c["offset"];
-        t.offset = offset.number(0, kExtent * 100);
-        if (t.offset >= length) offset.fail("beyond the loop's " + numberText(length) + " m");
-        t.speed = c["speed"].positive(30);
-        loop.vehicles.push_back(std::move(t));
-      }
-      // Each vehicle needs room before the one ahead of it, round the loop.
-      std::vector<std::size_t> order(loop.vehicles.size());
-      for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-      std::sort(order.begin(), order.end(),
-                [&](std::size_t a, std::size_t b) { return loop.vehicles[a].offset < loop.vehicles[b].offset; });
-      for (std::size_t k = 0; order.size() > 1 && k < order.size(); ++k) {
-        const std::size_t behind = order[k], ahead = order[(k + 1) % order.size()];
-        float gap = loop.vehicles[ahead].offset - loop.vehicles[behind].offset;
-        if (k + 1 == order.size()) gap += length;
-        if (gap < kTrafficGap) {
-          vehicles[behind].fail("starts " + numberText(std::round(gap * 10) / 10) + " m behind " +
-                                indexed("vehicles", ahead) + "; keep at least " + numberText(kTrafficGap) +
-                                " m between vehicles");
-        }
-      }
-      total += loop.vehicles.size();
-      if (total > kMaxTrafficVehicles) v.fail("more than " + std::to_string(kMaxTrafficVehicles) + " traffic vehicles in all");
-      w_.traffic.push_back(std::move(loop));
+        total += loop.vehicles.size();
+        if (total > kMaxTrafficVehicles) v.fail("more than " + std::to_string(kMaxTrafficVehicles) + " traffic vehicles in all");
+        w_.traffic.push_back(std::move(loop));
+      });
     }
   }
 
   void readTrees() {
     for (const Value& v : doc_["trees"].items(0, kMaxBoxes, "trees")) {
-      v.expectObject({"position", "kind", "height"});
-      Tree t;
-      t.position = v["position"].vec3(kExtent);
-      const Value kind = v["kind"];
-      t.kind = kind.text();
-      if (t.kind != "pine" && t.kind != "broadleaf" && t.kind != "snowpine") {
-        kind.fail("must be \"pine\", \"broadleaf\" or \"snowpine\", found \"" + t.kind + "\"");
-      }
-      t.height = v["height"].positive(60);
-      checkDecoration(v, t.position);
-      w_.trees.push_back(std::move(t));
+      detail::noting(problems_, [&] {
+        v.expectObject({"position", "kind", "height"});
+        Tree t;
+        t.position = v["position"].vec3(kExtent);
+        const Value kind = v["kind"];
+        t.kind = kind.text();
+        if (t.kind != "pine" && t.kind != "broadleaf" && t.kind != "snowpine") {
+          kind.fail("must be \"pine\", \"broadleaf\" or \"snowpine\", found \"" + t.kind + "\"");
+        }
+        t.height = v["height"].positive(60);
+        checkDecoration(v, t.position);
+        w_.trees.push_back(std::move(t));
+      });
     }
   }
 
   void readLamps() {
     for (const Value& v : doc_["lamps"].items(0, kMaxBoxes, "lamps")) {
-      const Place p = readPlace(v, kExtent);
-      checkDecoration(v, p.position);
-      w_.lamps.push_back(p);
+      detail::noting(problems_, [&] {
+        const Place p = readPlace(v, kExtent);
+        checkDecoration(v, p.position);
+        w_.lamps.push_back(p);
+      });
     }
   }
 
@@ -615,6 +658,7 @@ class WorldReader {
   }
 
   const Value& doc_;
+  detail::Problems* problems_;
   World w_;
   std::map<std::string, int> nodeIds_;
   std::vector<Rect> roadAreas_;      // carriageways, then junctions
@@ -756,7 +800,12 @@ std::vector<Box> World::roadTiles() const {
 }
 
 LoadResult<World> parseWorld(std::string_view text, std::string_view source) {
-  return detail::readDocument<LoadResult<World>>(text, source, [](const Value& doc) { return WorldReader(doc).read(); });
+  return detail::readDocument<LoadResult<World>>(text, source,
+                                                 [](const Value& doc) { return WorldReader(doc, nullptr).read(); });
+}
+
+std::vector<std::string> worldProblems(std::string_view text, std::string_view source) {
+  return detail::readProblems(text, source, [](const Value& doc, detail::Problems* problems) { WorldReader(doc, problems).read(); });
 }
 
 LoadResult<World> loadWorld(const std::filesystem::path& path) {

@@ -190,6 +190,10 @@ struct World {
 };
 
 LoadResult<World> parseWorld(std::string_view text, std::string_view source);
+/// Every fault parseWorld would refuse the text for, one message each: every faulty entry of a
+/// list, and the first fault of anything else. A faulty district, node, road, stop layout or stop
+/// ends the read after its list, since the lists after it depend on them. Empty when sound.
+std::vector<std::string> worldProblems(std::string_view text, std::string_view source);
 LoadResult<World> loadWorld(const std::filesystem::path& path);
 
 }  // namespace content

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -16,6 +17,7 @@
 #include "platform/app/application.h"
 #include "platform/app/frame_stats.h"
 #include "platform/audio/audio_system.h"
+#include "platform/files/output_file.h"
 #include "platform/input/input.h"
 #include "platform/render/render_assets.h"
 #include "platform/render/screen.h"
@@ -117,7 +119,7 @@ struct DesktopSession::Parts {
   bool screenshotFailed = false;
   Clock::time_point last;
   Clock::time_point nextFrame;
-  std::ofstream frameTimes;
+  std::unique_ptr<eng::OutputFile> frameTimes;  // the CSV asked for, appearing whole at the end
 #ifdef __EMSCRIPTEN__
   BrowserPage page;
 #endif
@@ -143,10 +145,12 @@ bool DesktopSession::open() {
 #ifdef __EMSCRIPTEN__
   BrowserPage::prepare();
 #endif
-  if (!p.window.open(options_.window, error)) {
+  std::string note;
+  if (!p.window.open(options_.window, error, &note)) {
     log.error(error);
     return false;
   }
+  if (!note.empty()) log.warning(note);
   const char* missing = nullptr;
   if (!p.gl.load(&missing)) {
     log.error(std::string("the OpenGL driver lacks ") + missing);
@@ -168,8 +172,11 @@ bool DesktopSession::open() {
 #endif
   p.inputs = std::make_unique<InputMapper>(engine_);
   if (!options_.frameTimesFile.empty()) {
-    p.frameTimes.open(options_.frameTimesFile);
-    if (!p.frameTimes) log.warning("Cannot write the frame times to " + options_.frameTimesFile);
+    p.frameTimes = std::make_unique<eng::OutputFile>(options_.frameTimesFile);
+    if (!p.frameTimes->ok()) {
+      log.error("Cannot write the frame times to " + options_.frameTimesFile + ": " + p.frameTimes->error());
+      return false;
+    }
   }
 #ifdef __EMSCRIPTEN__
   p.page.attach(engine_);
@@ -294,15 +301,16 @@ bool DesktopSession::frame() {
   p.stats.add(static_cast<float>(workMs));
   if (options_.frameTimes) options_.frameTimes->add(sceneName, workMs);
   const double gameTime = engine_.time().time();
-  if (p.frameTimes.is_open()) {
+  if (p.frameTimes) {
     // Then where the frame went: the hook before the tick (a self-driving player), the tick,
     // the scene's draw lists and GL calls, the UI, and the swap (waiting for the frame before).
     const auto ms = [](Clock::time_point a, Clock::time_point b) {
       return std::chrono::duration<double, std::milli>(b - a).count();
     };
-    p.frameTimes << sceneName << ',' << workMs << ',' << gameTime << ',' << ms(now, ticked) << ',' << ms(ticked, drawn)
-                 << ',' << ms(drawn, painted) << ',' << ms(painted, presented) << ',' << ms(presented, Clock::now())
-                 << '\n';
+    std::ostringstream line;
+    line << sceneName << ',' << workMs << ',' << gameTime << ',' << ms(now, ticked) << ',' << ms(ticked, drawn) << ','
+         << ms(drawn, painted) << ',' << ms(painted, presented) << ',' << ms(presented, Clock::now()) << '\n';
+    p.frameTimes->write(line.str());
   }
 #ifdef __EMSCRIPTEN__
   p.page.frameDrawn(sceneName, workMs, gameTime);
@@ -368,6 +376,14 @@ OverdrawLayers DesktopSession::overdrawLastFrame() const { return parts_ ? parts
 
 bool DesktopSession::screenshotWritten() const { return !parts_ || !parts_->screenshotFailed; }
 
+bool DesktopSession::finishFiles() {
+  if (!parts_ || !parts_->frameTimes) return true;
+  auto& times = *parts_->frameTimes;
+  if (times.commit()) return true;
+  engine_.log().error("Cannot write the frame times to " + times.target().string() + ": " + times.error());
+  return false;
+}
+
 int runDesktop(eng::Engine& engine, const DesktopOptions& options) {
 #ifdef __EMSCRIPTEN__
   // The browser calls each frame after this has handed control back to it (and reused the
@@ -387,7 +403,8 @@ int runDesktop(eng::Engine& engine, const DesktopOptions& options) {
 #else
   while (session.frame()) {
   }
-  return session.screenshotWritten() ? 0 : 1;
+  const bool filesWritten = session.finishFiles();
+  return session.screenshotWritten() && filesWritten ? 0 : 1;
 #endif
 }
 

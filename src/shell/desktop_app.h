@@ -67,6 +67,8 @@ class DesktopSession {
   OverdrawLayers overdrawLastFrame() const;
   /// False when the picture asked for with `screenshotFile` could not be written.
   bool screenshotWritten() const;
+  /// Puts the frame-times file in place; false (logged) when it could not be written.
+  bool finishFiles();
 
  private:
   struct Parts;

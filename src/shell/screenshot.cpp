@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/files/file_write.h"
+#include "platform/files/output_file.h"
 #include "shell/gl_api.h"
 
 namespace shell {

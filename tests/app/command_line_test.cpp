@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "support/temp_folder.h"
+#include "game_run.h"
 #ifdef CITYBUS_WITH_SHELL
 #include "shell/screenshot.h"
 #endif
@@ -20,51 +20,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int exit = -1;
-  std::string output;
-  bool has(const std::string& fragment) const { return output.find(fragment) != std::string::npos; }
-};
-
-// Runs a shell command line, stdout and stderr together; a hang ends at 60 s with exit 124.
-Outcome run(const std::string& command) {
-  Outcome r;
-  FILE* pipe = ::popen(("timeout 60 sh -c '" + command + "' 2>&1").c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-class CommandLine : public test_support::TempFolder {
- protected:
-  void SetUp() override {
-    TempFolder::SetUp();
-    fs::create_directories(config());
-  }
-  fs::path config() const { return dir / "config" / "citybus"; }
-  fs::path settings() const { return config() / "settings.json"; }
-  // The game with every user folder inside the test's own.
-  std::string game(const std::string& args, const std::string& env = "") const {
-    return "env XDG_CONFIG_HOME=" + (dir / "config").string() + " XDG_STATE_HOME=" + (dir / "state").string() +
-           " XDG_DATA_HOME=" + (dir / "data").string() + " SDL_AUDIODRIVER=dummy " + env + " " CITYBUS_EXE " " + args;
-  }
-  std::vector<std::string> asides() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(config())) {
-      if (e.path().filename().string().find("settings.json.corrupt-") == 0) out.push_back(e.path().string());
-    }
-    return out;
-  }
-};
+using game_run::CommandLine;
+using game_run::Outcome;
+using game_run::readAll;
+using game_run::run;
 
 TEST_F(CommandLine, DamagedSettingsAreKeptAsideAndTheGameStarts) {
   std::string deep;
@@ -230,27 +189,52 @@ TEST_F(Window, OutOfRangeWindowSidesInTheSettingsFallBackToTheDefault) {
   }
 }
 
-TEST_F(Window, AScreenshotThatCannotBeWrittenFailsTheRunAndLeavesNoPartialFile) {
-  fs::create_directory(dir / "folder.png");
-  Outcome r = run(offscreen("--frames 2 --screenshot " + (dir / "folder.png").string()));
+TEST_F(Window, ASizeBeyondWhatTheDisplayAndDriverAllowIsRefusedOrCutFromTheSettings) {
+  Outcome r = run(offscreen("--quiet --frames 2 --size 16384x16384"));
   EXPECT_EQ(r.exit, 1) << r.output;
-  EXPECT_TRUE(r.has("Cannot write the screenshot")) << r.output;
-  EXPECT_TRUE(fs::is_directory(dir / "folder.png"));
+  EXPECT_TRUE(r.has("a 16384x16384 window is larger than this display and its OpenGL driver allow (at most ")) << r.output;
 
+  std::ofstream(settings()) << R"({"window.width": 16384, "window.height": 16384})";
+  const fs::path shot = dir / "cut.png";
+  r = run(offscreen("--frames 2 --screenshot " + shot.string()));
+  EXPECT_EQ(r.exit, 0) << r.output;
+  EXPECT_TRUE(r.has("window is larger than this display")) << r.output;
+  shell::Image image;
+  ASSERT_TRUE(shell::readPng(shot.string(), image));
+  EXPECT_LT(image.width, 16384);
+  EXPECT_GE(image.width, 3840) << "room for large pictures where the driver allows it";
+}
+
+TEST_F(Window, FatalErrorsAreSaidEvenWithQuiet) {
+  const Outcome r = run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + game("--quiet --seconds 2"));
+  EXPECT_EQ(r.exit, 1) << r.output;
+  EXPECT_TRUE(r.has("there is no display to open a window on")) << r.output;
+}
+
+TEST_F(Window, AScreenshotThatCannotBeWrittenFailsTheRunAndLeavesNoPartialFile) {
   // Room for the settings (8 KiB) but not the picture: a disk that fills part way.
-  r = run("trap \"\" XFSZ; ulimit -f 8; " + offscreen("--frames 2 --screenshot " + (dir / "big.png").string()));
+  const Outcome r = run("trap \"\" XFSZ; ulimit -f 8; " + offscreen("--quiet --frames 2 --screenshot " + (dir / "big.png").string()));
   EXPECT_EQ(r.exit, 1) << r.output;
   EXPECT_TRUE(r.has("Cannot write the screenshot " + (dir / "big.png").string() + ": File too large")) << r.output;
   EXPECT_FALSE(fs::exists(dir / "big.png"));
   for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().string().find(".part-"), std::string::npos);
 }
 
+TEST_F(Window, FrameTimesThatCannotBeWrittenAreSaidAndFailTheRun) {
+  const fs::path times = dir / "times.csv";
+  const Outcome r = run("trap \"\" XFSZ; ulimit -f 8; " + offscreen("--quiet --size 320x200 --frames 600 --frame-times " + times.string()));
+  EXPECT_EQ(r.exit, 1) << r.output;
+  EXPECT_TRUE(r.has("Cannot write the frame times to " + times.string() + ": File too large")) << r.output;
+  EXPECT_FALSE(fs::exists(times));
+  for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().string().find(".part-"), std::string::npos);
+}
+
 TEST_F(Window, APlayerWhoseProgressWillNotBeKeptIsToldOnScreen) {
-  fs::create_directories(dir / "save-is-a-folder");
+  fs::create_directories(dir / "data" / "citybus" / "save.db");  // a folder where the game keeps its store
   const fs::path shot = dir / "notice.png";
-  const Outcome r = run(offscreen("--frames 30 --screenshot " + shot.string() + " --save-file " +
-                              (dir / "save-is-a-folder").string()));
+  const Outcome r = run(offscreen("--quiet --frames 30 --screenshot " + shot.string()));
   EXPECT_EQ(r.exit, 0) << r.output;
+  EXPECT_TRUE(r.has("Progress will not be kept after this run")) << "said on stderr too, --quiet or not: " << r.output;
   shell::Image image;
   ASSERT_TRUE(shell::readPng(shot.string(), image));
   // A dark red strip along the top; the title card's blue below it.

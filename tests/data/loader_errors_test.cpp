@@ -293,6 +293,43 @@ TEST(LoaderErrors, World) {
   expectRefused(test::smallWorld(), cases, "world.json", parseWorld);
 }
 
+// Values the loader once let through that the game could not build: each refused in one line
+// naming the entry, where before the trip aborted on a box of no size or a road of no direction.
+TEST(LoaderErrors, ShapesThatWouldBuildNothing) {
+  const std::string tiny = "must be above 0 and at most ";
+  const std::string roads = std::to_string(test::smallWorld()["roads"].size());
+  const std::vector<Case> world = {
+      {"a road of no length",
+       [](json& d) {
+         d["nodes"].push_back({{"id", "twin"}, {"position", {0, 0, 0}}});
+         d["roads"].push_back({{"from", "c"}, {"to", "twin"}, {"lanes", 1}, {"laneWidth", 3}});
+       },
+       "world.json: roads[" + roads + "]: 0 m long, too short for a street (at least 10 m)"},
+      {"a tree of 1e-50 m", [](json& d) { d["trees"] = json::array({{{"position", {100, 0.15, 100}}, {"kind", "pine"}, {"height", 1e-50}}}); },
+       "world.json: trees[0].height: " + tiny + "60, found 1e-50, too small to hold"},
+      {"a building 1e-50 m wide", [](json& d) { d["buildings"][0]["size"][0] = 1e-50; },
+       "world.json: buildings[0].size[0]: " + tiny + "400, found 1e-50, too small to hold"},
+      {"a kerb 1e-40 m high", [](json& d) { d["kerbs"][0]["size"][1] = 1e-40; },
+       "world.json: kerbs[0].size[1]: " + tiny + "400, found 1e-40, too small to hold"},
+      {"a stop trigger 1e-50 m deep", [](json& d) { d["stopLayouts"]["end"]["trigger"]["size"][2] = 1e-50; },
+       "world.json: stopLayouts.end.trigger.size[2]: " + tiny + "60, found 1e-50, too small to hold"},
+      {"a waypoint volume of 1e-50 m", [](json& d) { d["stopLayouts"]["end"]["wayPointSize"] = {1e-50, 1, 1}; },
+       "world.json: stopLayouts.end.wayPointSize[0]: " + tiny + "5, found 1e-50, too small to hold"},
+  };
+  expectRefused(test::smallWorld(), world, "world.json", parseWorld);
+  const std::vector<Case> store = {
+      {"bus waypoints of 1e-50 m", [](json& d) { d["buses"][0]["layout"]["wayPointSize"][0] = 1e-50; },
+       "assets/store.json: buses[0].layout.wayPointSize[0]: " + tiny + "5, found 1e-50, too small to hold"},
+      {"a driver point of 1e-50 m", [](json& d) { d["buses"][1]["layout"]["driverPointSize"][2] = 1e-50; },
+       "assets/store.json: buses[1].layout.driverPointSize[2]: " + tiny + "5, found 1e-50, too small to hold"},
+      {"an engine of 1e-50 N", [](json& d) { d["buses"][0]["vehicle"]["engineForceN"] = 1e-50; },
+       "assets/store.json: buses[0].vehicle.engineForceN: must be between 1 and 200000, found 1e-50"},
+  };
+  expectRefused(assetJson(kStoreFile), store, "assets/store.json", [](std::string_view text, std::string_view source) {
+    return parseStore(text, source, game::boardingWalkLimits());
+  });
+}
+
 // Files that are each sound but do not fit together.
 TEST(LoaderErrors, FilesThatDisagree) {
   const ContentSources sources{"assets/catalogue.json", "assets/store.json", "assets/world.json"};

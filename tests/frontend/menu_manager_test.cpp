@@ -68,7 +68,7 @@ TEST(MenuManager, MusicTurnedOffStaysOffAfterTheAppRestarts) {
   const std::filesystem::path file = std::filesystem::path(pattern) / "save.db";
   {
     eng::Log log;
-    MenuWorld first(eng::openSaveStore(file, log));
+    MenuWorld first(eng::openSaveStore(file, log).store);
     first.open();
     first.menu().OnClickMusic();
     EXPECT_EQ(first.store().read(keys::IsMusicAuio), 0);
@@ -76,7 +76,7 @@ TEST(MenuManager, MusicTurnedOffStaysOffAfterTheAppRestarts) {
   }
   {
     eng::Log log;
-    MenuWorld second(eng::openSaveStore(file, log));
+    MenuWorld second(eng::openSaveStore(file, log).store);
     second.open();
     EXPECT_EQ(second.store().read(keys::isMusicSet), 0);
     EXPECT_EQ(second.store().read(keys::IsMusicAuio), 0);

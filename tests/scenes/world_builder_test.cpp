@@ -19,6 +19,7 @@
 #include "platform/render/render_services.h"
 #include "platform/render/render_settings.h"
 #include "scenes/world_builder.h"
+#include "data_fixtures.h"
 
 namespace content {
 namespace {
@@ -336,6 +337,60 @@ TEST_F(WorldBuilderOptions, ALaterBuildReusesTheCitysMeshes) {
     }
   }
   EXPECT_EQ(shared, cache.pieces.size());
+}
+
+
+// Real street shapes the loader accepts: each builds into sound boxes and the physics steps on.
+TEST(StreetShapes, ADeadEndAndAStraightRoadSplitInTwoBuildAndStep) {
+  using nlohmann::json;
+  const auto road = [](const char* from, const char* to) {
+    return json{{"from", from}, {"to", to}, {"lanes", 2}, {"laneWidth", 3.5}};
+  };
+  const struct {
+    const char* name;
+    std::function<void(json&)> shape;
+    const char* node;
+  } cases[] = {
+      {"a dead end south of 's'",
+       [&](json& w) {
+         w["nodes"].push_back({{"id", "dead"}, {"position", {0, 0, -420}}});
+         w["roads"].push_back(road("s", "dead"));
+       },
+       "dead"},
+      {"the road from 'w' to 'c' split at 'm'",
+       [&](json& w) {
+         for (auto& r : w["roads"]) {
+           if (r["from"] == "w" && r["to"] == "c") r["to"] = "m";
+         }
+         w["nodes"].push_back({{"id", "m"}, {"position", {-150, 0, 0}}});
+         w["roads"].push_back(road("m", "c"));
+       },
+       "m"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    json doc = test::smallWorld();
+    c.shape(doc);
+    auto parsed = parseWorld(doc.dump(), "world.json");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    const World world = std::move(parsed).value();
+    for (std::size_t i = 0; i < world.nodes.size(); ++i) {
+      if (world.nodes[i].id != c.node) continue;
+      EXPECT_GT(world.nodes[i].junctionHalf.x, 0.f);
+      EXPECT_GT(world.nodes[i].junctionHalf.y, 0.f);
+    }
+    for (const Box& b : world.roadTiles()) {
+      EXPECT_TRUE(b.size.x > 0.f && b.size.y > 0.f && b.size.z > 0.f) << b.center.x << ", " << b.center.z;
+    }
+    eng::Engine engine;
+    eng::installRenderServices(engine);
+    engine.emplaceService<eng::PhysicsWorld>(engine);
+    WorldObjects objects;
+    engine.registerScene("World", [&](eng::Scene& s) { objects = buildWorld(s, world); });
+    engine.loadScene("World");
+    engine.runFor(0.1);
+    EXPECT_FALSE(objects.solids.empty());
+  }
 }
 
 }  // namespace

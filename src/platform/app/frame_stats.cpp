@@ -1,5 +1,6 @@
 #include "platform/app/frame_stats.h"
 
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <fstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/files/output_file.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -66,11 +69,8 @@ std::string FrameStats::json() const {
 }
 
 bool FrameStats::write(const std::filesystem::path& file, std::string& error) const {
-  std::ofstream out(file);
-  out << json() << "\n";
-  out.close();
-  if (!out) {
-    error = "cannot write the frame statistics to " + file.string();
+  if (const std::string why = writeWholeFile(file, json() + "\n"); !why.empty()) {
+    error = "cannot write the frame statistics to " + file.string() + ": " + why;
     return false;
   }
   return true;

@@ -9,15 +9,15 @@
 
 namespace eng {
 
-namespace {
-
-std::string kindOf(mode_t mode) {
+std::string kindOf(unsigned mode) {
   if (S_ISDIR(mode)) return "is a folder, not a file";
   if (S_ISFIFO(mode)) return "is a pipe (FIFO), not a file";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
   if (S_ISSOCK(mode)) return "is a socket, not a file";
   return "is not a regular file";
 }
+
+namespace {
 
 // Closes on every way out.
 struct Fd {

@@ -28,6 +28,9 @@ FileText readBoundedFile(const std::filesystem::path& path, std::size_t maxBytes
 /// words readBoundedFile uses ("no such file", "is a pipe (FIFO), not a file"). Reads nothing.
 std::string notARegularFile(const std::filesystem::path& path);
 
+/// What a file of this st_mode is when it is not a regular one ("is a pipe (FIFO), not a file").
+std::string kindOf(unsigned mode);
+
 /// "16 MiB", "512 KiB", "100 bytes": a size limit as messages say it.
 std::string sizeText(std::size_t bytes);
 

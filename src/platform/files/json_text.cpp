@@ -297,6 +297,8 @@ std::string position(std::string_view text, std::size_t at) {
 
 JsonText parseJsonText(std::string_view text, int maxDepth) {
   JsonText out;
+  // Some editors begin a UTF-8 file with a byte-order mark; it is no part of the document.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   try {
     out.value = Parser(text, maxDepth).document();
   } catch (const Failure& f) {

@@ -20,7 +20,7 @@ struct JsonText {
   bool ok() const { return error.empty(); }
 };
 
-/// Parses one JSON document. Lists and objects nested deeper than `maxDepth` are refused; text
+/// Parses one JSON document, after a UTF-8 byte-order mark if the text begins with one. Lists and objects nested deeper than `maxDepth` are refused; text
 /// must be valid UTF-8. Integers become signed or unsigned numbers as nlohmann's parser makes them.
 JsonText parseJsonText(std::string_view text, int maxDepth = kMaxJsonDepth);
 

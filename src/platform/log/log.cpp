@@ -53,8 +53,9 @@ void Log::write(LogLevel level, std::string_view text) {
   for (const auto& e : snapshot) e.sink(entry);
 }
 
-Log::Sink Log::stderrSink() {
-  return [](const LogEntry& e) {
+Log::Sink Log::stderrSink(LogLevel least) {
+  return [least](const LogEntry& e) {
+    if (e.level < least) return;
     const char* tag = e.level == LogLevel::Error ? "error" : e.level == LogLevel::Warning ? "warning" : "info";
     std::fprintf(stderr, "[%s] %s\n", tag, e.text.c_str());
   };

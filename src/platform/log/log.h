@@ -33,8 +33,8 @@ class Log {
   void error(std::string_view text) { write(LogLevel::Error, text); }
   void write(LogLevel level, std::string_view text);
 
-  /// A sink that prints "[info] text" lines to stderr.
-  static Sink stderrSink();
+  /// A sink that prints "[info] text" lines of `least` and above to stderr.
+  static Sink stderrSink(LogLevel least = LogLevel::Info);
 
  private:
   struct Entry {

@@ -36,7 +36,10 @@ RunLogFile::RunLogFile(Log& log, const fs::path& folder, int keep) : log_(log) {
   if (folder.empty()) return;
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return;
+  if (ec) {
+    log_.warning("Cannot make the log folder " + folder.string() + " (" + ec.message() + "): this run keeps no log file");
+    return;
+  }
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -48,7 +51,11 @@ RunLogFile::RunLogFile(Log& log, const fs::path& folder, int keep) : log_(log) {
     if (fs::exists(path_, ec)) continue;
     file_ = std::fopen(path_.c_str(), "wx");
   }
-  if (!file_) return;
+  if (!file_) {
+    log_.warning("Cannot write a log file in " + folder.string() + ": this run keeps no log file");
+    path_.clear();
+    return;
+  }
   sink_ = log_.addSink([f = file_](const LogEntry& e) {
     const char* tag = e.level == LogLevel::Error ? "error" : e.level == LogLevel::Warning ? "warning" : "info";
     std::fprintf(f, "[%s] %s\n", tag, e.text.c_str());
@@ -56,6 +63,9 @@ RunLogFile::RunLogFile(Log& log, const fs::path& folder, int keep) : log_(log) {
   });
   std::vector<fs::path> runs;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    // This run's own file is never pruned: a clock that was once ahead may have stamped older
+    // logs later than it.
+    if (entry.path() == path_) continue;
     if (isOurRunLog(entry.path().filename().string()) && entry.is_regular_file(ec)) runs.push_back(entry.path());
   }
   // By time, then by the number a second run in the same second adds.
@@ -64,7 +74,8 @@ RunLogFile::RunLogFile(Log& log, const fs::path& folder, int keep) : log_(log) {
     return std::make_pair(name.substr(4, 15), name[19] == '-' ? std::stoi(name.substr(20)) : 0);
   };
   std::sort(runs.begin(), runs.end(), [&](const fs::path& a, const fs::path& b) { return order(a) < order(b); });
-  const std::size_t excess = runs.size() > static_cast<std::size_t>(keep) ? runs.size() - keep : 0;
+  const std::size_t others = keep > 1 ? static_cast<std::size_t>(keep - 1) : 0;
+  const std::size_t excess = runs.size() > others ? runs.size() - others : 0;
   for (std::size_t i = 0; i < excess; ++i) fs::remove(runs[i], ec);
 }
 

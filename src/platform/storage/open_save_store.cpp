@@ -12,7 +12,9 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "platform/files/output_file.h"
 #include "platform/storage/sqlite_save_store.h"
 
 namespace eng {
@@ -20,9 +22,6 @@ namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Files SQLite keeps beside a database; they travel with it when it is moved aside.
-constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
 
 fs::path withSuffix(const fs::path& p, const std::string& suffix) { return fs::path(p.string() + suffix); }
 
@@ -50,90 +49,22 @@ bool makeFolders(const fs::path& folder, std::string& error) {
   return true;
 }
 
-/// Makes a rename or a new file in `folder` survive a power cut.
-void syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+OpenedSaveStore inMemory(Log& log, const std::string& why) {
+  log.error("Progress will not be kept after this run: " + why);
+  return OpenedSaveStore{std::make_unique<MemorySaveStore>(true), {}, why};
 }
 
-/// Renames without ever replacing an existing file; returns 0 or an errno value.
-int renameNoReplace(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without the flag: check, then rename (nothing else writes this folder).
-  if (present(to)) return EEXIST;
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-std::string timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-/// Moves `file` and its side files to a free "<file>.<label>-<time>[-n]" name; returns that name.
-std::optional<fs::path> moveAside(const fs::path& file, std::string& error, const char* label = "corrupt") {
-  const std::string base = file.string() + "." + label + "-" + timestamp();
-  for (int n = 1; n < 1000; ++n) {
-    const fs::path aside = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-    bool taken = present(aside);
-    for (const char* suffix : kSideSuffixes) taken = taken || present(withSuffix(aside, suffix));
-    if (taken) continue;
-    if (present(file)) {
-      const int err = renameNoReplace(file, aside);
-      if (err == EEXIST) continue;
-      if (err != 0) {
-        error = std::strerror(err);
-        return std::nullopt;
-      }
-    }
-    for (const char* suffix : kSideSuffixes) {
-      const fs::path side = withSuffix(file, suffix);
-      if (!present(side)) continue;
-      // A side file left behind would be taken for part of the fresh store: give up instead.
-      if (const int err = renameNoReplace(side, withSuffix(aside, suffix)); err != 0) {
-        error = "cannot move " + side.string() + ": " + std::strerror(err);
-        return std::nullopt;
-      }
-    }
-    syncFolder(file.parent_path());
-    return aside;
-  }
-  error = "no free name beside it";
-  return std::nullopt;
-}
-
-std::unique_ptr<SaveStore> inMemory(Log& log, const std::string& why, std::string* notKept) {
-  log.warning("Progress will not be kept after this run: " + why);
-  if (notKept) *notKept = why;
-  return std::make_unique<MemorySaveStore>();
-}
+OpenedSaveStore refuse(const std::string& why) { return OpenedSaveStore{nullptr, why, {}}; }
 
 /// Moves the write-ahead log (and its index) beside `file` to a free "<file>-wal.foreign-<time>".
 std::optional<fs::path> moveLogAside(const fs::path& file, std::string& error) {
-  const fs::path wal = withSuffix(file, "-wal");
-  const std::string base = wal.string() + ".foreign-" + timestamp();
-  for (int n = 1; n < 1000; ++n) {
-    const fs::path aside = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-    const int err = renameNoReplace(wal, aside);
-    if (err == EEXIST) continue;
-    if (err != 0) {
-      error = std::strerror(err);
-      return std::nullopt;
-    }
-    // The index only describes the log; a stale one would be rebuilt, but keep it with its log.
-    const fs::path shm = withSuffix(file, "-shm");
-    if (present(shm)) renameNoReplace(shm, withSuffix(aside, "-shm"));
-    syncFolder(file.parent_path());
-    return aside;
-  }
-  error = "no free name beside it";
-  return std::nullopt;
+  auto aside = setAside(withSuffix(file, "-wal"), "foreign", error);
+  if (!aside) return std::nullopt;
+  // The index only describes the log; a stale one would be rebuilt, but keep it with its log.
+  const fs::path shm = withSuffix(file, "-shm");
+  if (present(shm) && notAWritableTarget(shm).empty()) renameNoReplace(shm, withSuffix(*aside, "-shm"));
+  syncFolder(file.parent_path());
+  return aside;
 }
 
 std::optional<fs::path> absoluteFolder(const char* variable) {
@@ -146,12 +77,25 @@ std::optional<fs::path> absoluteFolder(const char* variable) {
 
 }  // namespace
 
-std::unique_ptr<SaveStore> openSaveStore(const fs::path& file, Log& log, std::string* notKept) {
-  if (file.empty()) return inMemory(log, "there is no data folder (neither XDG_DATA_HOME nor HOME is set)", notKept);
+OpenedSaveStore openSaveStore(const fs::path& file, Log& log, SaveFileChoice choice) {
+  const bool players = choice == SaveFileChoice::Player;
+  if (file.empty()) return inMemory(log, "there is no data folder (neither XDG_DATA_HOME nor HOME is set)");
   std::string error;
-  if (!makeFolders(file.parent_path(), error)) return inMemory(log, error, notKept);
+  if (!makeFolders(file.parent_path(), error)) return players ? refuse(error) : inMemory(log, error);
 
   bool existed = present(file);
+  // What SQLite adds while reading a file it then calls no store goes again with a refusal.
+  std::vector<fs::path> madeBySqlite;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    if (!present(withSuffix(file, suffix))) madeBySqlite.push_back(withSuffix(file, suffix));
+  }
+  const auto refuseUntouched = [&](const std::string& why) {
+    for (const fs::path& side : madeBySqlite) {
+      std::error_code ec;
+      if (fs::is_regular_file(fs::symlink_status(side, ec)) && fs::file_size(side, ec) == 0) fs::remove(side, ec);
+    }
+    return refuse(why);
+  };
   auto opened = SqliteSaveStore::open(file, log);
   // Our store, turned into another program's by the write-ahead log lying beside it: the log is
   // the stranger. It goes aside and the player's file opens as it is.
@@ -164,16 +108,23 @@ std::unique_ptr<SaveStore> openSaveStore(const fs::path& file, Log& log, std::st
   }
   if (opened.error == SqliteSaveStore::OpenError::NotAStore) {
     const std::string what = file.string() + " is not a valid save store (" + opened.reason + ")";
-    auto aside = moveAside(file, error);
-    if (!aside) return inMemory(log, what + " and could not be moved aside: " + error, notKept);
+    // A file the player named may be anything of theirs: it is theirs to move, not ours.
+    if (players) return refuseUntouched(what + "; it was left as it is");
+    auto aside = setAside(file, "corrupt", error, {"-wal", "-shm", "-journal"});
+    if (!aside) return inMemory(log, what + " and could not be moved aside: " + error);
     log.warning(what + "; kept it as " + aside->string() + " and started a new store");
     existed = false;
     opened = SqliteSaveStore::open(file, log);
   }
-  if (!opened.store) return inMemory(log, "cannot use " + file.string() + " (" + opened.reason + ")", notKept);
+  // Two games on one store would each keep their own cash: the second one does not start.
+  if (opened.inUse) return refuse("the save store " + file.string() + " is in use by another run of the game; quit it first");
+  if (!opened.store) {
+    const std::string why = "cannot use " + file.string() + " (" + opened.reason + ")";
+    return players ? refuseUntouched(why) : inMemory(log, why);
+  }
   if (!existed) syncFolder(file.parent_path());
   log.info("Save store: " + file.string());
-  return std::move(opened.store);
+  return OpenedSaveStore{std::move(opened.store), {}, {}};
 }
 
 std::optional<fs::path> moveSaveStoreAside(const fs::path& file, std::string& error) {
@@ -181,12 +132,25 @@ std::optional<fs::path> moveSaveStoreAside(const fs::path& file, std::string& er
     error = "there is no save store at " + file.string();
     return std::nullopt;
   }
+  if (std::string problem = notAWritableTarget(file); !problem.empty()) {
+    error = file.string() + " " + problem + "; only a save store of this game is moved";
+    return std::nullopt;
+  }
+  const std::string notOurs = file.string() + " is not a save store of this game; it was left as it is";
+  if (!SqliteSaveStore::isSqliteFile(file)) {
+    error = notOurs;
+    return std::nullopt;
+  }
   // A running game would go on saving into the moved file, and this run's fresh start would be lost.
   if (SqliteSaveStore::inUse(file)) {
     error = "the save store " + file.string() + " is in use by a running game; quit it first";
     return std::nullopt;
   }
-  return moveAside(file, error, "reset");
+  if (!SqliteSaveStore::holdsOurStore(file)) {
+    error = notOurs;
+    return std::nullopt;
+  }
+  return setAside(file, "reset", error, {"-wal", "-shm", "-journal"});
 }
 
 fs::path defaultSaveFile() {

@@ -16,16 +16,25 @@ class SaveStore {
   /// Stores `value` under `key`; durable when it returns (for a persistent store).
   virtual void write(std::string_view key, std::int32_t value) = 0;
   virtual bool hasKey(std::string_view key) const = 0;
+  /// False once a write this store was to keep did not reach where it keeps values (a full
+  /// disk, or a stand-in for a file that could not be used).
+  virtual bool allWritesKept() const { return true; }
 };
 
 /// A store that lives only as long as the run: tests, and the fallback when no file can be used.
 class MemorySaveStore final : public SaveStore {
  public:
+  MemorySaveStore() = default;
+  /// `standsIn`: it takes the place of a file that could not be used, so a change is not kept.
+  explicit MemorySaveStore(bool standsIn) : standsIn_(standsIn) {}
   std::int32_t read(std::string_view key) const override;
   void write(std::string_view key, std::int32_t value) override;
   bool hasKey(std::string_view key) const override;
+  bool allWritesKept() const override { return !changed_; }
 
  private:
+  bool standsIn_ = false;
+  bool changed_ = false;  ///< a stand-in took a value that differs from what it held
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

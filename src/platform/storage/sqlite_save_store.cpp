@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/output_file.h"
+
 namespace eng {
 
 namespace {
@@ -76,6 +78,7 @@ class Opener {
   E error = E::None;
   std::string reason;
   bool foreign = false;
+  bool inUse = false;
 
   bool failed() const { return error != E::None; }
   void fail(E e, std::string why) {
@@ -164,6 +167,7 @@ class Opener {
     if (isDamage(rc)) {
       fail(E::NotAStore, sqlite3_errstr(rc));
     } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+      inUse = !failed();
       fail(E::Unusable, "it is in use by another run of the game");
     } else {
       fail(E::Unusable, std::string(what) + ": " + sqlite3_errstr(rc));
@@ -188,18 +192,34 @@ class Opener {
   sqlite3* db_;
 };
 
+// SQLite's Unix file layer takes paths of at most 512 bytes, side-file suffixes included.
+constexpr std::size_t kMaxPathBytes = 512;
+constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
 /// Refuses what must not reach SQLite at all; nullopt when the file may be opened.
 std::optional<SqliteSaveStore::OpenResult> checkBeforeOpening(const std::filesystem::path& file) {
+  using R = SqliteSaveStore::OpenResult;
+  using E = SqliteSaveStore::OpenError;
   std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    return SqliteSaveStore::OpenResult{nullptr, SqliteSaveStore::OpenError::Unusable, "it is not a regular file"};
+  const std::size_t length = std::filesystem::absolute(file, ec).string().size() + std::strlen("-journal");
+  if (ec || length > kMaxPathBytes) {
+    return R{nullptr, E::Unusable,
+             "the path is too long (" + std::to_string(length - std::strlen("-journal")) + " bytes; a save store's path may have at most " +
+                 std::to_string(kMaxPathBytes - std::strlen("-journal")) + ")"};
+  }
+  // The store and its side files are written by SQLite: each must be a regular file of its own
+  // or absent. A pipe at "-journal" would hang the start; a link would be written through.
+  if (std::string problem = notAWritableTarget(file); !problem.empty()) return R{nullptr, E::Unusable, "it " + problem};
+  for (const char* suffix : kSideSuffixes) {
+    const auto side = withSuffix(file, suffix);
+    if (std::string problem = notAWritableTarget(side); !problem.empty()) {
+      return R{nullptr, E::Unusable, side.filename().string() + " beside it " + problem};
+    }
   }
   // SQLite silently deletes a write-ahead log that sits beside an empty or missing database;
   // such a log may hold a player's progress, so it counts as a damaged store and is kept.
   if (sizeOr0(file) == 0 && sizeOr0(withSuffix(file, "-wal")) > 0) {
-    return SqliteSaveStore::OpenResult{nullptr, SqliteSaveStore::OpenError::NotAStore,
-                                       "a write-ahead log lies beside an empty or missing database"};
+    return R{nullptr, E::NotAStore, "a write-ahead log lies beside an empty or missing database"};
   }
   return std::nullopt;
 }
@@ -210,7 +230,7 @@ SqliteSaveStore::OpenResult SqliteSaveStore::open(const std::filesystem::path& f
   if (auto refused = checkBeforeOpening(file)) return std::move(*refused);
 
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOFOLLOW;
   if (const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr); rc != SQLITE_OK) {
     OpenResult failed{nullptr, OpenError::Unusable, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
     sqlite3_close_v2(db);
@@ -229,7 +249,7 @@ SqliteSaveStore::OpenResult SqliteSaveStore::open(const std::filesystem::path& f
   if (o.failed()) {
     sqlite3_finalize(upsert);
     sqlite3_close_v2(db);
-    return OpenResult{nullptr, o.error, o.reason, o.foreign};
+    return OpenResult{nullptr, o.error, o.reason, o.foreign, o.inUse};
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
@@ -240,8 +260,10 @@ SqliteSaveStore::OpenResult SqliteSaveStore::open(const std::filesystem::path& f
 }
 
 bool SqliteSaveStore::inUse(const std::filesystem::path& file) {
+  if (checkBeforeOpening(file)) return false;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+      SQLITE_OK) {
     sqlite3_close_v2(db);
     return false;
   }
@@ -268,6 +290,38 @@ bool SqliteSaveStore::headerIsOurs(const std::filesystem::path& file) {
   };
   return got == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0 &&
          field(68) == static_cast<std::uint32_t>(kApplicationId) && field(60) == kSchemaVersion;
+}
+
+bool SqliteSaveStore::isSqliteFile(const std::filesystem::path& file) {
+  if (checkBeforeOpening(file)) return false;
+  char magic[16] = {};
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  const std::size_t got = std::fread(magic, 1, sizeof magic, f);
+  std::fclose(f);
+  return got == sizeof magic && std::memcmp(magic, "SQLite format 3", 16) == 0;
+}
+
+bool SqliteSaveStore::holdsOurStore(const std::filesystem::path& file) {
+  // The header may not name us yet while the newest pages wait in the write-ahead log, so the
+  // marks are read through SQLite.
+  if (!isSqliteFile(file)) return false;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return false;
+  }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  runSql(db, "PRAGMA query_only = 1");
+  const auto id = runSql(db, "PRAGMA application_id");
+  const auto version = runSql(db, "PRAGMA user_version");
+  const auto table = runSql(db,
+                            "SELECT count(*) FROM pragma_table_info('save_values')"
+                            " WHERE (name = 'key' AND type = 'TEXT') OR (name = 'value' AND type = 'INTEGER')");
+  sqlite3_close_v2(db);
+  return id.first == std::to_string(kApplicationId) && version.first == std::to_string(kSchemaVersion) &&
+         table.rc == SQLITE_OK && table.first == "2";
 }
 
 SqliteSaveStore::SqliteSaveStore(std::filesystem::path file, Log& log, sqlite3* db)

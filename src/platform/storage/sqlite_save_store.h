@@ -33,6 +33,8 @@ class SqliteSaveStore final : public SaveStore {
     std::string reason;  ///< one short phrase for the log
     /// NotAStore because the file (with its write-ahead log) names another program or layout.
     bool foreign = false;
+    /// Unusable because another run of the game holds the file.
+    bool inUse = false;
   };
 
   /// Opens the store in `file`, creating it when the file is absent or empty. Writes nothing to a
@@ -44,6 +46,11 @@ class SqliteSaveStore final : public SaveStore {
   static bool inUse(const std::filesystem::path& file);
   /// True when the file's own header, without any write-ahead log, marks one of our stores.
   static bool headerIsOurs(const std::filesystem::path& file);
+  /// True when `file` is a regular file that begins as an SQLite database does. Reads 16 bytes.
+  static bool isSqliteFile(const std::filesystem::path& file);
+  /// True when the file is an SQLite database marked as one of our stores, holding our table.
+  /// Opens only an SQLite file, changes nothing in it (no checkpoint).
+  static bool holdsOurStore(const std::filesystem::path& file);
 
   ~SqliteSaveStore() override;
   SqliteSaveStore(const SqliteSaveStore&) = delete;
@@ -52,6 +59,7 @@ class SqliteSaveStore final : public SaveStore {
   std::int32_t read(std::string_view key) const override;
   void write(std::string_view key, std::int32_t value) override;
   bool hasKey(std::string_view key) const override;
+  bool allWritesKept() const override { return !anyUnsaved_; }
 
   const std::filesystem::path& file() const { return file_; }
   /// Rows written by SQL since open: one per committed change (diagnostics and tests).

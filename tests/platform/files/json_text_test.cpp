@@ -65,6 +65,16 @@ TEST(JsonText, ValuesComeOutAsTheDataReadersExpect) {
   EXPECT_NO_THROW(v.dump());  // every text is valid UTF-8
 }
 
+TEST(JsonText, AByteOrderMarkBeforeTheDocumentIsSkippedAndOnlyThere) {
+  const auto marked = eng::parseJsonText("\xEF\xBB\xBF{\"window.width\": 800}");
+  ASSERT_TRUE(marked.ok()) << marked.error;
+  EXPECT_EQ(marked.value["window.width"].get<int>(), 800);
+  EXPECT_EQ(eng::parseJsonText("\xEF\xBB\xBF{\"a\" 1}").error, "line 1, column 6: expected ':' after a key")
+      << "places count from after the mark";
+  EXPECT_EQ(eng::parseJsonText("{}\xEF\xBB\xBF").error, "line 1, column 3: unexpected text after the document");
+  EXPECT_FALSE(eng::parseJsonText("\xEF\xBB\xBF\xEF\xBB\xBF{}").ok()) << "one mark, not any number";
+}
+
 TEST(JsonText, BrokenTextIsRefusedWithItsPlace) {
   struct Case {
     std::string text;

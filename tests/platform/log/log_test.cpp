@@ -63,6 +63,32 @@ TEST_F(RunLogs, PruningRemovesOnlyOldRunLogsOfItsOwnNaming) {
   EXPECT_TRUE(fs::exists(dir / "run-20200104-000000.log"));
 }
 
+TEST_F(RunLogs, ThisRunsOwnLogSurvivesOlderLogsStampedByAClockThatWasAhead) {
+  for (const char* name : {"run-20990101-000000.log", "run-20990102-000000.log", "run-20990103-000000.log"}) {
+    std::ofstream(dir / name) << "from a clock far ahead";
+  }
+  eng::Log log;
+  eng::RunLogFile run(log, dir, 2);
+  ASSERT_TRUE(run.open());
+  EXPECT_TRUE(fs::exists(run.path())) << "this run keeps writing into its own file";
+  log.info("still here");
+  EXPECT_TRUE(fs::exists(dir / "run-20990103-000000.log")) << "the newest other log is kept beside it";
+  EXPECT_FALSE(fs::exists(dir / "run-20990102-000000.log"));
+  EXPECT_FALSE(fs::exists(dir / "run-20990101-000000.log"));
+}
+
+TEST_F(RunLogs, AFolderThatCannotBeMadeOrWrittenIsSaid) {
+  std::ofstream(dir / "logs") << "a file where the folder goes";
+  eng::Log log;
+  eng::LogCapture lines(log);
+  {
+    eng::RunLogFile run(log, dir / "logs" / "more", 5);
+    EXPECT_FALSE(run.open());
+  }
+  EXPECT_TRUE(lines.contains("Cannot make the log folder " + (dir / "logs" / "more").string())) ;
+  EXPECT_TRUE(lines.contains("this run keeps no log file"));
+}
+
 TEST_F(RunLogs, NoFolderMeansNoLogFileAnywhere) {
   const fs::path cwd = fs::current_path();
   fs::current_path(dir);

@@ -121,7 +121,7 @@ TEST_F(OpenSaveStoreTest, AFileThatIsNotAValidStoreIsKeptAsideAndAFreshStoreStar
     const std::string walBytes = readBytes(file().string() + "-wal");
 
     eng::LogCapture lines(log);
-    auto store = eng::openSaveStore(file(), log);
+    auto store = eng::openSaveStore(file(), log).store;
     ASSERT_NE(dynamic_cast<eng::SqliteSaveStore*>(store.get()), nullptr);
     ASSERT_EQ(lines.count("kept it as "), 1);
     const std::string line = lines.entries().front().text;
@@ -137,7 +137,7 @@ TEST_F(OpenSaveStoreTest, AFileThatIsNotAValidStoreIsKeptAsideAndAFreshStoreStar
     store->write("TotalCash", 42);
     store.reset();
     lines.clear();
-    store = eng::openSaveStore(file(), log);
+    store = eng::openSaveStore(file(), log).store;
     EXPECT_EQ(store->read("TotalCash"), 42);
     EXPECT_FALSE(lines.contains("kept it as")) << "the fresh store was not accepted on reopen";
     EXPECT_EQ(readBytes(aside), mainBytes);
@@ -147,12 +147,12 @@ TEST_F(OpenSaveStoreTest, AFileThatIsNotAValidStoreIsKeptAsideAndAFreshStoreStar
 TEST_F(OpenSaveStoreTest, AnEmptyFileBecomesTheStoreInPlace) {
   writeBytes(file(), "");
   eng::LogCapture lines(log);
-  auto store = eng::openSaveStore(file(), log);
+  auto store = eng::openSaveStore(file(), log).store;
   ASSERT_NE(dynamic_cast<eng::SqliteSaveStore*>(store.get()), nullptr);
   EXPECT_FALSE(lines.contains("kept it as"));
   store->write("NewPlay", 1);
   store.reset();
-  EXPECT_EQ(eng::openSaveStore(file(), log)->read("NewPlay"), 1);
+  EXPECT_EQ(eng::openSaveStore(file(), log).store->read("NewPlay"), 1);
 }
 
 TEST_F(OpenSaveStoreTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {
@@ -160,7 +160,7 @@ TEST_F(OpenSaveStoreTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {
   for (unsigned seed : {10u, 11u, 12u}) {
     writeBytes(file(), randomBytes(2048, seed));
     eng::LogCapture lines(log);
-    eng::openSaveStore(file(), log).reset();
+    eng::openSaveStore(file(), log).store.reset();
     ASSERT_EQ(lines.count("kept it as "), 1);
     std::smatch m;
     const std::string line = lines.entries().front().text;
@@ -183,7 +183,7 @@ TEST_F(OpenSaveStoreTest, WhenNoFileCanBeUsedProgressStaysInMemoryAndTheLogSaysS
     const fs::path target = dir / "citybus" / "save.db";
     c.make(target);
     eng::LogCapture lines(log);
-    auto store = eng::openSaveStore(target, log);
+    auto store = eng::openSaveStore(target, log).store;
     ASSERT_NE(dynamic_cast<eng::MemorySaveStore*>(store.get()), nullptr);
     EXPECT_EQ(lines.count("will not be kept"), 1);
     EXPECT_EQ(lines.count("corrupt"), 0);
@@ -196,20 +196,27 @@ TEST_F(OpenSaveStoreTest, WhenNoFileCanBeUsedProgressStaysInMemoryAndTheLogSaysS
   }
 }
 
-TEST_F(OpenSaveStoreTest, AFileHeldByAnotherRunIsLeftAlone) {
-  auto first = eng::openSaveStore(file(), log);
-  first->write("TotalCash", 9);
-  eng::LogCapture lines(log);
-  auto second = eng::openSaveStore(file(), log);
-  EXPECT_NE(dynamic_cast<eng::MemorySaveStore*>(second.get()), nullptr);
-  EXPECT_EQ(lines.count("will not be kept"), 1);
-  EXPECT_FALSE(lines.contains("kept it as"));
-  first.reset();
-  EXPECT_EQ(eng::openSaveStore(file(), log)->read("TotalCash"), 9);
+TEST_F(OpenSaveStoreTest, ASecondGameOnTheSameStoreIsRefusedAndTheFirstKeepsItsCash) {
+  for (const auto choice : {eng::SaveFileChoice::Game, eng::SaveFileChoice::Player}) {
+    SCOPED_TRACE(choice == eng::SaveFileChoice::Game ? "the game's own file" : "a file the player named");
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    auto first = eng::openSaveStore(file(), log).store;
+    first->write("TotalCash", 9);
+    eng::LogCapture lines(log);
+    const auto second = eng::openSaveStore(file(), log, choice);
+    EXPECT_EQ(second.store, nullptr) << "a second game would keep cash of its own that one of them then loses";
+    EXPECT_NE(second.refused.find("is in use by another run of the game; quit it first"), std::string::npos)
+        << second.refused;
+    EXPECT_FALSE(lines.contains("kept it as"));
+    first->write("TotalCash", 12);
+    first.reset();
+    EXPECT_EQ(eng::openSaveStore(file(), log).store->read("TotalCash"), 12);
+  }
 }
 
 TEST_F(OpenSaveStoreTest, AResetIsRefusedWhileARunningGameHoldsTheStore) {
-  auto running = eng::openSaveStore(file(), log);
+  auto running = eng::openSaveStore(file(), log).store;
   running->write("TotalCash", 9);
   std::string error;
   EXPECT_FALSE(eng::moveSaveStoreAside(file(), error));
@@ -220,12 +227,12 @@ TEST_F(OpenSaveStoreTest, AResetIsRefusedWhileARunningGameHoldsTheStore) {
 
   const auto aside = eng::moveSaveStoreAside(file(), error);
   ASSERT_TRUE(aside) << error;
-  EXPECT_EQ(eng::openSaveStore(*aside, log)->read("TotalCash"), 10);
+  EXPECT_EQ(eng::openSaveStore(*aside, log).store->read("TotalCash"), 10);
 }
 
 TEST_F(OpenSaveStoreTest, AnotherDatabasesWriteAheadLogBesideOurStoreIsKeptAsideAlone) {
   {
-    auto ours = eng::openSaveStore(file(), log);
+    auto ours = eng::openSaveStore(file(), log).store;
     ours->write("TotalCash", 1234);
   }
   // Another program's database with the same page size, left with a log of one transaction.
@@ -243,7 +250,7 @@ TEST_F(OpenSaveStoreTest, AnotherDatabasesWriteAheadLogBesideOurStoreIsKeptAside
   writeBytes(fs::path(file().string() + "-wal"), foreignLog);
 
   eng::LogCapture lines(log);
-  auto store = eng::openSaveStore(file(), log);
+  auto store = eng::openSaveStore(file(), log).store;
   ASSERT_NE(dynamic_cast<eng::SqliteSaveStore*>(store.get()), nullptr);
   EXPECT_EQ(store->read("TotalCash"), 1234);
   EXPECT_TRUE(lines.contains("belongs to another database")) << lines.entries().front().text;
@@ -256,20 +263,22 @@ TEST_F(OpenSaveStoreTest, AnotherDatabasesWriteAheadLogBesideOurStoreIsKeptAside
   EXPECT_EQ(readBytes(dir / kept[0]), foreignLog);
 }
 
-TEST_F(OpenSaveStoreTest, TheReasonProgressWillNotBeKeptIsHandedToTheCaller) {
+TEST_F(OpenSaveStoreTest, TheReasonProgressWillNotBeKeptIsHandedToTheCallerAndEveryChangeCountsAsLost) {
   fs::create_directories(file());
-  std::string notKept;
-  auto store = eng::openSaveStore(file(), log, &notKept);
-  ASSERT_NE(dynamic_cast<eng::MemorySaveStore*>(store.get()), nullptr);
-  EXPECT_NE(notKept.find(file().string()), std::string::npos) << notKept;
-  EXPECT_NE(notKept.find("not a regular file"), std::string::npos) << notKept;
+  auto opened = eng::openSaveStore(file(), log);
+  ASSERT_NE(dynamic_cast<eng::MemorySaveStore*>(opened.store.get()), nullptr);
+  EXPECT_NE(opened.notKept.find(file().string()), std::string::npos) << opened.notKept;
+  EXPECT_NE(opened.notKept.find("is a folder, not a file"), std::string::npos) << opened.notKept;
+  EXPECT_TRUE(opened.store->allWritesKept()) << "nothing was lost yet";
+  opened.store->write("TotalCash", 0);
+  EXPECT_FALSE(opened.store->allWritesKept());
 }
 
 TEST_F(OpenSaveStoreTest, MissingFoldersAreCreatedForTheUserOnly) {
   struct stat before {};
   ASSERT_EQ(::stat(dir.c_str(), &before), 0);
   const fs::path target = dir / "data" / "citybus" / "save.db";
-  auto store = eng::openSaveStore(target, log);
+  auto store = eng::openSaveStore(target, log).store;
   ASSERT_NE(dynamic_cast<eng::SqliteSaveStore*>(store.get()), nullptr);
   for (const fs::path& made : {dir / "data", dir / "data" / "citybus"}) {
     struct stat st {};
@@ -279,6 +288,122 @@ TEST_F(OpenSaveStoreTest, MissingFoldersAreCreatedForTheUserOnly) {
   struct stat after {};
   ASSERT_EQ(::stat(dir.c_str(), &after), 0);
   EXPECT_EQ(after.st_mode, before.st_mode) << "an existing folder keeps its permissions";
+}
+
+// Anything but a regular file of its own in the store's place or a side file's: never opened
+// through, never waited on, never moved.
+TEST_F(OpenSaveStoreTest, APipeDeviceOrLinkWhereTheStoreOrItsSideFilesGoIsLeftAlone) {
+  const fs::path elsewhere = dir / "elsewhere.db";
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> plant;
+    const char* problem;
+  } cases[] = {
+      {"a pipe at -journal", [](const fs::path& f) { ASSERT_EQ(::mkfifo((f.string() + "-journal").c_str(), 0600), 0); },
+       "save.db-journal beside it is a pipe (FIFO), not a file"},
+      {"a pipe at -wal", [](const fs::path& f) { ASSERT_EQ(::mkfifo((f.string() + "-wal").c_str(), 0600), 0); },
+       "save.db-wal beside it is a pipe (FIFO), not a file"},
+      {"a link to a device at -shm", [](const fs::path& f) { fs::create_symlink("/dev/null", f.string() + "-shm"); },
+       "save.db-shm beside it is a symbolic link, not a file"},
+      {"a link to a store elsewhere",
+       [&](const fs::path& f) {
+         eng::Log quiet;
+         eng::openSaveStore(elsewhere, quiet).store->write("TotalCash", 3);
+         fs::create_symlink(elsewhere, f);
+       },
+       "it is a symbolic link, not a file"},
+      {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "it is a pipe (FIFO), not a file"},
+  };
+  for (const auto& c : cases) {
+    for (const auto choice : {eng::SaveFileChoice::Game, eng::SaveFileChoice::Player}) {
+      SCOPED_TRACE(std::string(c.name) + (choice == eng::SaveFileChoice::Game ? ", the game's file" : ", the player's file"));
+      fs::remove_all(dir);
+      fs::create_directory(dir);
+      c.plant(file());
+      if (HasFatalFailure()) return;
+      const auto before = namesInDir();
+      const auto opened = eng::openSaveStore(file(), log, choice);
+      const std::string& why = choice == eng::SaveFileChoice::Game ? opened.notKept : opened.refused;
+      EXPECT_NE(why.find(c.problem), std::string::npos) << why;
+      EXPECT_EQ(opened.store != nullptr, choice == eng::SaveFileChoice::Game) << "the player's own choice is refused";
+      EXPECT_EQ(namesInDir(), before) << "nothing moved, made or replaced";
+    }
+  }
+}
+
+TEST_F(OpenSaveStoreTest, AFileThePlayerNamedIsRefusedUnlessItIsAStoreOfOurs) {
+  const std::vector<BadFile> cases = {
+      {"a text file", [](const fs::path& f) { writeBytes(f, "my notes\n"); }},
+      {"another program's database",
+       [](const fs::path& f) { runSql(f, "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('Ann');"); }},
+      {"a damaged store",
+       [](const fs::path& f) {
+         makeBigStore(f);
+         fs::resize_file(f, storage_test::sizeOf(f) / 2);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    c.make(file());
+    if (HasFatalFailure()) return;
+    const std::string bytes = readBytes(file());
+    const auto opened = eng::openSaveStore(file(), log, eng::SaveFileChoice::Player);
+    EXPECT_EQ(opened.store, nullptr);
+    EXPECT_NE(opened.refused.find("is not a valid save store"), std::string::npos) << opened.refused;
+    EXPECT_NE(opened.refused.find("it was left as it is"), std::string::npos) << opened.refused;
+    EXPECT_EQ(readBytes(file()), bytes);
+    EXPECT_EQ(namesInDir(), std::vector<std::string>{"save.db"});
+  }
+  // A new name the player gives becomes a store.
+  fs::remove_all(dir);
+  fs::create_directory(dir);
+  auto fresh = eng::openSaveStore(file(), log, eng::SaveFileChoice::Player);
+  ASSERT_NE(fresh.store, nullptr) << fresh.refused;
+}
+
+TEST_F(OpenSaveStoreTest, AResetMovesOnlyAStoreOfThisGame) {
+  const fs::path store = dir / "ours.db";
+  eng::openSaveStore(store, log).store->write("TotalCash", 5);
+  const std::vector<BadFile> refused = {
+      {"a folder with the user's files", [](const fs::path& f) {
+         fs::create_directory(f);
+         writeBytes(f / "letter.txt", "keep");
+       }},
+      {"a text file", [](const fs::path& f) { writeBytes(f, "my notes\n"); }},
+      {"an empty file", [](const fs::path& f) { writeBytes(f, ""); }},
+      {"another program's database", [](const fs::path& f) { runSql(f, "CREATE TABLE contacts (name TEXT);"); }},
+      {"a database marked as ours without our table",
+       [](const fs::path& f) { runSql(f, "PRAGMA application_id = 1128428915; PRAGMA user_version = 1; CREATE TABLE t (x);"); }},
+      {"a link to our store", [&](const fs::path& f) { fs::create_symlink(store, f); }},
+      {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = dir / "target";
+    fs::remove_all(target);
+    c.make(target);
+    if (HasFatalFailure()) return;
+    const auto before = namesInDir();
+    std::string error;
+    EXPECT_FALSE(eng::moveSaveStoreAside(target, error));
+    EXPECT_NE(error.find(target.string()), std::string::npos) << error;
+    EXPECT_EQ(namesInDir(), before);
+  }
+  std::string error;
+  const auto aside = eng::moveSaveStoreAside(store, error);
+  ASSERT_TRUE(aside) << error;
+  EXPECT_EQ(eng::openSaveStore(*aside, log).store->read("TotalCash"), 5);
+}
+
+TEST_F(OpenSaveStoreTest, APathTooLongForTheStoreSaysSo) {
+  fs::path deep = dir;
+  while (deep.string().size() < 600) deep /= std::string(60, 'd');
+  const auto opened = eng::openSaveStore(deep / "save.db", log, eng::SaveFileChoice::Player);
+  EXPECT_EQ(opened.store, nullptr);
+  EXPECT_NE(opened.refused.find("the path is too long"), std::string::npos) << opened.refused;
+  EXPECT_NE(opened.refused.find("at most"), std::string::npos) << opened.refused;
 }
 
 class Environment {
@@ -324,7 +449,7 @@ TEST(DefaultSaveFile, FollowsTheDataHomeRules) {
 TEST(OpenSaveStore, WithoutAnyDataFolderProgressStaysInMemory) {
   eng::Log log;
   eng::LogCapture lines(log);
-  auto store = eng::openSaveStore({}, log);
+  auto store = eng::openSaveStore({}, log).store;
   EXPECT_NE(dynamic_cast<eng::MemorySaveStore*>(store.get()), nullptr);
   EXPECT_EQ(lines.count("will not be kept"), 1);
 }

@@ -6,13 +6,12 @@
 
 namespace eng {
 
-std::unique_ptr<SaveStore> openSaveStore(const std::filesystem::path& file, Log& log, std::string* notKept) {
+OpenedSaveStore openSaveStore(const std::filesystem::path& file, Log& log, SaveFileChoice) {
   const std::string name = file.empty() ? defaultSaveFile().string() : file.string();
   auto opened = BrowserSaveStore::open(name);
   if (!opened.store) {
-    log.warning("Progress will not be kept after this page closes: " + opened.reason);
-    if (notKept) *notKept = opened.reason;
-    return std::make_unique<MemorySaveStore>();
+    log.error("Progress will not be kept after this page closes: " + opened.reason);
+    return OpenedSaveStore{std::make_unique<MemorySaveStore>(true), {}, opened.reason};
   }
   if (!opened.aside.empty()) {
     log.warning("The browser's save store '" + name + "' was damaged (" + opened.reason + "); kept it as '" +
@@ -20,7 +19,7 @@ std::unique_ptr<SaveStore> openSaveStore(const std::filesystem::path& file, Log&
   }
   if (!opened.journal) log.warning("The browser refuses local storage: a write may be lost if the tab closes at once");
   log.info("Save store: the browser's store '" + name + "'");
-  return std::move(opened.store);
+  return OpenedSaveStore{std::move(opened.store), {}, {}};
 }
 
 std::optional<std::filesystem::path> moveSaveStoreAside(const std::filesystem::path&, std::string& error) {
