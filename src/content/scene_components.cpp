@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "bus/driver.h"
 #include "bus/gear_selector.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/overlay.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "platform/vehicle/dashboard.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/driving_input.h"
@@ -107,8 +109,12 @@ void CabinInput::update() {
   if (scheme == eng::SteeringScheme::Tilt && keySteer != 0.f) c->setTilt(keySteer * c->tiltFullLock);
   if (scheme == eng::SteeringScheme::Wheel) {
     const float dt = time().deltaTime();
-    if (wheelButton && wheelButton->isPressed()) {
-      const float x = input->pointerPosition().x;
+    // The finger (or mouse) that took hold of the wheel turns it, also once slid off its rim,
+    // while other fingers work the pedals.
+    const auto* ui = engine().findService<eng::UiSystem>();
+    const std::optional<glm::vec2> grab = ui && wheelButton ? ui->grabPoint(*wheelButton) : std::nullopt;
+    if (grab) {
+      const float x = grab->x;
       if (!grabbing_) {
         grabbing_ = true;
         grabX_ = x;
