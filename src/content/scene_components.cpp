@@ -9,10 +9,12 @@
 #include "bus/player_controller.h"
 #include "frontend/level_selection.h"
 #include "frontend/store_manager.h"
+#include "frontend/ui_helpers.h"
 #include "hud/mini_map_controller.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/anim/clips.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
@@ -22,7 +24,9 @@
 #include "platform/ui/overlay.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_screen.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/upright_layout.h"
 #include "platform/vehicle/dashboard.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/driving_input.h"
@@ -243,6 +247,32 @@ void EngineSound::update() {
   const float revs = v->isActiveAndEnabled() ? std::max(v->engineRpm(), idle) : idle;
   s->pitch = std::clamp(0.7f + 0.6f * (revs - idle) / std::max(1.f, v->settings.maxRpm - idle), 0.7f, 1.4f);
   s->volume = v->isActiveAndEnabled() ? 0.55f : 0.3f;
+}
+
+// --- TurnPhoneGuard ---------------------------------------------------------------------------
+
+void TurnPhoneGuard::update() {
+  game::GameManager* f = flow.get();
+  eng::SceneObject* p = panel.get();
+  if (!f || !p) return;
+  const bool tripPanel = game::frontend::isVisible(f->PausePanel) || game::frontend::isVisible(f->midStopPanel) ||
+                         game::frontend::isVisible(f->levelCompletePanel) || game::frontend::isVisible(f->levelFailedPanel) ||
+                         game::frontend::isVisible(f->loadingPanel) || game::frontend::isVisible(f->routeSelectionPanael);
+  const bool hold = eng::isUpright(eng::canvasRectOf(engine())) && !tripPanel;
+  if (hold == holding_) return;
+  holding_ = hold;
+  p->setActive(hold);
+  auto* audio = engine().findService<eng::AudioSystem>();
+  if (hold) {
+    heldTimeScale_ = time().timeScale();
+    heldAudioPaused_ = audio && audio->paused();
+    time().setTimeScale(0.f);
+    if (audio) audio->setPaused(true);
+  } else if (time().timeScale() == 0.f) {
+    // Turned back: the trip goes on as it was. (A panel that opened meanwhile set its own pause.)
+    time().setTimeScale(heldTimeScale_);
+    if (audio) audio->setPaused(heldAudioPaused_);
+  }
 }
 
 // --- IntroCaption ----------------------------------------------------------------------------
