@@ -1,5 +1,6 @@
 // The game's entry point: parse the command line, set the engine up, run frames.
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 
 #include "autopilot/runner.h"
@@ -150,10 +151,15 @@ int main(int argc, char** argv) {
   if (!options->autoplay || !options->saveFile.empty()) {
     std::string notKept;
     engine.setStore(eng::openSaveStore(saveFileFor(*options), engine.log(), &notKept));
-    if (!notKept.empty()) app.setNotice("Progress will not be kept after this run: " + notKept);
+    if (!notKept.empty()) app.setNotice(eng::kProgressNotKept);
   }
   auto& settings = engine.emplaceService<eng::Settings>();
+#ifdef __EMSCRIPTEN__
+  // A page's files live in memory and go with the tab: the built-in settings stand.
+  const std::filesystem::path configDir;
+#else
   const auto configDir = eng::userDir(eng::UserDir::Config);
+#endif
   app::loadUserSettings(settings, configDir.empty() ? configDir : configDir / "settings.json", engine.log());
   content::installServices(engine);
   // Notches and rounded corners: the UI keeps its controls inside these insets.

@@ -18,6 +18,8 @@
 #include "platform/input/input.h"
 #include "platform/render/screen.h"
 #include "platform/scene/engine.h"
+#include "platform/storage/save_store.h"
+#include "platform/ui/ui_screen.h"
 #include "shell/audio_device.h"
 #include "shell/browser_page.h"
 #include "shell/gl_api.h"
@@ -67,20 +69,25 @@ class FrameStats {
   std::size_t count_ = 0;
 };
 
-// A standing notice (Application::notice) as a strip along the top through the title card and
-// the menu's first moments: the person at the window does not read the log.
+// A standing notice (Application::notice) as a strip along the top for its first seconds (at
+// the start of the run, or from when saving starts to fail): the person at the window does not
+// read the log. Its words are as tall as the UI's body text.
 constexpr double kNoticeSeconds = 20.0;
-void drawNotice(const std::string& text, int width) {
+constexpr float kNoticeTextSize = 24.f;  // reference pixels
+void drawNotice(const std::string& text, int width, float uiScale) {
+  const float px = std::max(14.f, kNoticeTextSize * uiScale);
   ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
   ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), 0), ImGuiCond_Always);
-  ImGui::SetNextWindowBgAlpha(0.85f);
+  ImGui::SetNextWindowBgAlpha(0.9f);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(150, 25, 20, 255));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(px * 0.6f, px * 0.3f));
   ImGui::Begin("Notice", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing |
                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize);
-  ImGui::SetWindowFontScale(0.4f);
+  ImGui::SetWindowFontScale(px / ImGui::GetFont()->FontSize);
   ImGui::TextWrapped("%s", text.c_str());
   ImGui::End();
+  ImGui::PopStyleVar();
   ImGui::PopStyleColor();
 }
 
@@ -107,6 +114,8 @@ struct DesktopSession::Parts {
   int frame = 0;
   GLsync inFlight = nullptr;  // the frame swapped last, until the driver has finished it
   double ranSeconds = 0.0;
+  double noticeFrom = 0.0;  // when the notice was (last) put up
+  bool storeKeeping = true;
   bool screenshotFailed = false;
   Clock::time_point last;
   Clock::time_point nextFrame;
@@ -212,7 +221,12 @@ bool DesktopSession::frame() {
   p.page.feedInput(engine_, *p.inputs);
 #endif
   p.inputs->endOfEvents();
-  if (app.quitRequested()) return false;
+  if (app.quitRequested()) {
+#ifdef __EMSCRIPTEN__
+    p.page.leave();
+#endif
+    return false;
+  }
   // Read after the events, so a resize lays the UI out (in the tick below) and draws this frame.
   int width = 0, height = 0;
   p.window.drawableSize(width, height);
@@ -240,7 +254,18 @@ bool DesktopSession::frame() {
   p.painter.newFrame();
   p.painter.paint(engine_, *p.renderer, width, height);
   if (p.showStats) p.stats.draw(p.renderer->drawCallsLastFrame(), p.painter.drawCallsLastFrame(), p.renderer->culledLastFrame());
-  if (!app.notice().empty() && p.ranSeconds < kNoticeSeconds) drawNotice(app.notice(), width);
+  // Saving that starts to fail mid-run (a browser refusing writes) brings the notice back.
+  const bool keeping = engine_.store().keepingProgress();
+  if (!keeping && p.storeKeeping) {
+    app.setNotice(eng::kProgressNotKept);
+    p.noticeFrom = p.ranSeconds;
+    log.warning(std::string("Saving failed: ") + eng::kProgressNotKept);
+  }
+  p.storeKeeping = keeping;
+  if (!app.notice().empty() && p.ranSeconds - p.noticeFrom < kNoticeSeconds) {
+    const auto* ui = engine_.findService<eng::UiScreen>();
+    drawNotice(app.notice(), width, ui ? ui->scale().scale : 1.f);
+  }
   p.painter.render();
 
   ++p.frame;

@@ -16,7 +16,13 @@ class SaveStore {
   /// Stores `value` under `key`; durable when it returns (for a persistent store).
   virtual void write(std::string_view key, std::int32_t value) = 0;
   virtual bool hasKey(std::string_view key) const = 0;
+  /// False while writes are not reaching lasting storage (a browser refusing them): the player
+  /// is told progress may not be kept.
+  virtual bool keepingProgress() const { return true; }
 };
+
+/// What the player reads when progress may not be kept (the log says why).
+inline constexpr const char* kProgressNotKept = "Your progress may not be kept: the game cannot save it here.";
 
 /// A store that lives only as long as the run: tests, and the fallback when no file can be used.
 class MemorySaveStore final : public SaveStore {
