@@ -165,7 +165,7 @@ GLuint SceneRenderer::spriteTexture(const eng::RenderAssets& assets, const std::
   return 0;
 }
 
-void SceneRenderer::render(eng::Scene& scene, int width, int height) {
+void SceneRenderer::render(eng::Scene& scene, int width, int height, GLuint screen) {
   constexpr int kPurgeEveryFrames = 120;
   if (++framesSincePurge_ >= kPurgeEveryFrames) {
     framesSincePurge_ = 0;
@@ -175,14 +175,14 @@ void SceneRenderer::render(eng::Scene& scene, int width, int height) {
   drawCalls_ = 0;
   culled_ = 0;
   ++frame_;
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, screen);
   gl_.Viewport(0, 0, width, height);
   gl_.ClearColor(0.f, 0.f, 0.f, 1.f);
   gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // Cameras with render targets first, so the screen cameras' UI can show their pictures.
   std::vector<eng::Camera*> cameras = eng::camerasInDrawOrder(scene);
   std::stable_partition(cameras.begin(), cameras.end(), [](const eng::Camera* c) { return c->targetTexture() != nullptr; });
-  for (eng::Camera* camera : cameras) drawCamera(scene, *camera, width, height);
+  for (eng::Camera* camera : cameras) drawCamera(scene, *camera, width, height, screen);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(0, 0, width, height);
   // A software renderer shades on its worker threads once its commands are flushed: sent now,
@@ -190,7 +190,7 @@ void SceneRenderer::render(eng::Scene& scene, int width, int height) {
   gl_.Flush();
 }
 
-void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int width, int height) {
+void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int width, int height, GLuint screen) {
   const eng::RenderTargetPtr& rt = camera.targetTexture();
   int targetW = width, targetH = height;
   if (rt) {
@@ -198,7 +198,7 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
     targetW = rt->width();
     targetH = rt->height();
   } else {
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, screen);
   }
   const eng::Rect& vp = camera.viewport();
   const GLint x = static_cast<GLint>(vp.x * targetW), y = static_cast<GLint>(vp.y * targetH);

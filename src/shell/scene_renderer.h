@@ -28,8 +28,9 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   bool init(bool gles, std::string& error);
-  /// Draws every camera of `scene`; the window is `width` x `height` pixels.
-  void render(eng::Scene& scene, int width, int height);
+  /// Draws every camera of `scene`; the screen's cameras draw into `screen` (0: the window),
+  /// `width` x `height` pixels.
+  void render(eng::Scene& scene, int width, int height, GLuint screen = 0);
 
   /// GL texture of a named sprite (a texture or a render target of the render assets), 0 if none.
   GLuint spriteTexture(const eng::RenderAssets& assets, const std::string& name);
@@ -72,7 +73,7 @@ class SceneRenderer {
     GLuint depth = 0;
   };
   const CachedTarget& target(const eng::RenderTarget& target);
-  void drawCamera(eng::Scene& scene, const eng::Camera& camera, int width, int height);
+  void drawCamera(eng::Scene& scene, const eng::Camera& camera, int width, int height, GLuint screen);
   void drawSky(const eng::Camera& camera, const eng::Material& sky);
 
   const Gl& gl_;
