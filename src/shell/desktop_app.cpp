@@ -13,9 +13,11 @@
 #endif
 
 #include "platform/app/application.h"
+#include "platform/app/settings.h"
 #include "platform/app/frame_stats.h"
 #include "platform/audio/audio_system.h"
 #include "platform/input/input.h"
+#include "platform/render/resolution_scale.h"
 #include "platform/render/screen.h"
 #include "platform/scene/engine.h"
 #include "platform/storage/save_store.h"
@@ -24,6 +26,7 @@
 #include "shell/browser_page.h"
 #include "shell/gl_api.h"
 #include "shell/input_mapper.h"
+#include "shell/scaled_scene.h"
 #include "shell/scene_renderer.h"
 #include "shell/screenshot.h"
 #include "shell/ui_painter.h"
@@ -105,6 +108,9 @@ struct DesktopSession::Parts {
   Window window;
   Gl gl;
   std::unique_ptr<SceneRenderer> renderer;
+  std::unique_ptr<ScaledScene> scaledScene;
+  eng::ResolutionScale resolution;
+  std::string resolutionSetting = "\x01";  // none read yet
   UiPainter painter;
   AudioDevice audio;
   std::unique_ptr<InputMapper> inputs;
@@ -156,6 +162,7 @@ bool DesktopSession::open() {
   log.info(std::string("OpenGL: ") + reinterpret_cast<const char*>(p.gl.GetString(GL_RENDERER)) + ", " +
            reinterpret_cast<const char*>(p.gl.GetString(GL_VERSION)));
   p.renderer = std::make_unique<SceneRenderer>(p.gl);
+  p.scaledScene = std::make_unique<ScaledScene>(p.gl);
   if (!p.renderer->init(kGles, error)) {
     log.error(error);
     return false;
@@ -250,7 +257,7 @@ bool DesktopSession::frame() {
   engine_.tick(frameSeconds);
   p.ranSeconds += frameSeconds;
 
-  p.renderer->render(engine_.scene(), width, height);
+  renderScene(width, height, realSeconds);
   p.painter.newFrame();
   p.painter.paint(engine_, *p.renderer, width, height);
   if (p.showStats) p.stats.draw(p.renderer->drawCallsLastFrame(), p.painter.drawCallsLastFrame(), p.renderer->culledLastFrame());
@@ -291,7 +298,7 @@ bool DesktopSession::frame() {
   const double gameTime = engine_.time().time();
   if (p.frameTimes.is_open()) p.frameTimes << sceneName << ',' << workMs << ',' << gameTime << '\n';
 #ifdef __EMSCRIPTEN__
-  p.page.frameDrawn(sceneName, workMs, gameTime);
+  p.page.frameDrawn(sceneName, workMs, gameTime, sceneScale());
 #endif
   if (lastFrame) return false;
 
@@ -307,6 +314,38 @@ bool DesktopSession::frame() {
     }
   }
   return true;
+}
+
+void DesktopSession::renderScene(int width, int height, double realSeconds) {
+  Parts& p = *parts_;
+  if (const auto* settings = engine_.findService<eng::Settings>()) {
+    const std::string setting = settings->getString(eng::setting_keys::RenderScale);
+    if (setting != p.resolutionSetting) {
+      p.resolutionSetting = setting;
+      if (!p.resolution.configure(setting)) {
+        engine_.log().warning("Setting '" + std::string(eng::setting_keys::RenderScale) + "' must be \"auto\" or a number from 0.5 to 1, not \"" +
+                              setting + "\"; picking the scale as it goes");
+        p.resolution.fix(std::nullopt);
+      }
+    }
+  }
+  if (!measured()) p.resolution.addFrame(realSeconds * 1000.0);
+  const float scale = sceneScale();
+  if (scale >= 1.f) {
+    p.renderer->render(engine_.scene(), width, height);
+    return;
+  }
+  const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
+  p.renderer->render(engine_.scene(), w, h, p.scaledScene->target(w, h));
+  p.scaledScene->present(width, height);
+}
+
+bool DesktopSession::measured() const { return options_.frames || options_.uncapped; }
+
+float DesktopSession::sceneScale() const {
+  if (!parts_) return 1.f;
+  return measured() && parts_->resolution.automatic() ? 1.f : parts_->resolution.scale();
 }
 
 void DesktopSession::present() {
