@@ -24,7 +24,7 @@
 #include "autopilot/scene_view.h"
 #include "autopilot/screen.h"
 #include "autopilot/vocabulary.h"
-#include "content/world.h"
+#include "data/world.h"
 
 namespace eng {
 class Engine;
