@@ -114,13 +114,18 @@ try {
   });
   await page.close();
 
-  const phone = await chrome.browser.newPage();
-  await phone.setViewport(PHONE);
-  await phone.goto(`${server.url}?autoplay=1&store=bench-phone-${Date.now()}`, { waitUntil: 'load' });
-  const phoneWin = await pageTrip(phone, 'the phone page');
-  const phoneIntervals = intervalsOf(phoneWin);
-  const canvas = await phone.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-  await phone.close();  // the desktop's second trip has the machine to itself
+  // The phone's canvas twice: the scale the game picks, and full resolution fixed (what the
+  // picking gains).
+  const phones = [];
+  for (const scale of ['', '1']) {
+    const phone = await chrome.browser.newPage();
+    await phone.setViewport(PHONE);
+    await phone.goto(`${server.url}?autoplay=1&store=bench-phone-${Date.now()}${scale ? '&scale=' + scale : ''}`, { waitUntil: 'load' });
+    const phoneWin = await pageTrip(phone, 'the phone page');
+    const canvas = await phone.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    phones.push({ scale, win: phoneWin, intervals: intervalsOf(phoneWin), canvas });
+    await phone.close();  // the last one: the desktop's second trip has the machine to itself
+  }
   const desktopAfter = desktopTrip();
   const desktopMs = (desktopBefore.ms + desktopAfter.ms) / 2;
   report('desktop GamePlay frame (offscreen), before', fmt(desktopBefore.ms), 'ms');
@@ -129,11 +134,15 @@ try {
   report('page GamePlay frame to frame, median', fmt(pageInterval), 'ms');
   const ratio = Math.max(pageWork, pageInterval) / desktopMs;
   report('page / desktop GamePlay frame', fmt(ratio, 2), 'x', '<= 2.5x', ratio <= 2.5);
-  const phoneMedian = median(phoneIntervals), phoneP99 = quantile(phoneIntervals, 0.99);
-  report(`phone GamePlay frame to frame (${canvas.join(' x ')}), median`, fmt(phoneMedian), 'ms', '<= 16.7 ms', phoneMedian <= 16.7);
-  report(`phone GamePlay frame to frame (${canvas.join(' x ')}), p99`, fmt(phoneP99), 'ms', '<= 25 ms', phoneP99 <= 25);
-  report('phone 3D resolution scale picked, median (last)', `${fmt(median(phoneWin.map((f) => f[4])), 2)} (${fmt(phoneWin[phoneWin.length - 1][4], 2)})`, '');
-  report('phone GamePlay frame work, median', fmt(median(phoneWin.map((f) => f[1]))), 'ms');
+  for (const { scale, win: phoneWin, intervals: phoneIntervals, canvas } of phones) {
+    const how = scale ? `scale fixed at ${scale}` : 'scale picked';
+    const phoneMedian = median(phoneIntervals), phoneP99 = quantile(phoneIntervals, 0.99);
+    const target = !scale;  // the targets are for the game's own choice
+    report(`phone frame to frame (${canvas.join('x')}, ${how}), median`, fmt(phoneMedian), 'ms', target ? '<= 16.7 ms' : '', target ? phoneMedian <= 16.7 : undefined);
+    report(`phone frame to frame (${canvas.join('x')}, ${how}), p99`, fmt(phoneP99), 'ms', target ? '<= 25 ms' : '', target ? phoneP99 <= 25 : undefined);
+    report(`  3D resolution scale, median (last)`, `${fmt(median(phoneWin.map((f) => f[4])), 2)} (${fmt(phoneWin[phoneWin.length - 1][4], 2)})`, '');
+    report('  frame work, median', fmt(median(phoneWin.map((f) => f[1]))), 'ms');
+  }
   if (Math.abs(desktopBefore.ms - desktopAfter.ms) > 0.25 * desktopMs) {
     console.log('(the desktop figures before and after the page differ by more than a quarter: the machine is busy with other work)');
   }
