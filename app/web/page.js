@@ -273,18 +273,23 @@ var citybus = (function () {
   // finger going down. A refusal is not final: the next tap a few seconds later asks again, as
   // does a tap after the player left fullscreen.
   var ASK_AGAIN_MS = 4000;
-  var fullscreenAskedAt = -Infinity;
+  var fullscreenAskedAt = -Infinity, lockAskedAt = -Infinity;
   function lockLandscape() {
+    lockAskedAt = performance.now();
     if (screen.orientation && screen.orientation.lock) {
-      screen.orientation.lock('landscape').catch(function () { /* upright works too */ });
+      screen.orientation.lock('landscape').catch(function () { /* upright works too; asked again later */ });
     }
   }
   function askFullscreen() {
     if (params.has('windowed') || left || !window.matchMedia('(pointer: coarse)').matches) return;
     var el = document.documentElement;
-    if (!el.requestFullscreen || document.fullscreenElement) return;
     var now = performance.now();
-    if (now - fullscreenAskedAt < ASK_AGAIN_MS) return;
+    if (document.fullscreenElement) {
+      var upright = screen.orientation && /^portrait/.test(screen.orientation.type);
+      if (upright && now - lockAskedAt >= ASK_AGAIN_MS) lockLandscape();
+      return;
+    }
+    if (!el.requestFullscreen || now - fullscreenAskedAt < ASK_AGAIN_MS) return;
     fullscreenAskedAt = now;
     el.requestFullscreen({ navigationUI: 'hide' }).then(lockLandscape, function () { /* asked again later */ });
   }

@@ -9,7 +9,7 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { request } from 'node:http';
-import { serve, launch, openPage, waitForFrames, scene, decodePng, shareNear, colourCount, touch, uiRect, centre } from './page.mjs';
+import { serve, launch, openPage, waitForFrames, scene, decodePng, shareNear, colourCount, touch, uiRect, centre, newTab } from './page.mjs';
 
 const folder = process.argv[2];
 if (!folder) throw new Error('usage: browser_test.mjs <build-web folder>');
@@ -296,7 +296,7 @@ try {
     const plain = await headersOf('citybus.data', 'identity'), packed = await headersOf('citybus.data', 'br');
     expect(packed.size < plain.size / 2, `citybus.data: ${packed.size} bytes as brotli, ${plain.size} plain`);
     const missing = [];
-    const page = await chrome.browser.newPage();
+    const page = await newTab(chrome.browser);
     page.on('response', (r) => { if (r.status() >= 400) missing.push(r.status() + ' ' + r.url()); });
     page.lines = [];
     page.levels = [];
@@ -340,7 +340,7 @@ try {
   });
 
   await check('QUIT leaves the page: back to the page before, or a closed game a tap restarts', async () => {
-    const page = await chrome.browser.newPage();
+    const page = await newTab(chrome.browser);
     page.lines = [];
     page.on('pageerror', (e) => page.lines.push('pageerror: ' + e.message));
     await page.goto('about:blank');
@@ -449,7 +449,7 @@ try {
   });
 
   await check('fullscreen is asked at the end of a tap, and again a while after a refusal', async () => {
-    const page = await chrome.browser.newPage();
+    const page = await newTab(chrome.browser);
     await page.evaluateOnNewDocument(() => {
       window.fullscreenAsks = [];
       Element.prototype.requestFullscreen = function () {
@@ -527,7 +527,7 @@ try {
     await page.close();
 
     // A browser with no database at all: the same sentence from the start.
-    const none = await chrome.browser.newPage();
+    const none = await newTab(chrome.browser);
     none.lines = [];
     none.on('console', (m) => none.lines.push(m.text()));
     await none.evaluateOnNewDocument(() => { Object.defineProperty(window, 'indexedDB', { value: undefined }); });

@@ -60,8 +60,20 @@ export async function launch({ width = 1280, height = 720, gl = 'swiftshader' } 
 /// Opens `url` in a new tab and collects its console lines into page.lines (page.levels: the
 /// console's level of each). `phone`: { width, height, scale } emulates a touch phone of that
 /// page size and device pixel ratio.
+/// A new tab. Chromium now and then loses track of a tab just closed and refuses the next one
+/// ("Session with given id not found"): that is asked once more.
+export async function newTab(browser) {
+  try {
+    return await browser.newPage();
+  } catch (e) {
+    if (!/Session with given id not found/.test(String(e.message))) throw e;
+    await new Promise((r) => setTimeout(r, 500));
+    return browser.newPage();
+  }
+}
+
 export async function openPage(browser, url, phone = null) {
-  const page = await browser.newPage();
+  const page = await newTab(browser);
   page.lines = [];
   page.levels = [];
   page.on('console', (m) => { page.lines.push(m.text()); page.levels.push(m.type()); });
