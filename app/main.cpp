@@ -86,6 +86,7 @@ int run(eng::Engine& engine, const app::Options& options, const eng::Settings& s
     desktop.window.height = options.height.value_or(size.height);
     desktop.window.fullscreen = options.fullscreen || settings.getBool("window.fullscreen", false);
     desktop.uncapped = options.uncapped;
+    desktop.overdraw = options.overdraw;
     desktop.frames = options.frames;
     desktop.seconds = options.seconds;
     desktop.screenshotFile = options.screenshot;

@@ -49,8 +49,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 1280x720)");
   cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
   cli.add_flag("--uncapped", o.uncapped, "Draw frames as fast as possible (for measurements)");
+  cli.add_flag("--overdraw", o.overdraw, "Show how many layers fill each pixel instead of the picture (F4 toggles it)");
   cli.add_option("--screenshot", o.screenshot, "After --frames frames (default 60), write the picture to this PNG and exit");
-  cli.add_option("--frame-times", o.frameTimes, "Write each frame's scene and milliseconds of work to this CSV file");
+  cli.add_option("--frame-times", o.frameTimes, "Write a CSV line a frame: scene, ms of work, game time, then ms of the player hook, tick, scene, UI and swap");
   cli.add_option("--autoplay", o.autoplay, "Let the autopilot play this many trips (with --headless: print a line per trip)")
       ->check(CLI::PositiveNumber);
   cli.add_option("--seed", o.seed, "The autopilot's choices follow this number (default 1)");

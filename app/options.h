@@ -22,6 +22,7 @@ struct Options {
   std::optional<int> height;
   bool fullscreen = false;
   bool uncapped = false;           ///< ignore the frame-rate target
+  bool overdraw = false;           ///< start in the overdraw view
   std::string screenshot;          ///< write the window's picture after --frames, then exit
   std::string frameTimes;          ///< CSV of every frame's work time (measurements)
   // The autopilot: plays this many trips (headless: prints a line each, exits 0 if all completed).

@@ -5,6 +5,7 @@
 // - whole trips played headless as the demo plays them, in game seconds per wall second;
 // - the peak resident memory of the game binary playing ten trips headless.
 #include <benchmark/benchmark.h>
+#include "machine_floor.h"
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -56,6 +57,7 @@ void BM_TripFrame(benchmark::State& state) {
     run->game.engine.tick(kFrame);
   }
   state.counters["objects"] = static_cast<double>(run->game.engine.scene().objects().size());
+  bench::reportAgainstFloor(state);
 }
 BENCHMARK(BM_TripFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->Repetitions(5)->ReportAggregatesOnly(true);
 

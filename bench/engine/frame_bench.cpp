@@ -1,5 +1,6 @@
 // Engine overhead per frame: 1,000 objects with three small components each.
 #include <benchmark/benchmark.h>
+#include "machine_floor.h"
 
 #include "platform/scene/engine.h"
 
@@ -30,6 +31,7 @@ void BM_EngineFrame1000Objects(benchmark::State& state) {
   engine.loadScene("bench");
   engine.tick(1.0 / 60);
   for (auto _ : state) engine.tick(1.0 / 60);
+  bench::reportAgainstFloor(state);
 }
 BENCHMARK(BM_EngineFrame1000Objects)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

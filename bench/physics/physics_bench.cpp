@@ -5,6 +5,7 @@
 //   BM_FrameWithOneStep: a whole engine frame around that step.
 //   BM_BusFigures: 0-50 km/h time, braking distance from 50 km/h and turning circle, as counters.
 #include <benchmark/benchmark.h>
+#include "machine_floor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +120,7 @@ void BM_PhysicsStep(benchmark::State& state) {
   }
   state.counters["colliders"] = static_cast<double>(city.physics.colliderCount());
   state.counters["bodies"] = static_cast<double>(city.physics.bodyCount());
+  bench::reportAgainstFloor(state);
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

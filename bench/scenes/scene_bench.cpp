@@ -4,6 +4,7 @@
 // on a data folder whose world carries a given number of traffic vehicles (0 to 500), for the
 // cost of each vehicle added.
 #include <benchmark/benchmark.h>
+#include "machine_floor.h"
 
 #include <cmath>
 #include <filesystem>
@@ -117,6 +118,7 @@ void BM_GamePlayFrame(benchmark::State& state) {
   eng::Engine engine;
   setUp(engine);
   driveFrames(state, engine);
+  bench::reportAgainstFloor(state);
 }
 BENCHMARK(BM_GamePlayFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -125,6 +127,7 @@ void BM_GamePlayFrameTraffic(benchmark::State& state) {
   eng::Engine engine;
   setUp(engine, load(dataWithTraffic(static_cast<int>(state.range(0)))));
   driveFrames(state, engine);
+  bench::reportAgainstFloor(state);
 }
 BENCHMARK(BM_GamePlayFrameTraffic)->Arg(0)->Arg(30)->Arg(100)->Arg(250)->Arg(500)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

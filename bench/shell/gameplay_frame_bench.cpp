@@ -1,7 +1,9 @@
-// The real game drawn in the offscreen window (Mesa's software renderer) at 1280x720: the
-// "GamePlay" scene mid-trip, the bus in traffic, HUD and map, the self-driving player at the
-// wheel. Each drawn frame is followed by a bare clear and swap in the same window, so the frame
-// and its floor are measured under the same load, and reported as a ratio.
+// The real game drawn in the offscreen window (Mesa's software renderer) at 1280x720 and at a
+// wide phone's 2400x1080: the "GamePlay" scene mid-trip, the bus in traffic, HUD and map, the
+// self-driving player at the wheel. Each drawn frame is followed by a bare clear and swap in the
+// same window, so the frame and its floor are measured under the same load: the ratio is the
+// figure that holds from one machine (or one machine load) to another. Afterwards one frame in
+// the overdraw view gives the layers each pixel is filled with.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "autopilot/autopilot.h"
@@ -42,6 +45,8 @@ void BM_GamePlayDrawnFrame(benchmark::State& state) {
   }
   shell::DesktopOptions desktop;
   desktop.uncapped = true;
+  desktop.window.width = static_cast<int>(state.range(0));
+  desktop.window.height = static_cast<int>(state.range(1));
   // The player's own thinking is not the frame's cost.
   bool timing = false;
   double thinking = 0.0;
@@ -76,15 +81,30 @@ void BM_GamePlayDrawnFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
   if (game.engine.scene().name() != "GamePlay") state.SkipWithError("the game left the trip while measured");
+  timing = false;
+  session.showOverdraw(true);
+  session.frame();
+  session.showOverdraw(false);
+  const shell::OverdrawLayers layers = session.overdrawLastFrame();
   const eng::Percentiles f = eng::percentilesOf(frames), floor = eng::percentilesOf(floors);
+  state.counters["ratio"] = floor.median > 0.0 ? f.median / floor.median : 0.0;
   state.counters["median_ms"] = f.median;
+  state.counters["floor_ms"] = floor.median;
   state.counters["p90_ms"] = f.p90;
   state.counters["p99_ms"] = f.p99;
-  state.counters["floor_ms"] = floor.median;
-  state.counters["ratio"] = floor.median > 0.0 ? f.median / floor.median : 0.0;
-  state.counters["target_ms"] = 8.0;
+  state.counters["p99_per_median"] = f.median > 0.0 ? f.p99 / f.median : 0.0;
   state.counters["cpu_ms"] = eng::percentilesOf(work).median;
+  state.counters["layers_scene"] = layers.scene;
+  state.counters["layers_ui"] = layers.ui;
+  state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
-BENCHMARK(BM_GamePlayDrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(4.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GamePlayDrawnFrame)
+    ->Args({1280, 720})
+    ->Args({2400, 1080})
+    ->ArgNames({"width", "height"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 #ifdef __EMSCRIPTEN__
@@ -17,6 +18,7 @@
 #include "platform/app/frame_stats.h"
 #include "platform/audio/audio_system.h"
 #include "platform/input/input.h"
+#include "platform/render/render_assets.h"
 #include "platform/render/resolution_scale.h"
 #include "platform/render/screen.h"
 #include "platform/scene/engine.h"
@@ -45,7 +47,8 @@ class FrameStats {
     next_ = (next_ + 1) % times_.size();
     count_ = std::min(count_ + 1, times_.size());
   }
-  void draw(std::size_t drawCalls, std::size_t uiDrawCalls, std::size_t culled) const {
+  void draw(std::size_t drawCalls, std::size_t uiDrawCalls, std::size_t culled, std::size_t triangles,
+            const OverdrawLayers* layers) const {
     if (count_ == 0) return;
     float sum = 0.f;
     for (std::size_t i = 0; i < count_; ++i) sum += times_[i];
@@ -61,6 +64,8 @@ class FrameStats {
     ImGui::SetWindowFontScale(0.45f);
     ImGui::Text("%.0f fps  %.2f ms", mean > 0.f ? 1000.f / mean : 0.f, mean);
     ImGui::Text("%zu draws + %zu UI, %zu out of view", drawCalls, uiDrawCalls, culled);
+    ImGui::Text("%zu k triangles", triangles / 1000);
+    if (layers) ImGui::Text("%.2f layers a pixel: %.2f scene, %.2f UI", layers->scene + layers->ui, layers->scene, layers->ui);
     ImGui::PlotLines("##frames", times_.data(), static_cast<int>(times_.size()), static_cast<int>(next_), nullptr, 0.f,
                      40.f, ImVec2(240, 60));
     ImGui::End();
@@ -116,6 +121,8 @@ struct DesktopSession::Parts {
   std::unique_ptr<InputMapper> inputs;
   FrameStats stats;
   bool showStats = false;
+  bool overdraw = false;
+  OverdrawLayers layers;
   int swapInterval = -2;
   int frame = 0;
   GLsync inFlight = nullptr;  // the frame swapped last, until the driver has finished it
@@ -145,6 +152,7 @@ bool DesktopSession::open() {
   eng::Log& log = engine_.log();
   parts_ = std::make_unique<Parts>();
   parts_->showStats = options_.frameStats;
+  parts_->overdraw = options_.overdraw;
   Parts& p = *parts_;
   std::string error;
 #ifdef __EMSCRIPTEN__
@@ -220,6 +228,7 @@ bool DesktopSession::frame() {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) app.quit();
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) p.showStats = !p.showStats;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F4) p.overdraw = !p.overdraw;
     p.painter.handleEvent(&e);
     p.inputs->handle(e, winW, winH);
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SDL_GetWindowSize(p.window.sdl(), &winW, &winH);
@@ -254,13 +263,22 @@ bool DesktopSession::frame() {
   if (options_.beforeFrame) options_.beforeFrame(engine_);
   // A fixed frame count (screenshots, tests) runs at a fixed frame time, so it is reproducible.
   const double frameSeconds = options_.frames ? 1.0 / 60.0 : std::min(realSeconds, 1.0 / 3.0);
+  const auto ticked = Clock::now();
   engine_.tick(frameSeconds);
   p.ranSeconds += frameSeconds;
 
+  const auto drawn = Clock::now();
+  if (const auto* assets = engine_.findService<eng::RenderAssets>()) p.renderer->uploadAhead(*assets);
+  p.renderer->setCountingLayers(p.overdraw);
+  p.painter.setCountingLayers(p.overdraw);
   renderScene(width, height, realSeconds);
+  const auto painted = Clock::now();
   p.painter.newFrame();
   p.painter.paint(engine_, *p.renderer, width, height);
-  if (p.showStats) p.stats.draw(p.renderer->drawCallsLastFrame(), p.painter.drawCallsLastFrame(), p.renderer->culledLastFrame());
+  if (p.showStats) {
+    p.stats.draw(p.renderer->drawCallsLastFrame(), p.painter.drawCallsLastFrame(), p.renderer->culledLastFrame(),
+                 p.renderer->trianglesLastFrame(), p.overdraw ? &p.layers : nullptr);
+  }
   // Saving that starts to fail mid-run (a browser refusing writes) brings the notice back.
   const bool keeping = engine_.store().keepingProgress();
   if (!keeping && p.storeKeeping) {
@@ -274,6 +292,18 @@ bool DesktopSession::frame() {
     drawNotice(app.notice(), width, ui ? ui->scale().scale : 1.f);
   }
   p.painter.render();
+  if (p.overdraw) {
+    // A read back stalls the frame: fine for a view that measures, not for play.
+    p.layers = countLayers(readFramebuffer(p.gl, width, height));
+    constexpr int kLogEveryFrames = 120;
+    if (p.frame % kLogEveryFrames == 0) {
+      char line[96];
+      std::snprintf(line, sizeof line, "Overdraw in '%s': %.2f layers a pixel (%.2f scene, %.2f UI)", sceneName.c_str(),
+                    p.layers.scene + p.layers.ui, p.layers.scene, p.layers.ui);
+      log.info(line);
+    }
+  }
+  const auto presented = Clock::now();
 
   ++p.frame;
   auto* input = engine_.findService<eng::Input>();
@@ -296,7 +326,16 @@ bool DesktopSession::frame() {
   p.stats.add(static_cast<float>(workMs));
   if (options_.frameTimes) options_.frameTimes->add(sceneName, workMs);
   const double gameTime = engine_.time().time();
-  if (p.frameTimes.is_open()) p.frameTimes << sceneName << ',' << workMs << ',' << gameTime << '\n';
+  if (p.frameTimes.is_open()) {
+    // Then where the frame went: the hook before the tick (a self-driving player), the tick,
+    // the scene's draw lists and GL calls, the UI, and the swap (waiting for the frame before).
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+      return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    p.frameTimes << sceneName << ',' << workMs << ',' << gameTime << ',' << ms(now, ticked) << ',' << ms(ticked, drawn)
+                 << ',' << ms(drawn, painted) << ',' << ms(painted, presented) << ',' << ms(presented, Clock::now())
+                 << '\n';
+  }
 #ifdef __EMSCRIPTEN__
   p.page.frameDrawn(sceneName, workMs, gameTime, sceneScale());
 #endif
@@ -384,6 +423,12 @@ void DesktopSession::clearAndSwap() {
   p.gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   present();
 }
+
+void DesktopSession::showOverdraw(bool on) {
+  if (parts_) parts_->overdraw = on;
+}
+
+OverdrawLayers DesktopSession::overdrawLastFrame() const { return parts_ ? parts_->layers : OverdrawLayers{}; }
 
 bool DesktopSession::screenshotWritten() const { return !parts_ || !parts_->screenshotFailed; }
 

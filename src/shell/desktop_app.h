@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/overdraw.h"
 #include "shell/window.h"
 
 namespace eng {
@@ -27,6 +28,9 @@ struct DesktopOptions {
   std::optional<double> seconds;
   /// Start with the F3 frame-time overlay shown.
   bool frameStats = false;
+  /// Start in the overdraw view (F4): layers a pixel instead of colours, their mean on the F3
+  /// overlay and in the log.
+  bool overdraw = false;
   /// Font for the UI; the built-in one when it cannot be read.
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   /// Each frame's scene, milliseconds of work (input, tick, drawing) and game time go here as CSV.
@@ -57,6 +61,10 @@ class DesktopSession {
   /// Waits until the driver has finished the last swapped frame (measurements time a frame to
   /// the end of its own drawing, not into the next one's wait).
   void waitForFrame();
+  /// Turns the overdraw view on or off from the next frame.
+  void showOverdraw(bool on);
+  /// Layers a pixel of the last frame, scene and UI, while the overdraw view is on.
+  OverdrawLayers overdrawLastFrame() const;
   /// False when the picture asked for with `screenshotFile` could not be written.
   bool screenshotWritten() const;
 

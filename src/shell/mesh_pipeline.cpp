@@ -4,6 +4,9 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/render/mip_chain.h"
+#include "shell/overdraw.h"
+
 namespace shell {
 
 namespace {
@@ -59,75 +62,26 @@ void main() {
 }
 )";
 
-GLuint compile(const Gl& gl, GLenum kind, bool gles, const char* body, std::string& error) {
-  const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-  const char* sources[] = {header, body};
-  GLuint shader = gl.CreateShader(kind);
-  gl.ShaderSource(shader, 2, sources, nullptr);
-  gl.CompileShader(shader);
-  GLint ok = 0;
-  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("shader does not compile: ") + log;
-    gl.DeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 }  // namespace
 
-GLuint buildProgram(const Gl& gl, bool gles, const char* vertexBody, const char* fragmentBody, std::string& error) {
-  GLuint vs = compile(gl, GL_VERTEX_SHADER, gles, vertexBody, error);
-  if (!vs) return 0;
-  GLuint fs = compile(gl, GL_FRAGMENT_SHADER, gles, fragmentBody, error);
-  if (!fs) {
-    gl.DeleteShader(vs);
-    return 0;
-  }
-  GLuint program = gl.CreateProgram();
-  gl.AttachShader(program, vs);
-  gl.AttachShader(program, fs);
-  gl.LinkProgram(program);
-  gl.DeleteShader(vs);
-  gl.DeleteShader(fs);
-  GLint ok = 0;
-  gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
-    error = std::string("shader program does not link: ") + log;
-    gl.DeleteProgram(program);
-    return 0;
-  }
-  return program;
+MeshPipeline::Uniforms MeshPipeline::Uniforms::of(const GlProgram& p) {
+  return {p.uniform("uViewProj"), p.uniform("uColour"),   p.uniform("uTexture"),  p.uniform("uSunDir"),
+          p.uniform("uSunColour"), p.uniform("uAmbient"), p.uniform("uFogColour"), p.uniform("uFogRange"),
+          p.uniform("uView"),      p.uniform("uUnlit"),   p.uniform("uUvScale")};
 }
 
 MeshPipeline::~MeshPipeline() {
   if (instances_) gl_.DeleteBuffers(1, &instances_);
-  if (program_) gl_.DeleteProgram(program_);
   if (white_) gl_.DeleteTextures(1, &white_);
 }
 
 bool MeshPipeline::init(bool gles, std::string& error) {
-  program_ = buildProgram(gl_, gles, kVertex, kFragment, error);
-  if (!program_) return false;
-  uViewProj_ = gl_.GetUniformLocation(program_, "uViewProj");
-  uColour_ = gl_.GetUniformLocation(program_, "uColour");
-  uTexture_ = gl_.GetUniformLocation(program_, "uTexture");
-  uSunDir_ = gl_.GetUniformLocation(program_, "uSunDir");
-  uSunColour_ = gl_.GetUniformLocation(program_, "uSunColour");
-  uAmbient_ = gl_.GetUniformLocation(program_, "uAmbient");
-  uFogColour_ = gl_.GetUniformLocation(program_, "uFogColour");
-  uFogRange_ = gl_.GetUniformLocation(program_, "uFogRange");
-  uView_ = gl_.GetUniformLocation(program_, "uView");
-  uUnlit_ = gl_.GetUniformLocation(program_, "uUnlit");
-  uUvScale_ = gl_.GetUniformLocation(program_, "uUvScale");
+  if (!program_.build(gles, kVertex, kFragment, error)) return false;
+  if (!counting_.build(gles, kVertex, kCountSceneLayerFragment, error)) return false;
+  shaded_ = Uniforms::of(program_);
+  counted_ = Uniforms::of(counting_);
   const std::uint8_t white[4] = {255, 255, 255, 255};
-  white_ = uploadTexture(1, 1, white);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  white_ = uploadTexture(1, 1, white, 0, false);
   gl_.GenBuffers(1, &instances_);
   return true;
 }
@@ -170,7 +124,7 @@ void MeshPipeline::release(GpuMesh& mesh) const {
   mesh = GpuMesh{};
 }
 
-GLuint MeshPipeline::uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing) const {
+GLuint MeshPipeline::uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing, bool mipmaps) const {
   GLuint tex = existing;
   if (!tex) gl_.GenTextures(1, &tex);
   gl_.BindTexture(GL_TEXTURE_2D, tex);
@@ -178,50 +132,65 @@ GLuint MeshPipeline::uploadTexture(int width, int height, const std::uint8_t* rg
   gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   // Bilinear in the nearest mip level: a software sampler does half the fetches of trilinear,
   // and the step between levels hides in these small, grainy textures.
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  gl_.GenerateMipmap(GL_TEXTURE_2D);
+  if (!mipmaps) {
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    return tex;
+  }
+  // The levels are made here, not by glGenerateMipmap: see mip_chain.h.
+  eng::MipLevel level{width, height, {}};
+  const std::uint8_t* above = rgba;
+  GLint index = 0;
+  while (level.width > 1 || level.height > 1) {
+    level = eng::halfLevel(above, level.width, level.height);
+    gl_.TexImage2D(GL_TEXTURE_2D, ++index, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   level.rgba.data());
+    above = level.rgba.data();
+  }
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, index);
   return tex;
 }
 
-void MeshPipeline::begin(const glm::mat4& view, const glm::mat4& projection, const Lighting& light) {
-  gl_.UseProgram(program_);
+void MeshPipeline::begin(const glm::mat4& view, const glm::mat4& projection, const eng::FrameLighting& light) {
+  (countLayers_ ? counting_ : program_).use();
+  u_ = countLayers_ ? counted_ : shaded_;
   const glm::mat4 viewProj = projection * view;
-  gl_.UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-  gl_.UniformMatrix4fv(uView_, 1, GL_FALSE, glm::value_ptr(view));
+  gl_.UniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  gl_.UniformMatrix4fv(u_.view, 1, GL_FALSE, glm::value_ptr(view));
   const glm::vec3 sun = glm::normalize(light.sunDirection);
-  gl_.Uniform3fv(uSunDir_, 1, glm::value_ptr(sun));
-  gl_.Uniform3fv(uSunColour_, 1, glm::value_ptr(light.sunColour));
-  gl_.Uniform3fv(uAmbient_, 1, glm::value_ptr(light.ambient));
-  gl_.Uniform3fv(uFogColour_, 1, glm::value_ptr(light.fogColour));
+  gl_.Uniform3fv(u_.sunDir, 1, glm::value_ptr(sun));
+  gl_.Uniform3fv(u_.sunColour, 1, glm::value_ptr(light.sunColour));
+  gl_.Uniform3fv(u_.ambient, 1, glm::value_ptr(light.ambient));
+  gl_.Uniform3fv(u_.fogColour, 1, glm::value_ptr(light.fogColour));
   const glm::vec3 fog(light.fogStart, 1.f / std::max(light.fogEnd - light.fogStart, 1.f), 0.f);
-  gl_.Uniform3fv(uFogRange_, 1, glm::value_ptr(fog));
-  gl_.Uniform1i(uTexture_, 0);
+  gl_.Uniform3fv(u_.fogRange, 1, glm::value_ptr(fog));
+  gl_.Uniform1i(u_.texture, 0);
   gl_.ActiveTexture(GL_TEXTURE0);
   sent_.reset();
 }
 
 void MeshPipeline::draw(const GpuMesh& mesh, const glm::mat4& model, GLuint texture, glm::vec4 colour, bool unlit,
                         glm::vec2 uvScale) {
-  drawInstances(mesh, std::vector<glm::mat4>{model}, texture, colour, unlit, uvScale);
+  drawInstances(mesh, std::span<const glm::mat4>(&model, 1), texture, colour, unlit, uvScale);
 }
 
-void MeshPipeline::drawInstances(const GpuMesh& mesh, const std::vector<glm::mat4>& models, GLuint texture,
+void MeshPipeline::drawInstances(const GpuMesh& mesh, std::span<const glm::mat4> models, GLuint texture,
                                  glm::vec4 colour, bool unlit, glm::vec2 uvScale) {
   if (models.empty()) return;
   const Material material{uvScale, colour, unlit};
   if (!sent_ || sent_->uvScale != material.uvScale) {
     const glm::vec3 scale(uvScale, 0.f);
-    gl_.Uniform3fv(uUvScale_, 1, glm::value_ptr(scale));
+    gl_.Uniform3fv(u_.uvScale, 1, glm::value_ptr(scale));
   }
-  if (!sent_ || sent_->colour != material.colour) gl_.Uniform4fv(uColour_, 1, glm::value_ptr(colour));
-  if (!sent_ || sent_->unlit != material.unlit) gl_.Uniform1i(uUnlit_, unlit ? 1 : 0);
+  if (!sent_ || sent_->colour != material.colour) gl_.Uniform4fv(u_.colour, 1, glm::value_ptr(colour));
+  if (!sent_ || sent_->unlit != material.unlit) gl_.Uniform1i(u_.unlit, unlit ? 1 : 0);
   sent_ = material;
   gl_.BindTexture(GL_TEXTURE_2D, texture ? texture : white_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, instances_);
-  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(),
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size_bytes()), models.data(),
                  GL_STREAM_DRAW);
   gl_.BindVertexArray(mesh.vao);
   gl_.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,

@@ -3,12 +3,15 @@
 // desktop GLSL 3.30 or as GLSL ES 3.00, so a phone build stays possible.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "platform/render/frame_lighting.h"
 #include "shell/gl_api.h"
+#include "shell/gl_program.h"
 
 namespace shell {
 
@@ -25,18 +28,9 @@ struct GpuMesh {
   GLsizei indexCount = 0;
 };
 
-struct Lighting {
-  glm::vec3 sunDirection{-0.4f, -1.f, -0.3f};  ///< direction the light travels
-  glm::vec3 sunColour{1.f, 0.96f, 0.9f};
-  glm::vec3 ambient{0.42f, 0.45f, 0.5f};
-  glm::vec3 fogColour{0.7f, 0.8f, 0.9f};
-  float fogStart = 250.f;  ///< metres
-  float fogEnd = 900.f;
-};
-
 class MeshPipeline {
  public:
-  explicit MeshPipeline(const Gl& gl) : gl_(gl) {}
+  explicit MeshPipeline(const Gl& gl) : gl_(gl), program_(gl), counting_(gl) {}
   ~MeshPipeline();
   MeshPipeline(const MeshPipeline&) = delete;
   MeshPipeline& operator=(const MeshPipeline&) = delete;
@@ -45,25 +39,35 @@ class MeshPipeline {
 
   GpuMesh upload(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices) const;
   void release(GpuMesh& mesh) const;
-  /// RGBA8, bottom row first (GL order, as eng::Texture keeps its pixels).
-  GLuint uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing = 0) const;
+  /// RGBA8, bottom row first (GL order, as eng::Texture keeps its pixels); with `mipmaps`,
+  /// every smaller level too, sampled bilinear from the nearest one.
+  GLuint uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing = 0, bool mipmaps = true) const;
   /// A 1x1 white texture for untextured materials.
   GLuint whiteTexture() const { return white_; }
 
-  void begin(const glm::mat4& view, const glm::mat4& projection, const Lighting& light);
+  /// From the next begin(): every fragment adds one layer's step to red instead of being
+  /// shaded (the overdraw view; blend additively to count).
+  void setCountingLayers(bool on) { countLayers_ = on; }
+  void begin(const glm::mat4& view, const glm::mat4& projection, const eng::FrameLighting& light);
   /// `unlit` draws the colour and texture as they are (sky, map icons).
   void draw(const GpuMesh& mesh, const glm::mat4& model, GLuint texture, glm::vec4 colour, bool unlit = false,
             glm::vec2 uvScale = glm::vec2(1.f));
   /// One draw call for every copy of a mesh that shares a material (software renderers pay
   /// mostly per call, not per triangle).
-  void drawInstances(const GpuMesh& mesh, const std::vector<glm::mat4>& models, GLuint texture, glm::vec4 colour,
+  void drawInstances(const GpuMesh& mesh, std::span<const glm::mat4> models, GLuint texture, glm::vec4 colour,
                      bool unlit = false, glm::vec2 uvScale = glm::vec2(1.f));
 
  private:
   const Gl& gl_;
-  GLuint program_ = 0;
-  GLint uViewProj_ = -1, uColour_ = -1, uTexture_ = -1, uSunDir_ = -1, uSunColour_ = -1,
-        uAmbient_ = -1, uFogColour_ = -1, uFogRange_ = -1, uView_ = -1, uUnlit_ = -1, uUvScale_ = -1;
+  GlProgram program_;
+  GlProgram counting_;  // the same vertices, each fragment one layer (the overdraw view)
+  struct Uniforms {
+    GLint viewProj = -1, colour = -1, texture = -1, sunDir = -1, sunColour = -1, ambient = -1, fogColour = -1,
+          fogRange = -1, view = -1, unlit = -1, uvScale = -1;
+    static Uniforms of(const GlProgram& program);
+  };
+  Uniforms shaded_, counted_, u_;
+  bool countLayers_ = false;
   GLuint white_ = 0;
   GLuint instances_ = 0;  // per-instance model matrices, shared by every mesh
   // The material uniforms last sent since begin(): a browser's GPU process pays for each call,
@@ -76,8 +80,5 @@ class MeshPipeline {
   };
   std::optional<Material> sent_;
 };
-
-/// Compiles a vertex+fragment pair written without a #version line.
-GLuint buildProgram(const Gl& gl, bool gles, const char* vertexBody, const char* fragmentBody, std::string& error);
 
 }  // namespace shell

@@ -1,13 +1,14 @@
 #include "shell/scene_renderer.h"
 
 #include <algorithm>
-#include <cmath>
+#include <chrono>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/screen.h"
+#include "shell/overdraw.h"
 
 namespace shell {
 
@@ -41,9 +42,6 @@ void main() {
 }
 )";
 
-// Renderers whose bounds would cover fewer pixels than this across are left out: a far car or
-// passenger is a speck in the fog, and each still costs a draw's worth of vertex work.
-constexpr float kSmallestDrawnPixels = 2.f;
 constexpr std::size_t kBatchesBeforeFlush = 64;
 
 glm::vec4 toVec(const eng::Color& c) { return {c.r, c.g, c.b, c.a}; }
@@ -53,25 +51,28 @@ glm::vec4 toVec(const eng::Color& c) { return {c.r, c.g, c.b, c.a}; }
 SceneRenderer::~SceneRenderer() {
   for (auto& [id, m] : meshCache_) meshes_.release(m.gpu);
   for (auto& [id, t] : textureCache_) gl_.DeleteTextures(1, &t.id);
-  for (auto& [id, t] : targetCache_) {
-    gl_.DeleteFramebuffers(1, &t.framebuffer);
-    gl_.DeleteTextures(1, &t.colour);
-    gl_.DeleteRenderbuffers(1, &t.depth);
-  }
-  if (skyProgram_) gl_.DeleteProgram(skyProgram_);
+  for (auto& [id, t] : targetCache_) releaseTarget(t);
+  if (warmTarget_.framebuffer) releaseTarget(warmTarget_);
+  meshes_.release(warmMesh_);
   if (skyVao_) gl_.DeleteVertexArrays(1, &skyVao_);
 }
 
 bool SceneRenderer::init(bool gles, std::string& error) {
   if (!meshes_.init(gles, error)) return false;
-  skyProgram_ = buildProgram(gl_, gles, kSkyVertex, kSkyFragment, error);
-  if (!skyProgram_) return false;
-  skyInverse_ = gl_.GetUniformLocation(skyProgram_, "uInverseViewProj");
-  skyTop_ = gl_.GetUniformLocation(skyProgram_, "uTop");
-  skyHorizon_ = gl_.GetUniformLocation(skyProgram_, "uHorizon");
-  skyGround_ = gl_.GetUniformLocation(skyProgram_, "uGround");
-  skyTint_ = gl_.GetUniformLocation(skyProgram_, "uTint");
+  if (!sky_.build(gles, kSkyVertex, kSkyFragment, error)) return false;
+  skyInverse_ = sky_.uniform("uInverseViewProj");
+  skyTop_ = sky_.uniform("uTop");
+  skyHorizon_ = sky_.uniform("uHorizon");
+  skyGround_ = sky_.uniform("uGround");
+  skyTint_ = sky_.uniform("uTint");
+  if (!skyCount_.build(gles, kSkyVertex, kCountSceneLayerFragment, error)) return false;
+  skyCountInverse_ = skyCount_.uniform("uInverseViewProj");
   gl_.GenVertexArrays(1, &skyVao_);
+  const std::vector<Vertex> corner = {{{-1.f, -1.f, 0.f}, {0, 0, 1}, {0, 0}},
+                                      {{1.f, -1.f, 0.f}, {0, 0, 1}, {1, 0}},
+                                      {{-1.f, 1.f, 0.f}, {0, 0, 1}, {0, 1}}};
+  warmMesh_ = meshes_.upload(corner, {0, 1, 2});
+  warmTarget_ = makeTarget(4, 4);
   return true;
 }
 
@@ -85,25 +86,9 @@ const SceneRenderer::CachedMesh& SceneRenderer::cachedMesh(const eng::MeshPtr& p
     vertices.reserve(m.vertices().size());
     for (const eng::Vertex& v : m.vertices()) vertices.push_back({v.position, v.normal, v.uv});
     cached.gpu = meshes_.upload(vertices, m.indices());
-    cached.bounds = eng::BoundingSphere::of(m);
     cached.version = m.version();
   }
   return cached;
-}
-
-const SceneRenderer::Placement& SceneRenderer::placement(const eng::MeshRenderer& r) {
-  Placement& p = placements_[&r];
-  p.seen = frame_;
-  const std::uint64_t pose = r.transform().poseStamp();
-  const eng::Mesh& mesh = *r.mesh();
-  if (p.pose != pose || p.mesh != mesh.id() || p.meshVersion != mesh.version()) {
-    p.pose = pose;
-    p.mesh = mesh.id();
-    p.meshVersion = mesh.version();
-    p.model = r.modelMatrix();
-    p.bounds = cachedMesh(r.mesh()).bounds.transformed(p.model);
-  }
-  return p;
 }
 
 void SceneRenderer::releaseDeadMeshes() {
@@ -120,13 +105,16 @@ void SceneRenderer::releaseDeadMeshes() {
 GLuint SceneRenderer::texture(const eng::Texture& t) {
   CachedTexture& cached = textureCache_[t.id()];
   if (cached.version != t.version()) {
-    // Texture rows run bottom-up, as GL expects.
-    cached.id = meshes_.uploadTexture(t.width(), t.height(), reinterpret_cast<const std::uint8_t*>(t.pixels().data()),
-                                      cached.id);
     // Point textures (the paint palette: one colour per face) need no mip level: sampled
     // nearest both ways, a software sampler skips working out a level at every pixel.
     const bool point = t.filter() == eng::FilterMode::Point;
-    if (point) gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    // A changed texture (the screen fade, every frame of a fade) goes into a new GL texture:
+    // rewriting the old one would wait until the frame still drawing with it is done. The old
+    // one is freed once that frame no longer needs it.
+    if (cached.id) gl_.DeleteTextures(1, &cached.id);
+    // Texture rows run bottom-up, as GL expects.
+    cached.id = meshes_.uploadTexture(t.width(), t.height(), reinterpret_cast<const std::uint8_t*>(t.pixels().data()),
+                                      0, !point);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = t.wrap() == eng::WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -139,23 +127,84 @@ GLuint SceneRenderer::texture(const eng::Texture& t) {
 const SceneRenderer::CachedTarget& SceneRenderer::target(const eng::RenderTarget& t) {
   auto it = targetCache_.find(t.id());
   if (it != targetCache_.end()) return it->second;
+  return targetCache_.emplace(t.id(), makeTarget(t.width(), t.height())).first->second;
+}
+
+SceneRenderer::CachedTarget SceneRenderer::makeTarget(int width, int height) {
   CachedTarget c;
   gl_.GenTextures(1, &c.colour);
   gl_.BindTexture(GL_TEXTURE_2D, c.colour);
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   gl_.GenRenderbuffers(1, &c.depth);
   gl_.BindRenderbuffer(GL_RENDERBUFFER, c.depth);
-  gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width(), t.height());
+  gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
   gl_.GenFramebuffers(1, &c.framebuffer);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, c.framebuffer);
   gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.colour, 0);
   gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, c.depth);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  return targetCache_.emplace(t.id(), c).first->second;
+  return c;
+}
+
+void SceneRenderer::releaseTarget(CachedTarget& t) {
+  gl_.DeleteFramebuffers(1, &t.framebuffer);
+  gl_.DeleteTextures(1, &t.colour);
+  gl_.DeleteRenderbuffers(1, &t.depth);
+}
+
+void SceneRenderer::uploadAhead(const eng::RenderAssets& assets) {
+  // Half a frame's worth at most: what is left waits for the next one.
+  constexpr auto kBudget = std::chrono::milliseconds(8);
+  const auto start = std::chrono::steady_clock::now();
+  for (const auto& [name, t] : assets.textures()) {
+    if (!t) continue;
+    const auto known = textureCache_.find(t->id());
+    if (known != textureCache_.end() && known->second.version == t->version()) continue;
+    const GLuint id = texture(*t);
+    // The compiled shaders differ by the kind of texture, not by the texture: one of each kind.
+    const auto pot = [](int n) { return (n & (n - 1)) == 0; };
+    const unsigned kind = (t->filter() == eng::FilterMode::Point ? 1u : 0u) | (t->wrap() == eng::WrapMode::Clamp ? 2u : 0u) |
+                          (pot(t->width()) ? 4u : 0u) | (pot(t->height()) ? 8u : 0u);
+    if (!(warmedKinds_ & (1u << kind))) {
+      warmedKinds_ |= 1u << kind;
+      warmUp(id);
+    }
+    if (std::chrono::steady_clock::now() - start > kBudget) break;
+  }
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::warmUp(GLuint tex) {
+  // A software renderer compiles a shader for each mix of raster state, texture kind and
+  // framebuffer format the first time a draw needs it: tenths of a second, on the frame a scene
+  // first shows. Here each texture is drawn once in every pass's state, into the window and
+  // into a render target, on one pixel that the frame's clear wipes.
+  const eng::FrameLighting light;
+  const glm::mat4 identity(1.f);
+  gl_.Enable(GL_SCISSOR_TEST);
+  gl_.Scissor(0, 0, 1, 1);
+  gl_.Disable(GL_CULL_FACE);
+  for (const GLuint framebuffer : {GLuint{0}, warmTarget_.framebuffer}) {
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl_.Viewport(0, 0, 1, 1);
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(GL_LEQUAL);
+    meshes_.begin(identity, identity, light);
+    meshes_.draw(warmMesh_, identity, tex, glm::vec4(1.f), false);
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.DepthMask(GL_FALSE);
+    meshes_.draw(warmMesh_, identity, tex, glm::vec4(1.f), true);
+    gl_.Disable(GL_DEPTH_TEST);
+    meshes_.draw(warmMesh_, identity, tex, glm::vec4(1.f), true);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Disable(GL_BLEND);
+  }
+  gl_.Disable(GL_SCISSOR_TEST);
 }
 
 GLuint SceneRenderer::spriteTexture(const eng::RenderAssets& assets, const std::string& name) {
@@ -169,20 +218,38 @@ void SceneRenderer::render(eng::Scene& scene, int width, int height, GLuint scre
   constexpr int kPurgeEveryFrames = 120;
   if (++framesSincePurge_ >= kPurgeEveryFrames) {
     framesSincePurge_ = 0;
-    std::erase_if(placements_, [this](const auto& entry) { return entry.second.seen + 2 < frame_; });
     releaseDeadMeshes();
   }
   drawCalls_ = 0;
   culled_ = 0;
-  ++frame_;
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, screen);
-  gl_.Viewport(0, 0, width, height);
-  gl_.ClearColor(0.f, 0.f, 0.f, 1.f);
-  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  triangles_ = 0;
   // Cameras with render targets first, so the screen cameras' UI can show their pictures.
   std::vector<eng::Camera*> cameras = eng::camerasInDrawOrder(scene);
   std::stable_partition(cameras.begin(), cameras.end(), [](const eng::Camera* c) { return c->targetTexture() != nullptr; });
-  for (eng::Camera* camera : cameras) drawCamera(scene, *camera, width, height, screen);
+  // The window is cleared here only where no camera fills it: a fill-bound renderer pays for
+  // every cleared pixel, and the first screen camera clears its own viewport anyway.
+  const auto firstOnScreen = std::find_if(cameras.begin(), cameras.end(), [](const eng::Camera* c) { return !c->targetTexture(); });
+  const bool filled = firstOnScreen != cameras.end() && (*firstOnScreen)->clearFlags() != eng::ClearFlags::DepthOnly &&
+                      (*firstOnScreen)->viewport() == eng::Rect{0.f, 0.f, 1.f, 1.f};
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, screen);
+  gl_.Viewport(0, 0, width, height);
+  if (!filled) {
+    gl_.ClearColor(0.f, 0.f, 0.f, 1.f);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  if (cameraLists_.size() < cameras.size()) cameraLists_.resize(cameras.size());
+  for (std::size_t i = 0; i < cameras.size(); ++i) {
+    const eng::Camera& camera = *cameras[i];
+    eng::CameraDrawList& list = cameraLists_[i];
+    // The picture's size in pixels: its render target's, else the window's.
+    const eng::RenderTargetPtr& rt = camera.targetTexture();
+    const int targetWidth = rt ? rt->width() : width, targetHeight = rt ? rt->height() : height;
+    lists_.build(scene, camera, targetWidth, targetHeight, list);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, rt ? target(*rt).framebuffer : screen);
+    submit(list, !rt);
+    culled_ += list.culled;
+  }
+  lists_.endFrame();
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(0, 0, width, height);
   // A software renderer shades on its worker threads once its commands are flushed: sent now,
@@ -190,156 +257,89 @@ void SceneRenderer::render(eng::Scene& scene, int width, int height, GLuint scre
   gl_.Flush();
 }
 
-void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int width, int height, GLuint screen) {
-  const eng::RenderTargetPtr& rt = camera.targetTexture();
-  int targetW = width, targetH = height;
-  if (rt) {
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, target(*rt).framebuffer);
-    targetW = rt->width();
-    targetH = rt->height();
-  } else {
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, screen);
-  }
-  const eng::Rect& vp = camera.viewport();
-  const GLint x = static_cast<GLint>(vp.x * targetW), y = static_cast<GLint>(vp.y * targetH);
-  const GLsizei w = static_cast<GLsizei>(vp.width * targetW), h = static_cast<GLsizei>(vp.height * targetH);
-  gl_.Viewport(x, y, w, h);
+void SceneRenderer::submit(const eng::CameraDrawList& list, bool toScreen) {
+  const eng::PixelRect& vp = list.viewport;
+  gl_.Viewport(vp.x, vp.y, vp.width, vp.height);
   gl_.Enable(GL_SCISSOR_TEST);
-  gl_.Scissor(x, y, w, h);
-  const eng::Engine& engine = scene.engine();
-  const auto* settings = engine.findService<eng::RenderSettings>();
-  const eng::Color bg = camera.backgroundColor();
-  gl_.ClearColor(bg.r, bg.g, bg.b, 1.f);
-  gl_.Clear(camera.clearFlags() == eng::ClearFlags::DepthOnly ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  const bool sky = camera.clearFlags() == eng::ClearFlags::Skybox && settings && settings->skybox;
+  gl_.Scissor(vp.x, vp.y, vp.width, vp.height);
+  if (countLayers_) {
+    gl_.ClearColor(0.f, 0.f, 0.f, 1.f);
+  } else {
+    gl_.ClearColor(list.background.r, list.background.g, list.background.b, 1.f);
+  }
+  // The sky fills every pixel nothing nearer covers: the colour needs no clear under it (but
+  // the overdraw view counts from zero).
+  const bool clearColour = list.clearColour && (!list.sky || countLayers_);
+  gl_.Clear(clearColour ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LEQUAL);
   gl_.Enable(GL_CULL_FACE);
   gl_.CullFace(GL_BACK);
   // The camera's view mirrors Z, so the builders' counter-clockwise faces arrive clockwise.
   gl_.FrontFace(GL_CW);
-  Lighting light;
-  if (settings) {
-    light.sunDirection = settings->sunDirection;
-    light.sunColour = {settings->sunColor.r, settings->sunColor.g, settings->sunColor.b};
-    light.ambient = {settings->ambientLight.r, settings->ambientLight.g, settings->ambientLight.b};
-  }
-  light.fogEnd = std::max(camera.farClipPlane(), 50.f);
-  light.fogStart = light.fogEnd * 0.35f;
-  if (settings && settings->skybox) {
-    const eng::Color hz = settings->skybox->sky().horizon * settings->skybox->color();
-    light.fogColour = {hz.r, hz.g, hz.b};
-  } else {
-    light.fogColour = {bg.r, bg.g, bg.b};
-  }
-  const glm::mat4 view = camera.viewMatrix();
-  const glm::mat4 projection = camera.projectionMatrix();
-  meshes_.begin(view, projection, light);
-  const glm::vec3 eye = camera.transform().position();
-  // Pixels across per metre of size at one metre of distance (perspective) or anywhere (ortho).
-  const bool perspective = camera.projection() == eng::Projection::Perspective;
-  const float pixelsPerMetre =
-      perspective ? static_cast<float>(h) * 0.5f / std::tan(glm::radians(camera.fieldOfView()) * 0.5f)
-                  : static_cast<float>(h) * 0.5f / std::max(camera.orthographicSize(), 1e-3f);
-  std::vector<const eng::MeshRenderer*> transparent;
-  std::vector<const eng::MeshRenderer*> overlays;
-  // Opaque renderers that share a mesh and a material go in one instanced call.
-  struct Batch {
-    const eng::MeshPtr* mesh;
-    const eng::Material* material;
-    std::vector<glm::mat4> models;
-    float nearest;  // metres from the eye to the closest member's centre
-    std::size_t first;  // order of appearance, so equal distances sort the same every frame
-  };
-  std::vector<Batch> batches;
-  std::unordered_map<const eng::Mesh*, std::vector<std::size_t>> byMesh;
-  // What lies wholly outside the camera's view is not sent to GL at all.
-  const eng::Frustum frustum(projection * view);
-  for (const eng::MeshRenderer* r : scene.findObjectsOfType<eng::MeshRenderer>()) {
-    if (!r->visible()) continue;
-    const eng::Material& m = *r->sharedMaterial();
-    if (m.shader() == eng::ShaderKind::Skybox) continue;
-    const Placement& placed = placement(*r);
-    const glm::mat4& model = placed.model;
-    const eng::BoundingSphere& bounds = placed.bounds;
-    const float distance = perspective ? glm::length(bounds.center - eye) : 1.f;
-    if (!frustum.mayContain(bounds) ||
-        bounds.radius * 2.f * pixelsPerMetre < kSmallestDrawnPixels * std::max(distance, 1e-3f)) {
-      ++culled_;
-      continue;
-    }
-    if (m.shader() == eng::ShaderKind::Transparent) {
-      transparent.push_back(r);
-      continue;
-    }
-    if (m.shader() == eng::ShaderKind::Overlay) {
-      overlays.push_back(r);
-      continue;
-    }
-    const bool far = r->farMesh() && perspective && distance - bounds.radius > r->farDistance();
-    const eng::MeshPtr& drawn = far ? r->farMesh() : r->mesh();
-    if (drawn->indices().empty()) continue;  // a stand-in with nothing to show from here
-    auto& candidates = byMesh[drawn.get()];
-    Batch* batch = nullptr;
-    for (std::size_t i : candidates) {
-      if (batches[i].material == &m) batch = &batches[i];
-    }
-    if (!batch) {
-      candidates.push_back(batches.size());
-      batches.push_back({&drawn, &m, {}, distance, batches.size()});
-      batch = &batches.back();
-    }
-    batch->models.push_back(model);
-    batch->nearest = std::min(batch->nearest, distance);
-  }
-  // Nearest first: a software renderer tests depth before shading, so what is hidden behind
-  // nearer walls costs little once those walls are in.
-  std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
-    return a.nearest != b.nearest ? a.nearest < b.nearest : a.first < b.first;
-  });
-  std::size_t sent = 0;
-  for (const Batch& b : batches) {
-    // The nearest batches are sent on to the worker threads while the rest are still being
-    // transformed here; they cover most pixels and are shaded first anyway.
-    if (++sent == kBatchesBeforeFlush && !rt) gl_.Flush();
-    const GLuint tex = b.material->mainTexture() ? texture(*b.material->mainTexture()) : 0;
-    meshes_.drawInstances(cachedMesh(*b.mesh).gpu, b.models, tex, toVec(b.material->color()),
-                          b.material->shader() == eng::ShaderKind::Unlit, b.material->textureScale());
-    ++drawCalls_;
-  }
-  if (sky) drawSky(camera, *settings->skybox);
-  auto drawBlended = [&](const std::vector<const eng::MeshRenderer*>& renderers) {
-    if (renderers.empty()) return;
+  // Counting layers, every fragment adds to its pixel.
+  if (countLayers_) {
     gl_.Enable(GL_BLEND);
-    gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl_.DepthMask(GL_FALSE);
-    meshes_.begin(view, projection, light);
-    for (const eng::MeshRenderer* r : renderers) {
-      const eng::Material& m = *r->sharedMaterial();
-      const GLuint tex = m.mainTexture() ? texture(*m.mainTexture()) : 0;
-      meshes_.draw(cachedMesh(r->mesh()).gpu, r->modelMatrix(), tex, toVec(m.color()), true, m.textureScale());
-      ++drawCalls_;
-    }
-    gl_.DepthMask(GL_TRUE);
-    gl_.Disable(GL_BLEND);
-  };
-  drawBlended(transparent);
+    gl_.BlendFunc(GL_ONE, GL_ONE);
+  }
+  meshes_.begin(list.view, list.projection, list.lighting);
+  std::size_t sent = 0;
+  for (const eng::DrawItem& item : list.opaque) {
+    // The nearest batches are sent on to the worker threads while the rest are still being
+    // sent here; they cover most pixels and are shaded first anyway.
+    if (++sent == kBatchesBeforeFlush && toScreen) gl_.Flush();
+    const eng::Material& m = *item.material;
+    const GLuint tex = m.mainTexture() ? texture(*m.mainTexture()) : 0;
+    const GpuMesh& gpu = cachedMesh(*item.mesh).gpu;
+    meshes_.drawInstances(gpu, {list.models.data() + item.firstModel, item.modelCount}, tex, toVec(m.color()),
+                          m.shader() == eng::ShaderKind::Unlit, m.textureScale());
+    ++drawCalls_;
+    triangles_ += static_cast<std::size_t>(gpu.indexCount / 3) * item.modelCount;
+  }
+  if (list.sky) drawSky(list);
+  gl_.Disable(GL_BLEND);
+  drawBlended(list, list.transparent);
   // Overlays show through whatever stands on them (the bus over its parking box).
   gl_.Disable(GL_DEPTH_TEST);
-  drawBlended(overlays);
-  gl_.Enable(GL_DEPTH_TEST);
+  drawBlended(list, list.overlays);
   gl_.Disable(GL_SCISSOR_TEST);
   gl_.Disable(GL_CULL_FACE);
-  gl_.Disable(GL_DEPTH_TEST);
 }
 
-void SceneRenderer::drawSky(const eng::Camera& camera, const eng::Material& sky) {
+void SceneRenderer::drawBlended(const eng::CameraDrawList& list, const std::vector<eng::DrawItem>& items) {
+  if (items.empty()) return;
+  gl_.Enable(GL_BLEND);
+  if (countLayers_) {
+    gl_.BlendFunc(GL_ONE, GL_ONE);
+  } else {
+    gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  gl_.DepthMask(GL_FALSE);
+  meshes_.begin(list.view, list.projection, list.lighting);
+  for (const eng::DrawItem& item : items) {
+    const eng::Material& m = *item.material;
+    const GLuint tex = m.mainTexture() ? texture(*m.mainTexture()) : 0;
+    meshes_.draw(cachedMesh(*item.mesh).gpu, list.models[item.firstModel], tex, toVec(m.color()), true,
+                 m.textureScale());
+    ++drawCalls_;
+  }
+  gl_.DepthMask(GL_TRUE);
+  gl_.Disable(GL_BLEND);
+}
+
+void SceneRenderer::drawSky(const eng::CameraDrawList& list) {
+  const eng::Material& sky = *list.sky;
   // At the far plane behind everything drawn: depth-tested, never written.
   gl_.DepthMask(GL_FALSE);
   gl_.Disable(GL_CULL_FACE);
-  gl_.UseProgram(skyProgram_);
-  const glm::mat4 inverse = glm::inverse(camera.projectionMatrix() * camera.viewMatrix());
-  gl_.UniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
+  const glm::mat4 inverse = glm::inverse(list.projection * list.view);
+  if (countLayers_) {
+    skyCount_.use();
+    gl_.UniformMatrix4fv(skyCountInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
+  } else {
+    sky_.use();
+    gl_.UniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
+  }
   const glm::vec4 top = toVec(sky.sky().top), horizon = toVec(sky.sky().horizon), ground = toVec(sky.sky().ground),
                   tint = toVec(sky.color());
   gl_.Uniform4fv(skyTop_, 1, glm::value_ptr(top));

@@ -1,14 +1,18 @@
 #pragma once
 // Draws the scene's render model: every enabled camera in depth order, into the window or its
-// render target, the sky behind, lit meshes, then transparent ones. GPU copies of meshes,
-// textures and render targets are cached by id and refreshed when their version changes.
+// render target. What each camera draws comes from its draw list (eng::DrawListBuilder); this
+// sends the list to GL: opaque meshes nearest first, the sky where nothing covers it, then
+// transparent ones and overlays. GPU copies of meshes, textures and render targets are cached
+// by id and refreshed when their version changes.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
+#include <vector>
+
 #include "platform/render/camera.h"
-#include "platform/render/frustum.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
@@ -22,22 +26,32 @@ namespace shell {
 
 class SceneRenderer {
  public:
-  explicit SceneRenderer(const Gl& gl) : gl_(gl), meshes_(gl) {}
+  explicit SceneRenderer(const Gl& gl) : gl_(gl), meshes_(gl), sky_(gl), skyCount_(gl) {}
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   bool init(bool gles, std::string& error);
+  /// The overdraw view: each fragment counts one layer (see overdraw.h) instead of being shaded.
+  void setCountingLayers(bool on) {
+    countLayers_ = on;
+    meshes_.setCountingLayers(on);
+  }
   /// Draws every camera of `scene`; the screen's cameras draw into `screen` (0: the window),
   /// `width` x `height` pixels.
   void render(eng::Scene& scene, int width, int height, GLuint screen = 0);
 
+  /// Uploads every named texture not on the GPU yet (the game's art is made while the title
+  /// card shows): a scene's first frame then finds them there.
+  void uploadAhead(const eng::RenderAssets& assets);
   /// GL texture of a named sprite (a texture or a render target of the render assets), 0 if none.
   GLuint spriteTexture(const eng::RenderAssets& assets, const std::string& name);
   GLuint texture(const eng::Texture& texture);
   std::size_t drawCallsLastFrame() const { return drawCalls_; }
   /// Renderers left out last frame: outside their camera's view, or specks too small to see.
   std::size_t culledLastFrame() const { return culled_; }
+  /// Opaque triangles sent last frame, instances counted (what the driver bins and holds).
+  std::size_t trianglesLastFrame() const { return triangles_; }
   /// Meshes with a GPU copy.
   std::size_t meshesOnGpu() const { return meshCache_.size(); }
 
@@ -45,24 +59,12 @@ class SceneRenderer {
   struct CachedMesh {
     std::uint64_t version = 0;
     GpuMesh gpu;
-    eng::BoundingSphere bounds;
     std::weak_ptr<const eng::Mesh> owner;  // the GPU copy goes once the mesh does
   };
   const CachedMesh& cachedMesh(const eng::MeshPtr& mesh);
   /// Frees the GPU copies of meshes nothing holds any more (a scene's own meshes after it is
   /// replaced), so scene loads do not pile them up.
   void releaseDeadMeshes();
-  /// Where a renderer's mesh stood when last looked at: kept while neither its transforms nor
-  /// its mesh change, so the city's thousands of still pieces cost a lookup a frame, not a
-  /// walk up their parents' matrices. Keyed by address only to find the entry; the pose stamp
-  /// (newer for every transform made or moved) and the mesh tell whether it still holds.
-  struct Placement {
-    std::uint64_t pose = 0, mesh = 0, meshVersion = 0;
-    glm::mat4 model{1.f};
-    eng::BoundingSphere bounds;
-    std::uint32_t seen = 0;  // frame last looked at, to forget renderers that are gone
-  };
-  const Placement& placement(const eng::MeshRenderer& renderer);
   struct CachedTexture {
     std::uint64_t version = 0;
     GLuint id = 0;
@@ -73,21 +75,32 @@ class SceneRenderer {
     GLuint depth = 0;
   };
   const CachedTarget& target(const eng::RenderTarget& target);
-  void drawCamera(eng::Scene& scene, const eng::Camera& camera, int width, int height, GLuint screen);
-  void drawSky(const eng::Camera& camera, const eng::Material& sky);
+  CachedTarget makeTarget(int width, int height);
+  void releaseTarget(CachedTarget& target);
+  void warmUp(GLuint texture);
+  void submit(const eng::CameraDrawList& list, bool toScreen);
+  void drawBlended(const eng::CameraDrawList& list, const std::vector<eng::DrawItem>& items);
+  void drawSky(const eng::CameraDrawList& list);
 
   const Gl& gl_;
   MeshPipeline meshes_;
-  GLuint skyProgram_ = 0;
+  GlProgram sky_;
+  GlProgram skyCount_;  // the sky's pixels as one layer, for the overdraw view
+  GLint skyCountInverse_ = -1;
+  bool countLayers_ = false;
   GLint skyInverse_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGround_ = -1, skyTint_ = -1;
   GLuint skyVao_ = 0;
+  GpuMesh warmMesh_;          // one triangle over the corner pixel
+  CachedTarget warmTarget_;   // a render target's formats, for warming up its shaders
+  std::uint32_t warmedKinds_ = 0;  // kinds of texture (filter, wrap, sizes) warmed up, a bit each
   std::unordered_map<std::uint64_t, CachedMesh> meshCache_;
   std::unordered_map<std::uint64_t, CachedTexture> textureCache_;
-  std::unordered_map<const eng::MeshRenderer*, Placement> placements_;
-  std::uint32_t frame_ = 0;
+  eng::DrawListBuilder lists_;
+  std::vector<eng::CameraDrawList> cameraLists_;  // one per camera, storage kept between frames
   std::unordered_map<std::uint64_t, CachedTarget> targetCache_;
   std::size_t drawCalls_ = 0;
   std::size_t culled_ = 0;
+  std::size_t triangles_ = 0;
   int framesSincePurge_ = 0;
 };
 

@@ -194,6 +194,10 @@ void UiPainter::render() {
   renderer_->render(*ImGui::GetDrawData());
 }
 
+void UiPainter::setCountingLayers(bool on) {
+  if (renderer_) renderer_->setCountingLayers(on);
+}
+
 std::size_t UiPainter::drawCallsLastFrame() const { return renderer_ ? renderer_->drawCallsLastFrame() : 0; }
 
 }  // namespace shell

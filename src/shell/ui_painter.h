@@ -34,6 +34,8 @@ class UiPainter {
   void paint(eng::Engine& engine, SceneRenderer& renderer, int width, int height);
   /// Draws everything added this frame.
   void render();
+  /// The overdraw view for the UI (see overdraw.h).
+  void setCountingLayers(bool on);
   /// Draw calls the last render() issued.
   std::size_t drawCallsLastFrame() const;
   /// Lets ImGui see an SDL event (for the diagnostics window only). True if ImGui wants it.

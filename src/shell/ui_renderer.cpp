@@ -5,7 +5,8 @@
 
 #include <imgui.h>
 
-#include "shell/mesh_pipeline.h"
+#include "shell/overdraw.h"
+
 
 namespace shell {
 
@@ -49,19 +50,17 @@ UiRenderer::~UiRenderer() {
   if (vertexBuffer_) gl_.DeleteBuffers(1, &vertexBuffer_);
   if (indexBuffer_) gl_.DeleteBuffers(1, &indexBuffer_);
   if (vao_) gl_.DeleteVertexArrays(1, &vao_);
-  if (textured_) gl_.DeleteProgram(textured_);
-  if (plain_) gl_.DeleteProgram(plain_);
 }
 
 bool UiRenderer::init(bool gles, ImFontAtlas& fonts, std::string& error) {
-  textured_ = buildProgram(gl_, gles, kVertex, kTexturedFragment, error);
-  if (!textured_) return false;
-  plain_ = buildProgram(gl_, gles, kVertex, kPlainFragment, error);
-  if (!plain_) return false;
-  texturedProjection_ = gl_.GetUniformLocation(textured_, "uProjection");
-  plainProjection_ = gl_.GetUniformLocation(plain_, "uProjection");
-  gl_.UseProgram(textured_);
-  gl_.Uniform1i(gl_.GetUniformLocation(textured_, "uTexture"), 0);
+  if (!textured_.build(gles, kVertex, kTexturedFragment, error)) return false;
+  if (!plain_.build(gles, kVertex, kPlainFragment, error)) return false;
+  if (!counting_.build(gles, kVertex, kCountUiLayerFragment, error)) return false;
+  texturedProjection_ = textured_.uniform("uProjection");
+  plainProjection_ = plain_.uniform("uProjection");
+  countingProjection_ = counting_.uniform("uProjection");
+  textured_.use();
+  gl_.Uniform1i(textured_.uniform("uTexture"), 0);
 
   gl_.GenVertexArrays(1, &vao_);
   gl_.GenBuffers(1, &vertexBuffer_);
@@ -113,10 +112,18 @@ void UiRenderer::render(const ImDrawData& data) {
   const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
   const float projection[16] = {2.f / (r - l),     0.f, 0.f, 0.f, 0.f, 2.f / (t - b), 0.f, 0.f, 0.f, 0.f, -1.f, 0.f,
                                 (r + l) / (l - r), (t + b) / (b - t), 0.f, 1.f};
-  gl_.UseProgram(plain_);
-  gl_.UniformMatrix4fv(plainProjection_, 1, GL_FALSE, projection);
-  gl_.UseProgram(textured_);
-  gl_.UniformMatrix4fv(texturedProjection_, 1, GL_FALSE, projection);
+  if (countLayers_) {
+    // Every quad counts, the see-through parts of a glyph or an icon too: they are filled all
+    // the same.
+    gl_.BlendFunc(GL_ONE, GL_ONE);
+    counting_.use();
+    gl_.UniformMatrix4fv(countingProjection_, 1, GL_FALSE, projection);
+  } else {
+    plain_.use();
+    gl_.UniformMatrix4fv(plainProjection_, 1, GL_FALSE, projection);
+    textured_.use();
+    gl_.UniformMatrix4fv(texturedProjection_, 1, GL_FALSE, projection);
+  }
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindVertexArray(vao_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -133,8 +140,8 @@ void UiRenderer::render(const ImDrawData& data) {
   bool anyBound = false;
   for (const UiDraw& d : batch_.draws) {
     if (!last || !(last->scissor == d.scissor)) gl_.Scissor(d.scissor.x, d.scissor.y, d.scissor.width, d.scissor.height);
-    const bool wantTexture = d.fill == UiFill::Textured, wantBlend = d.fill != UiFill::PlainOpaque;
-    if (wantTexture != textured) gl_.UseProgram(wantTexture ? textured_ : plain_);
+    const bool wantTexture = d.fill == UiFill::Textured, wantBlend = countLayers_ || d.fill != UiFill::PlainOpaque;
+    if (wantTexture != textured && !countLayers_) (wantTexture ? textured_ : plain_).use();
     textured = wantTexture;
     if (wantBlend != blending) wantBlend ? gl_.Enable(GL_BLEND) : gl_.Disable(GL_BLEND);
     blending = wantBlend;

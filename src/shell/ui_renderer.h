@@ -7,13 +7,14 @@
 #include <string>
 
 #include "shell/gl_api.h"
+#include "shell/gl_program.h"
 #include "shell/ui_draw_batch.h"
 
 namespace shell {
 
 class UiRenderer {
  public:
-  explicit UiRenderer(const Gl& gl) : gl_(gl) {}
+  explicit UiRenderer(const Gl& gl) : gl_(gl), textured_(gl), plain_(gl), counting_(gl) {}
   ~UiRenderer();
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
@@ -24,14 +25,19 @@ class UiRenderer {
   /// Draws `data` over the bound framebuffer, then leaves blending and the scissor test off
   /// and no vertex array bound: the state the scene renderer starts from.
   void render(const ImDrawData& data);
+  /// The overdraw view: each fragment counts one layer (see overdraw.h) instead of its colour.
+  void setCountingLayers(bool on) { countLayers_ = on; }
   /// Draws issued by the last render().
   std::size_t drawCallsLastFrame() const { return batch_.draws.size(); }
 
  private:
   const Gl& gl_;
-  GLuint textured_ = 0, plain_ = 0;  // programs: colour times texture; colour alone
+  GlProgram textured_;  // colour times texture
+  GlProgram plain_;     // colour alone
+  GlProgram counting_;  // one layer a fragment, for the overdraw view
+  bool countLayers_ = false;
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, fontTexture_ = 0;
-  GLint texturedProjection_ = -1, plainProjection_ = -1;
+  GLint texturedProjection_ = -1, plainProjection_ = -1, countingProjection_ = -1;
   ImTextureID atlas_ = nullptr;
   ImVec2 whiteUv_;
   UiDrawBatch batch_;

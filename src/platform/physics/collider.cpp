@@ -27,7 +27,7 @@ Collider::~Collider() {
   // Normally gone in onDisable; a record left behind is dropped at the next step.
   if (record_) {
     record_->component = nullptr;
-    record_->world->vanished = true;
+    record_->world->markVanished();
   }
 }
 

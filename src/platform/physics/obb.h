@@ -15,6 +15,16 @@ struct Obb {
   }
 };
 
+/// World axis-aligned bounds of a box, metres.
+struct Bounds {
+  glm::vec3 min, max;
+};
+inline Bounds boundsOf(const Obb& box) {
+  const glm::mat3& a = box.axes;
+  const glm::vec3 reach = glm::abs(a[0]) * box.half.x + glm::abs(a[1]) * box.half.y + glm::abs(a[2]) * box.half.z;
+  return {box.center - reach, box.center + reach};
+}
+
 /// True when the boxes overlap or touch.
 bool overlaps(const Obb& a, const Obb& b);
 

@@ -41,26 +41,30 @@ struct WorldImpl;
 }  // namespace detail
 
 struct PhysicsSettings {
-  glm::vec3 gravity{0.f, -9.81f, 0.f};  ///< m/s^2
+  glm::vec3 gravity{0.f, -9.81f, 0.f};  ///< m/s^2, world space
 };
 
 struct RayHit {
-  Handle<Collider> collider;
-  glm::vec3 point{0.f};   ///< world space
-  glm::vec3 normal{0.f};  ///< surface normal at the hit
-  float distance = 0.f;   ///< metres from the ray origin
+  Handle<Collider> collider;  ///< what the ray hit first
+  glm::vec3 point{0.f};       ///< world space, metres
+  glm::vec3 normal{0.f};      ///< unit surface normal at the hit, world space
+  float distance = 0.f;       ///< metres from the ray origin
 };
 
 class PhysicsWorld final : public EngineSystem {
  public:
+  /// An empty world; bodies and colliders join it as their components are enabled.
   explicit PhysicsWorld(Engine& engine, PhysicsSettings settings = {});
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+  /// One step of exactly `stepSeconds` (the engine's 0.02 s), then the events, as above.
   void physicsStep(Scene& scene, double stepSeconds) override;
 
+  /// m/s^2, world space; (0, -9.81, 0) unless set.
   glm::vec3 gravity() const;
+  /// Takes effect for every body at once.
   void setGravity(glm::vec3 metresPerSecondSquared);
 
   /// First solid collider along the ray within `maxDistance` metres; triggers only if asked.
@@ -75,15 +79,18 @@ class PhysicsWorld final : public EngineSystem {
 
   /// Steps taken so far.
   std::uint64_t stepCount() const;
-  /// Registered bodies and colliders (diagnostics, tests).
+  /// Registered bodies (diagnostics, tests).
   std::size_t bodyCount() const;
+  /// Registered colliders (diagnostics, tests).
   std::size_t colliderCount() const;
 
   // Engine layer only (vehicles): per-step work tied to a body, run inside the simulation.
   /// Attaches `action` to `body`; it runs while the body is in the world, re-attaching itself
   /// when the body comes back. It stays attached until detachAction.
   void attachAction(Rigidbody& body, detail::BodyAction& action);
+  /// Stops `action`; it hears bodyRemoved when it was running.
   void detachAction(detail::BodyAction& action);
+  /// The world behind this one (world_impl.h).
   detail::WorldImpl& impl() { return *impl_; }
 
  private:

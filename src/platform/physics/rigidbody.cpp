@@ -30,7 +30,7 @@ Rigidbody::Rigidbody(const Rigidbody& other)
 Rigidbody::~Rigidbody() {
   if (record_) {
     record_->component = nullptr;
-    record_->world->vanished = true;
+    record_->world->markVanished();
   }
 }
 

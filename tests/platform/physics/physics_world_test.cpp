@@ -39,6 +39,35 @@ TEST(Triggers, EnterThenStayEveryStepThenExit) {
   }
 }
 
+// In one step some visitors leave a volume, some come in and some stay: the volume hears the
+// exits, then the enters, then the stays (the newcomers' too), each group in the order the
+// visitors were made, whatever their names or places.
+TEST(Triggers, OneStepsEventsComeAsExitsEntersStaysEachInMakingOrder) {
+  PhysicsScene s;
+  s.physics.setGravity({0, 0, 0});
+  auto& volume = s.box("volume", {0, 0, 0}, {20, 4, 20}, Body::None, true);
+  const glm::vec3 out(60, 0, 0);
+  struct Visitor {
+    const char* name;
+    glm::vec3 before, after;
+  };
+  const Visitor visitors[] = {{"d", {-6, 0, 0}, {-6, 0, 0}}, {"b2", out, {3, 0, 3}}, {"a1", {6, 0, 0}, out},
+                              {"c", {0, 0, -6}, {0, 0, -6}}, {"b1", out + glm::vec3(0, 0, 9), {-3, 0, 3}},
+                              {"a2", {-3, 0, -3}, out + glm::vec3(0, 0, -9)}};
+  std::vector<eng::SceneObject*> made;
+  for (const Visitor& v : visitors) made.push_back(&s.box(v.name, v.before, {1, 1, 1}, Body::Kinematic));
+  s.steps(3);
+  for (std::size_t i = 0; i < made.size(); ++i) made[i]->transform().setPosition(visitors[i].after);
+  s.steps(1);
+  std::vector<std::string> lastStep;
+  const auto& log = PhysicsScene::rec(volume).log;
+  for (const auto& e : log) {
+    if (e.step == log.back().step) lastStep.push_back(e.what);
+  }
+  EXPECT_EQ(lastStep, (std::vector<std::string>{"exit:a1", "exit:a2", "enter:b2", "enter:b1", "stay:d", "stay:b2",
+                                                 "stay:c", "stay:b1"}));
+}
+
 struct PairCase {
   const char* name;
   Body firstBody;
