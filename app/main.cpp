@@ -1,6 +1,7 @@
 // The game's entry point: parse the command line, set the engine up, run frames.
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -179,10 +180,15 @@ int main(int argc, char** argv) {
     }
     engine.setStore(std::move(opened.store));
     notKept = opened.notKept;
-    if (!notKept.empty()) app.setNotice("Progress will not be kept after this run: " + notKept);
+    if (!notKept.empty()) app.setNotice(eng::kProgressNotKept);
   }
   auto& settings = engine.emplaceService<eng::Settings>();
+#ifdef __EMSCRIPTEN__
+  // A page's files live in memory and go with the tab: the built-in settings stand.
+  const std::filesystem::path configDir;
+#else
   const auto configDir = eng::userDir(eng::UserDir::Config);
+#endif
   app::loadUserSettings(settings, configDir.empty() ? configDir : configDir / "settings.json", engine.log());
   content::installServices(engine);
   // Notches and rounded corners: the UI keeps its controls inside these insets.
@@ -201,7 +207,7 @@ int main(int argc, char** argv) {
   OUTLIVES_MAIN eng::FrameStats frameStats;
   eng::FrameStats* stats = options->frameStats.empty() ? nullptr : &frameStats;
   int exit = run(engine, *options, settings, (*data)->world, play, stats);
-  if (keepsProgress && !engine.store().allWritesKept()) {
+  if (keepsProgress && !engine.store().keepingProgress()) {
     std::cerr << "citybus: this run's progress was not saved"
               << (notKept.empty() ? std::string(" (the log says why)") : ": " + eng::escapeControls(notKept)) << "\n";
     exit = exit ? exit : 1;

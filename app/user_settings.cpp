@@ -29,6 +29,7 @@ eng::Settings::Values defaultSettings() {
       {std::string(k::SafeAreaTop), "0"},
       {std::string(k::SafeAreaRight), "0"},
       {std::string(k::SafeAreaBottom), "0"},
+      {std::string(k::RenderScale), "auto"},
       {"autoplay.unlockRoutes", "false"},
   };
 }

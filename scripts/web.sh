@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for web browsers (WebAssembly + WebGL 2) into build-web/, or serves that build.
 #   scripts/web.sh            build build-web/index.html and what it loads
-#   scripts/web.sh --serve    build, then serve build-web/ on http://127.0.0.1:8080 (PORT=... to change)
+#   scripts/web.sh --serve    build, then serve build-web/ on http://127.0.0.1:8080 (PORT=... to change),
+#                             brotli or gzip as the browser accepts
 # SDL2, Bullet and Dear ImGui are compiled for the web from Debian's own source packages, at the
 # versions the desktop build links; the compiled libraries stay in build-web/deps, so later runs
 # only rebuild the game.
@@ -16,7 +17,7 @@ serve=0
 for arg in "$@"; do
   case "$arg" in
     --serve) serve=1 ;;
-    -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done
@@ -218,11 +219,17 @@ for f in citybus.js citybus.wasm citybus.data; do
   [ -s "$game/app/$f" ] || fail "the build made no $f"
   cp "$game/app/$f" "$out/$f"
 done
-cp app/web/index.html "$out/index.html"
-step "built $out/index.html in $(( $(date +%s) - start )) s"
+cp app/web/index.html app/web/manifest.webmanifest app/web/icon.svg "$out/"
+# The service worker's cache is named after the build: a new build's worker replaces the old
+# cache, and the same build leaves a player's cache alone.
+build_id=$(cat "$out/index.html" "$out/citybus.js" "$out/citybus.wasm" "$out/citybus.data" app/web/manifest.webmanifest \
+             app/web/icon.svg app/web/sw.js | sha256sum | cut -c1-16)
+sed "s/@BUILD_ID@/$build_id/" app/web/sw.js >"$out/sw.js"
+# Sent compressed by any server that serves a file's .br or .gz copy (scripts/web-serve.mjs does).
+node scripts/web-serve.mjs compress "$out" || fail "compressing the build's files failed"
+step "built $out/index.html (build $build_id) in $(( $(date +%s) - start )) s"
 
 if [ "$serve" = 1 ]; then
   port=${PORT:-8080}
-  step "serving $out on http://127.0.0.1:$port/ (Ctrl-C stops)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+  exec node scripts/web-serve.mjs serve "$out" "$port"
 fi

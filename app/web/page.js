@@ -13,6 +13,7 @@ var citybus = (function () {
   var DB_NAME = 'citybus';
   var VALUES = 'values';
   var ASIDE = 'aside';
+  var RETRY_MS = 10000;  // between attempts while IndexedDB refuses every write
 
   function isInt32(v) {
     return typeof v === 'number' && Number.isInteger(v) && v >= -2147483648 && v <= 2147483647;
@@ -28,7 +29,10 @@ var citybus = (function () {
     this.journal = {};
     this.journalKey = 'citybus-journal:' + name;
     this.journalWorks = true;
-    this.failures = 0;  // writes IndexedDB refused (the game reports them)
+    this.failures = 0;      // writes IndexedDB refused, retries included
+    this.failing = false;   // the latest writes could not be kept even after reopening IndexedDB
+    this.reopening = null;  // the reopen under way (a promise)
+    this.retryTimer = 0;
   }
 
   Store.prototype.range = function () {
@@ -47,30 +51,105 @@ var citybus = (function () {
     }
   };
 
-  // Sends `key` = `value` to IndexedDB; the journal entry goes once it is committed.
-  Store.prototype.commit = function (key, value) {
+  // The database can go from under the game: the player clears the site's data, the browser
+  // closes it, a quota runs out. Such a database is let go; the next write opens it again.
+  Store.prototype.watch = function (db) {
     var self = this;
-    try {
-      var tx = this.db.transaction(VALUES, 'readwrite');
-      tx.objectStore(VALUES).put(value, [this.name, key]);
-      tx.oncomplete = function () {
-        if (self.journal[key] === value) {
-          delete self.journal[key];
-          self.saveJournal();
-        }
+    db.onclose = function () { if (self.db === db) self.db = null; };
+    db.onversionchange = function () { db.close(); if (self.db === db) self.db = null; };
+  };
+
+  // Opens the database with its two stores. One made without them (another page opened the
+  // name first) is opened again one version up, which adds them.
+  function openDatabase(version) {
+    return new Promise(function (resolve, reject) {
+      // No version: whichever the database has (a new one starts at 1).
+      var request = version ? indexedDB.open(DB_NAME, version) : indexedDB.open(DB_NAME);
+      request.onupgradeneeded = function () {
+        var db = request.result;
+        if (!db.objectStoreNames.contains(VALUES)) db.createObjectStore(VALUES);
+        if (!db.objectStoreNames.contains(ASIDE)) db.createObjectStore(ASIDE);
       };
-      tx.onerror = tx.onabort = function () { self.failures++; };
-    } catch (e) {
-      this.failures++;
-    }
+      request.onsuccess = function () {
+        var db = request.result;
+        if (db.objectStoreNames.contains(VALUES) && db.objectStoreNames.contains(ASIDE)) return resolve(db);
+        var next = db.version + 1;
+        db.close();
+        if (version) return reject(new Error('IndexedDB will not make the game\'s stores'));
+        openDatabase(next).then(resolve, reject);
+      };
+      request.onerror = function () { reject(request.error || new Error('IndexedDB cannot be opened')); };
+      request.onblocked = function () { reject(new Error('IndexedDB is held by another tab of an older version')); };
+    });
+  }
+
+  // Puts `entries` ({key: value}) in one transaction; resolves true once committed.
+  Store.prototype.put = function (entries) {
+    var self = this;
+    return new Promise(function (resolve) {
+      if (!self.db) { resolve(false); return; }
+      try {
+        var tx = self.db.transaction(VALUES, 'readwrite');
+        var values = tx.objectStore(VALUES);
+        Object.keys(entries).forEach(function (k) { values.put(entries[k], [self.name, k]); });
+        tx.oncomplete = function () { resolve(true); };
+        tx.onerror = tx.onabort = function () { resolve(false); };
+      } catch (e) {
+        resolve(false);  // a closed or deleted database throws at once
+      }
+    });
+  };
+
+  // Sends the journal to IndexedDB; a refusal reopens the database and writes every value the
+  // game holds (a cleared database has lost the older ones too). Where that fails as well the
+  // store is failing (the game says progress may not be kept) and tries again in a while.
+  Store.prototype.flush = function () {
+    var self = this;
+    if (this.status !== 'ok' || this.reopening) return;
+    var entries = Object.assign({}, this.journal);
+    if (Object.keys(entries).length === 0) return;
+    this.put(entries).then(function (done) {
+      if (done) return self.committed(entries);
+      self.failures++;
+      self.reopen();
+    });
+  };
+
+  Store.prototype.committed = function (entries) {
+    var self = this;
+    Object.keys(entries).forEach(function (k) { if (self.journal[k] === entries[k]) delete self.journal[k]; });
+    this.saveJournal();
+    this.failing = false;
+    if (Object.keys(this.journal).length) this.flush();  // writes made meanwhile
+  };
+
+  Store.prototype.reopen = function () {
+    var self = this;
+    if (this.reopening) return;
+    if (this.db) { try { this.db.close(); } catch (e) { /* already closed */ } }
+    this.db = null;
+    var all = {};
+    this.values.forEach(function (v, k) { all[k] = v; });
+    this.reopening = openDatabase().then(function (db) {
+      self.db = db;
+      self.watch(db);
+      return self.put(all);
+    }).catch(function () { return false; }).then(function (done) {
+      self.reopening = null;
+      if (done) return self.committed(all);
+      self.failures++;
+      self.failing = true;
+      clearTimeout(self.retryTimer);
+      self.retryTimer = setTimeout(function () { self.reopen(); }, RETRY_MS);
+    });
   };
 
   Store.prototype.write = function (key, value) {
     this.values.set(key, value);
-    if (!this.db) return;
+    if (this.status !== 'ok') return;
     this.journal[key] = value;
     this.saveJournal();
-    this.commit(key, value);
+    if (!this.db) this.reopen(); else this.flush();
   };
 
   // Reads every record and the journal. Anything that is not a store of ours (a value that is no
@@ -78,32 +157,23 @@ var citybus = (function () {
   // timestamped name in the 'aside' store, and the game starts on a fresh one.
   Store.prototype.load = function () {
     var self = this;
-    return new Promise(function (resolve) {
-      var request;
-      try {
-        request = indexedDB.open(DB_NAME, 1);
-      } catch (e) {
-        self.reason = 'the browser offers no IndexedDB (' + e + ')';
-        resolve();
-        return;
-      }
-      request.onupgradeneeded = function () {
-        var db = request.result;
-        if (!db.objectStoreNames.contains(VALUES)) db.createObjectStore(VALUES);
-        if (!db.objectStoreNames.contains(ASIDE)) db.createObjectStore(ASIDE);
-      };
-      request.onerror = function () {
-        self.reason = 'IndexedDB cannot be opened (' + (request.error && request.error.message) + ')';
-        resolve();
-      };
-      request.onblocked = function () {
-        self.reason = 'IndexedDB is held by another tab of an older version';
-        resolve();
-      };
-      request.onsuccess = function () {
-        self.db = request.result;
+    if (typeof indexedDB === 'undefined' || !indexedDB) {
+      self.reason = 'the browser offers no IndexedDB';
+      return Promise.resolve();
+    }
+    var opened;
+    try {
+      opened = openDatabase();
+    } catch (e) {
+      self.reason = 'the browser offers no IndexedDB (' + e + ')';
+      return Promise.resolve();
+    }
+    return opened.then(function (db) {
+      self.db = db;
+      self.watch(db);
+      return new Promise(function (resolve) {
         var records = [];
-        var tx = self.db.transaction(VALUES, 'readonly');
+        var tx = db.transaction(VALUES, 'readonly');
         var cursor = tx.objectStore(VALUES).openCursor(self.range());
         cursor.onsuccess = function () {
           var c = cursor.result;
@@ -118,7 +188,9 @@ var citybus = (function () {
           self.reason = 'IndexedDB cannot be read (' + (tx.error && tx.error.message) + ')';
           resolve();
         };
-      };
+      });
+    }, function (e) {
+      self.reason = 'IndexedDB cannot be opened (' + (e && e.message) + ')';
     });
   };
 
@@ -146,11 +218,9 @@ var citybus = (function () {
     records.forEach(function (r) { self.values.set(r[0], r[1]); });
     // Journal entries are writes IndexedDB may not have had: newer than its records.
     this.journal = journal;
-    Object.keys(journal).forEach(function (k) {
-      self.values.set(k, journal[k]);
-      self.commit(k, journal[k]);
-    });
+    Object.keys(journal).forEach(function (k) { self.values.set(k, journal[k]); });
     this.status = 'ok';
+    this.flush();
     return Promise.resolve();
   };
 
@@ -198,28 +268,59 @@ var citybus = (function () {
   });
   if (params.has('frames')) args.push('--frames', params.get('frames'));
 
-  // ----- The first tap: fullscreen, landscape, sound ---------------------------------------
-  var gestureDone = false;
-  function firstGesture() {
-    if (gestureDone) return;
-    gestureDone = true;
-    var el = document.documentElement;
-    var wantFullscreen = !params.has('windowed') && window.matchMedia('(pointer: coarse)').matches;
-    if (wantFullscreen && el.requestFullscreen && !document.fullscreenElement) {
-      el.requestFullscreen({ navigationUI: 'hide' }).then(function () {
-        if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
-      }).catch(function () { /* the browser said no: play in the page */ });
+  // ----- Taps: fullscreen, landscape, sound ----------------------------------------------
+  // Browsers grant fullscreen only on a real activation (a tap's end, a click, a key), not on a
+  // finger going down. A refusal is not final: the next tap a few seconds later asks again, as
+  // does a tap after the player left fullscreen.
+  var ASK_AGAIN_MS = 4000;
+  var fullscreenAskedAt = -Infinity, lockAskedAt = -Infinity;
+  function lockLandscape() {
+    lockAskedAt = performance.now();
+    if (screen.orientation && screen.orientation.lock) {
+      screen.orientation.lock('landscape').catch(function () { /* upright works too; asked again later */ });
     }
-    resumeAudio();
+  }
+  function askFullscreen() {
+    if (params.has('windowed') || left || !window.matchMedia('(pointer: coarse)').matches) return;
+    var el = document.documentElement;
+    var now = performance.now();
+    if (document.fullscreenElement) {
+      var upright = screen.orientation && /^portrait/.test(screen.orientation.type);
+      if (upright && now - lockAskedAt >= ASK_AGAIN_MS) lockLandscape();
+      return;
+    }
+    if (!el.requestFullscreen || now - fullscreenAskedAt < ASK_AGAIN_MS) return;
+    fullscreenAskedAt = now;
+    el.requestFullscreen({ navigationUI: 'hide' }).then(lockLandscape, function () { /* asked again later */ });
   }
   // SDL makes its audio context before any gesture; browsers keep it suspended until one.
   function resumeAudio() {
     var sdl = Module.SDL2;
-    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+    if (!left && sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
   }
-  ['pointerdown', 'touchend', 'keydown'].forEach(function (type) {
-    window.addEventListener(type, function () { firstGesture(); resumeAudio(); }, { capture: true });
+  ['pointerup', 'click', 'touchend', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, function () { askFullscreen(); resumeAudio(); }, { capture: true });
   });
+
+  // ----- QUIT: leaving the way the browser leaves a page ------------------------------------
+  // The game has stopped its frames. Fullscreen and the sound end, and the tab goes back past the
+  // game to the page it came from; opened on its own, the game says it has closed and a tap
+  // starts it again.
+  var left = false;
+  function leave() {
+    left = true;
+    var sdl = Module.SDL2;
+    if (sdl && sdl.audioContext) sdl.audioContext.suspend().catch(function () {});
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
+    Module.canvas.style.display = 'none';
+    var status = document.getElementById('status');
+    status.style.display = 'flex';
+    status.style.pointerEvents = 'auto';
+    status.textContent = 'City Bus has closed. Tap to play again.';
+    status.addEventListener('click', function () { window.location.reload(); });
+    // Entries before ours: the page the player came from (ours are the load and the back guard).
+    if (history.length > 2) history.go(-2);
+  }
 
   // ----- The back gesture is the game's back key --------------------------------------------
   // One extra history entry stands between the game and the page before it; each back gesture
@@ -252,6 +353,8 @@ var citybus = (function () {
       stores[name] = s;
       return s.load().then(function () { return s; });
     },
+    leave: leave,
+    hasLeft: function () { return left; },
     takeBackPresses: function () { var n = backPresses; backPresses = 0; return n; },
     tilt: function () { return tilt; },
     safeArea: function () {
@@ -261,7 +364,7 @@ var citybus = (function () {
       return [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map(parseFloat);
     },
     firstFrame: null,  // performance.now() of the first frame the game drew
-    frames: [],        // [scene, milliseconds of work, game time, performance.now()] of the latest frames
+    frames: [],        // [scene, milliseconds of work, game time, performance.now(), 3D resolution scale] of the latest frames
     frameCount: 0,
     sceneStarts: {},   // scene name -> performance.now() of its first frame
   };

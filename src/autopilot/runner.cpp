@@ -77,7 +77,7 @@ RunResult runAutopilot(eng::Engine& engine, const content::World& map, const Run
 
 int playHeadless(eng::Engine& engine, const content::World& map, const RunOptions& options, std::ostream& out) {
   const RunResult r = runAutopilot(engine, map, options, &out);
-  const bool saved = engine.store().allWritesKept();
+  const bool saved = engine.store().keepingProgress();
   out << formatSummary(r.trips, saved) << "\n";
   if (!r.stopped.empty()) out << "stopped: " << r.stopped << "\n";
   if (!r.limitReached.empty()) out << "ended: the run's limit of " << r.limitReached << " was reached\n";
@@ -105,7 +105,7 @@ std::function<void(eng::Engine&)> attractMode(content::World map, AutopilotOptio
     if (state->player->finished()) {
       if (!state->summarised) {
         state->summarised = true;
-        out << formatSummary(state->player->trips(), engine.store().allWritesKept()) << "\n" << std::flush;
+        out << formatSummary(state->player->trips(), engine.store().keepingProgress()) << "\n" << std::flush;
         if (quitWhenDone) engine.service<eng::Application>().quit();
       }
       return;

@@ -1,11 +1,13 @@
 #include "bus/cabin_input.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "bus/gear_selector.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/ui_system.h"
 #include "platform/vehicle/driving_controls.h"
 #include "trip/game_manager.h"
 
@@ -44,8 +46,12 @@ void CabinInput::update() {
   if (scheme == eng::SteeringScheme::Tilt && keySteer != 0.f) c->setTilt(keySteer * c->tiltFullLock);
   if (scheme == eng::SteeringScheme::Wheel) {
     const float dt = time().deltaTime();
-    if (wheelButton && wheelButton->isPressed()) {
-      const float x = input->pointerPosition().x;
+    // The finger (or mouse) that took hold of the wheel turns it, also once slid off its rim,
+    // while other fingers work the pedals.
+    const auto* ui = engine().findService<eng::UiSystem>();
+    const std::optional<glm::vec2> grab = ui && wheelButton ? ui->grabPoint(*wheelButton) : std::nullopt;
+    if (grab) {
+      const float x = grab->x;
       if (!grabbing_) {
         grabbing_ = true;
         grabX_ = x;

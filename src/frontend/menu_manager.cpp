@@ -1,5 +1,6 @@
 #include "frontend/menu_manager.h"
 
+#include "frontend/level_selection.h"
 #include "frontend/store_manager.h"
 #include "frontend/ui_helpers.h"
 #include "platform/app/application.h"
@@ -59,14 +60,34 @@ void MenuManager::update() {
   if (TotalCash1) TotalCash1->setText(eng::formatN0(_TotalCash));
 
   const auto* input = engine().findService<eng::Input>();
-  if (!input || !input->backPressed()) return;
-  if (isVisible(MenuPanel)) {
-    ShowQuit();
-  } else if (isVisible(QuitPanel) || isVisible(SettingPanel)) {
-    ShowMenu();
-  } else if (eng::SceneObject* message = visibleStoreMessage()) {
+  if (input && input->backPressed()) Back();
+}
+
+void MenuManager::Back() {
+  // A message on top goes first, then the screen goes back to the one it was opened from.
+  auto* cities = scene().findObjectOfType<LevelSelection>(true);
+  if (eng::SceneObject* message = visibleStoreMessage()) {
     message->setActive(false);
+  } else if (cities && isVisible(LevelSelectionPanel) && isVisible(cities->_DialoguePanel)) {
+    cities->_DialoguePanel->setActive(false);
+  } else if (isVisible(MenuPanel)) {
+    ShowQuit();
+  } else if (isVisible(QuitPanel) || isVisible(SettingPanel) || isVisible(WatchVideo)) {
+    ShowMenu();
+  } else if (isVisible(StorePanel)) {
+    if (auto* shop = scene().findObjectOfType<StoreManager>(true)) {
+      shop->BackToMenu();
+    } else {
+      ShowMenu();
+    }
+  } else if (isVisible(LevelSelectionPanel)) {
+    if (cities) {
+      cities->onClickBack();
+    } else {
+      Store();
+    }
   }
+  // The loading panel has no way back: the trip is on its way.
 }
 
 void MenuManager::PanelActivity(bool isMenu, bool isWatch, bool isSetting, bool isLevelSelection, bool isQuit,

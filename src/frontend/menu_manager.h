@@ -75,6 +75,9 @@ class MenuManager : public eng::ComponentOf<MenuManager> {
   void ShowLevelSelection();
   /// Shows MenuPanel (nothing else).
   void StartLoading();
+  /// The back key: closes a message on top, else goes to the screen this one was opened from
+  /// (the quit question from the main menu).
+  void Back();
   /// Quits the application.
   void OnClickYES();
   /// Same as ShowMenu().

@@ -21,6 +21,7 @@
 #include "platform/render/render_assets.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/ui_builder.h"
+#include "platform/ui/upright_layout.h"
 #include "scenes/scene_parts.h"
 #include "scenes/ui_style.h"
 #include "state/route_catalogue.h"
@@ -40,6 +41,10 @@ constexpr glm::vec3 kShowroomCentre{5.f, 0.f, 4.f};
 constexpr glm::vec3 kLookAt = kShowroomCentre + glm::vec3(0.f, 1.5f, 0.f);
 
 using namespace eng::anchor;
+using eng::uprightLayout;
+
+// An upright phone's canvas is about 645 reference pixels wide and 1420 tall: the screens stack
+// what sits side by side on a wide one.
 
 struct Menu {
   Menu(const Content& d, eng::Scene& s) : data(d), scene(s) {}
@@ -184,9 +189,12 @@ void buildMainPanel(Menu& m, eng::SceneObject& panel) {
   st::label(title, "Tagline", RectLayout::box({0.f, 0.f}, {42.f, 8.f}, {500.f, 40.f}), "Drive the city. Keep them comfy.",
             st::kBodySize, st::kInk, TextAlignment::MiddleLeft);
   eng::Text* cash = nullptr;
-  cashBox(panel, "Wallet", RectLayout::box(kTopRight, {-96.f, -30.f}, {300.f, 66.f}), cash);
+  uprightLayout(title, RectLayout::box(kTop, {0.f, -24.f}, {560.f, 130.f}));
+  eng::SceneObject& wallet = cashBox(panel, "Wallet", RectLayout::box(kTopRight, {-96.f, -30.f}, {300.f, 66.f}), cash);
+  uprightLayout(wallet, RectLayout::box(kTop, {-47.f, -176.f}, {300.f, 66.f}));
   menuManager.TotalCash1 = cash;
   eng::Button& more = st::button(panel, "GetCash", RectLayout::box(kTopRight, {-24.f, -30.f}, {66.f, 66.f}), "+", st::kGo, 48.f);
+  uprightLayout(more.object(), RectLayout::box(kTop, {150.f, -176.f}, {66.f, 66.f}));
   more.addListener([h = eng::Handle<game::MenuManager>(&menuManager)] {
     // The watch-video offer is the one panel the menu's own operations never open.
     if (game::MenuManager* mm = h.get()) mm->PanelActivity(false, true, false, false, false, false, false);
@@ -203,29 +211,39 @@ void buildMainPanel(Menu& m, eng::SceneObject& panel) {
                  {"MoreGames", "MORE GAMES", st::kSecondary, &game::MenuManager::OnClickMoreGames},
                  {"Quit", "QUIT", st::kDanger, &game::MenuManager::ShowQuit}};
   // The column fits a 20:9 phone's canvas, about 640 reference pixels tall.
-  float y = -176.f;
+  float y = -176.f, uprightY = -560.f;
   for (const auto& b : buttons) {
     const bool big = b.op == &game::MenuManager::OnclickPlay;
-    eng::Button& button = st::button(panel, b.name, RectLayout::box(kTopLeft, {60.f, y}, {big ? 400.f : 340.f, big ? 88.f : 64.f}),
-                                     b.word, b.face, big ? 44.f : st::kButtonSize);
+    const glm::vec2 size{big ? 400.f : 340.f, big ? 88.f : 64.f};
+    eng::Button& button = st::button(panel, b.name, RectLayout::box(kTopLeft, {60.f, y}, size), b.word, b.face,
+                                     big ? 44.f : st::kButtonSize);
+    // Upright, the column stands low, within the thumbs' reach, a little further apart.
+    uprightLayout(button.object(), RectLayout::box(kTop, {0.f, uprightY}, size));
     st::onClick(button, menuManager, b.op);
     y -= big ? 102.f : 76.f;
+    uprightY -= big ? 116.f : 88.f;
   }
 }
 
 void buildStorePanel(Menu& m, eng::SceneObject& panel) {
   game::StoreManager& store = *m.store;
+  // Upright, the top bar takes two rows: back and title, then the wallet and its offer.
   eng::SceneObject& top = eng::ui::panel(panel, "TopBar", RectLayout::band(1.f, 96.f), st::kBand).object();
-  st::onClick(st::button(top, "Back", RectLayout::box({0.f, 0.5f}, {20.f, 0.f}, {150.f, 64.f}), "< BACK", st::kSecondary),
-              store, &game::StoreManager::BackToMenu);
-  st::label(top, "Title", RectLayout::box(kLeft, {190.f, 0.f}, {360.f, 80.f}), "BUS STORE", st::kHeadingSize, st::kPrimary);
+  uprightLayout(top, RectLayout::band(1.f, 176.f));
+  eng::Button& back = st::button(top, "Back", RectLayout::box({0.f, 0.5f}, {20.f, 0.f}, {150.f, 64.f}), "< BACK", st::kSecondary);
+  uprightLayout(back.object(), RectLayout::box(kTopLeft, {20.f, -12.f}, {150.f, 64.f}));
+  st::onClick(back, store, &game::StoreManager::BackToMenu);
+  eng::Text& title = st::label(top, "Title", RectLayout::box(kLeft, {190.f, 0.f}, {360.f, 80.f}), "BUS STORE", st::kHeadingSize, st::kPrimary);
+  uprightLayout(title.object(), RectLayout::box(kTopLeft, {190.f, -4.f}, {300.f, 80.f}));
   eng::Text* cash = nullptr;
-  cashBox(top, "Wallet", RectLayout::box({1.f, 0.5f}, {-230.f, 0.f}, {280.f, 64.f}), cash);
+  eng::SceneObject& wallet = cashBox(top, "Wallet", RectLayout::box({1.f, 0.5f}, {-230.f, 0.f}, {280.f, 64.f}), cash);
+  uprightLayout(wallet, RectLayout::box(kBottomLeft, {20.f, 12.f}, {280.f, 64.f}));
   store.TotalCash = cash;
   top.addComponent<game::CashLabel>().label = cash;
   // The offer names its reward, as the menu's own offer does.
   const std::string offerText = "FREE " + game::GameManager::Money(game::StoreManager::kVideoReward);
   eng::Button& free = st::button(top, "FreeCash", RectLayout::box({1.f, 0.5f}, {-20.f, 0.f}, {190.f, 64.f}), offerText, st::kGo, 24.f);
+  uprightLayout(free.object(), RectLayout::box(kBottomRight, {-20.f, 12.f}, {190.f, 64.f}));
   auto& offer = top.addComponent<game::RewardedOffer>();
   // Below the showroom's own message, above the bus.
   offer.status = &st::label(panel, "FreeCashStatus", RectLayout::box(kTop, {0.f, -240.f}, {520.f, 32.f}), "",
@@ -237,7 +255,9 @@ void buildStorePanel(Menu& m, eng::SceneObject& panel) {
   auto& words = panel.addComponent<game::ShowroomLabels>();
   words.store = store;
   words.name = &st::label(panel, "BusName", RectLayout::box(kTop, {0.f, -110.f}, {700.f, 70.f}), "", st::kTitleSize, st::kPaper);
+  uprightLayout(words.name->object(), RectLayout::box(kTop, {0.f, -196.f}, {600.f, 70.f}));
   eng::Image& lock = eng::ui::image(panel, "Lock", RectLayout::box(kTop, {-330.f, -110.f}, {64.f, 64.f}), art::kLock);
+  uprightLayout(lock.object(), RectLayout::box(kTop, {-268.f, -196.f}, {64.f, 64.f}));
   lock.setRaycastTarget(false);
   store.LockImage = lock;
 
@@ -246,13 +266,16 @@ void buildStorePanel(Menu& m, eng::SceneObject& panel) {
   st::onClick(st::button(panel, "Next", RectLayout::box({1.f, 0.5f}, {-30.f, 20.f}, {90.f, 140.f}), ">", st::kSecondary, 72.f),
               store, &game::StoreManager::Next);
 
+  // Upright, the performance card stands above the buy card, both under the bus.
   eng::SceneObject& stats = eng::ui::panel(panel, "Stats", RectLayout::box(kBottomLeft, {30.f, 30.f}, {440.f, 170.f}), st::kCard).object();
+  uprightLayout(stats, RectLayout::box(kBottom, {0.f, 230.f}, {440.f, 170.f}));
   st::label(stats, "Caption", RectLayout::box(kTop, {0.f, -4.f}, {400.f, 36.f}), "PERFORMANCE", st::kSmallSize, st::kMuted);
   store.Speed = &st::bar(stats, "Speed", RectLayout::box(kTop, {0.f, -46.f}, {400.f, 36.f}), "SPEED");
   store.Breaking = &st::bar(stats, "Braking", RectLayout::box(kTop, {0.f, -86.f}, {400.f, 36.f}), "BRAKING");
   store.Handling = &st::bar(stats, "Handling", RectLayout::box(kTop, {0.f, -126.f}, {400.f, 36.f}), "HANDLING");
 
   eng::SceneObject& buyArea = eng::ui::panel(panel, "BuyArea", RectLayout::box(kBottomRight, {-30.f, 30.f}, {400.f, 170.f}), st::kCard).object();
+  uprightLayout(buyArea, RectLayout::box(kBottom, {0.f, 40.f}, {440.f, 170.f}));
   eng::SceneObject& priceRow = eng::ui::group(buyArea, "PriceRow", RectLayout::box(kTop, {0.f, -8.f}, {360.f, 56.f}));
   st::label(priceRow, "Caption", RectLayout{{0.f, 0.f}, {0.4f, 1.f}}, "PRICE", st::kBodySize, st::kMuted, TextAlignment::MiddleLeft);
   // "$ " abuts the price on its right, so the row reads "$ 1500" like every other money text.
@@ -273,12 +296,13 @@ void buildStorePanel(Menu& m, eng::SceneObject& panel) {
   store.NextImage = art::kButtonGo;
   // Under the bus's name, above the bus and the buttons it is about.
   store._DialoguePanel = st::messagePanel(panel, "StoreMessage", RectLayout::box(kTop, {0.f, -180.f}, {520.f, 56.f}));
+  uprightLayout(*store._DialoguePanel, RectLayout::box(kCentre, {0.f, 40.f}, {600.f, 100.f}));
 }
 
 void buildCityPanel(Menu& m, eng::SceneObject& panel) {
   game::LevelSelection& cities = *m.cities;
-  st::label(panel, "Title", RectLayout::box(kTop, {0.f, -30.f}, {1000.f, 80.f}), "CHOOSE YOUR CITY", st::kTitleSize, st::kPrimary);
-  st::label(panel, "Note", RectLayout::box(kTop, {0.f, -100.f}, {1000.f, 40.f}), "Every city has four routes of its own.",
+  st::label(panel, "Title", RectLayout::box(kTop, {0.f, -30.f}, {600.f, 80.f}), "CHOOSE YOUR CITY", st::kTitleSize, st::kPrimary);
+  st::label(panel, "Note", RectLayout::box(kTop, {0.f, -100.f}, {600.f, 40.f}), "Every city has four routes of its own.",
             st::kBodySize, st::kMuted);
   // Four across fit a 4:3 tablet's canvas, about 1100 reference pixels wide.
   const float cardW = 240.f, gap = 20.f;
@@ -286,6 +310,9 @@ void buildCityPanel(Menu& m, eng::SceneObject& panel) {
   for (int c = 1; c <= game::kCityCount; ++c) {
     const float x = -total / 2.f + cardW / 2.f + static_cast<float>(c - 1) * (cardW + gap);
     eng::Button& card = eng::ui::button(panel, "City" + std::to_string(c), RectLayout::box(kCentre, {x, 10.f}, {cardW, 300.f}));
+    // Upright: two by two.
+    const float column = (c % 2 == 1 ? -1.f : 1.f) * (cardW + gap) / 2.f, row = c <= 2 ? 170.f : -150.f;
+    uprightLayout(card.object(), RectLayout::box(kCentre, {column, row}, {cardW, 300.f}));
     card.image()->setColor(st::kCard);
     eng::ui::image(card.object(), "Picture", RectLayout::box(kTop, {0.f, -14.f}, {cardW - 28.f, 150.f}), art::cityPicture(c))
         .setRaycastTarget(false);
@@ -305,8 +332,9 @@ void buildCityPanel(Menu& m, eng::SceneObject& panel) {
               cities, &game::LevelSelection::onClickBack);
   st::onClick(st::button(panel, "Next", RectLayout::box(kBottomRight, {-40.f, 40.f}, {300.f, 90.f}), "DRIVE >", st::kPrimary, 40.f),
               cities, &game::LevelSelection::OnClickNext);
-  // Between BACK and DRIVE, below the cards it is about.
+  // Between BACK and DRIVE, below the cards it is about; upright, above the two.
   cities._DialoguePanel = st::messagePanel(panel, "CityMessage", RectLayout::box(kBottom, {0.f, 40.f}, {340.f, 90.f}));
+  uprightLayout(*cities._DialoguePanel, RectLayout::box(kBottom, {0.f, 150.f}, {600.f, 90.f}));
 }
 
 void buildSettingPanel(Menu& m, eng::SceneObject& panel) {
@@ -361,8 +389,8 @@ void buildWatchPanel(Menu& m, eng::SceneObject& panel) {
 }
 
 void buildLoadingPanel(eng::SceneObject& panel) {
-  st::label(panel, "Title", RectLayout::box(kCentre, {0.f, 40.f}, {1000.f, 100.f}), "CITY BUS", 80.f, st::kPrimary);
-  st::label(panel, "Text", RectLayout::box(kCentre, {0.f, -50.f}, {1000.f, 50.f}), "Loading the city...", st::kBodySize, st::kPaper);
+  st::label(panel, "Title", RectLayout::box(kCentre, {0.f, 40.f}, {600.f, 100.f}), "CITY BUS", 80.f, st::kPrimary);
+  st::label(panel, "Text", RectLayout::box(kCentre, {0.f, -50.f}, {600.f, 50.f}), "Loading the city...", st::kBodySize, st::kPaper);
 }
 
 void buildPanels(Menu& m) {

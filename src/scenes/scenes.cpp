@@ -44,9 +44,9 @@ void buildStartupScene(eng::Scene& scene) {
   // The band runs across the whole screen, whatever its shape.
   eng::RectLayout band{{0.f, 0.5f}, {1.f, 0.5f}, {0.5f, 0.5f}, {0.f, 30.f}, {0.f, 190.f}};
   eng::ui::panel(canvas, "Band", band, {0.95f, 0.72f, 0.02f, 1.f});
-  auto& title = eng::ui::text(canvas, "Title", eng::RectLayout::box({0.5f, 0.5f}, {0, 45}, {1000, 120}), "CITY BUS", 96.f);
+  auto& title = eng::ui::text(canvas, "Title", eng::RectLayout::box({0.5f, 0.5f}, {0, 45}, {600, 120}), "CITY BUS", 96.f);
   title.setColor({0.11f, 0.17f, 0.23f, 1.f});
-  auto& tagline = eng::ui::text(canvas, "Tagline", eng::RectLayout::box({0.5f, 0.5f}, {0, -30}, {1000, 50}),
+  auto& tagline = eng::ui::text(canvas, "Tagline", eng::RectLayout::box({0.5f, 0.5f}, {0, -30}, {600, 50}),
                                 "Get your passengers there on time", 30.f);
   tagline.setColor({0.11f, 0.17f, 0.23f, 1.f});
   auto& loading = eng::ui::text(canvas, "Loading", eng::RectLayout::box({0.5f, 0.f}, {0, 60}, {600, 40}), "Loading...", 26.f);

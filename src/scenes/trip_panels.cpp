@@ -5,9 +5,11 @@
 #include "frontend/level_selection.h"
 #include "frontend/route_button_labels.h"
 #include "platform/ui/ui_builder.h"
+#include "platform/ui/upright_layout.h"
 #include "scenes/ui_style.h"
 #include "state/route_catalogue.h"
 #include "trip/game_manager.h"
+#include "trip/turn_phone_guard.h"
 
 namespace content {
 
@@ -18,13 +20,25 @@ namespace st = style;
 namespace {
 
 using namespace eng::anchor;
+using eng::uprightLayout;
+
+// An upright phone's canvas is about 645 reference pixels wide: cards wider than 620 get an
+// upright size, and their rows and buttons span whatever width the card has.
+constexpr float kUprightCardWidth = 620.f;
+
+/// A row `height` tall across `card` less `inset` at each side, its top `y` below the card's top.
+RectLayout row(float y, float height, float inset) {
+  RectLayout l = RectLayout::band(1.f, height, -y);
+  l.sizeDelta.x = -2.f * inset;
+  return l;
+}
 
 /// A caption on the left and its value on the right, one line of a result card.
-eng::Text& line(eng::SceneObject& card, const char* name, const char* caption, float y, float width,
-                float valueSize = st::kBodySize, const eng::Color& valueColour = st::kPaper) {
-  eng::SceneObject& row = eng::ui::group(card, name, RectLayout::box(kTop, {0.f, y}, {width - 80.f, 44.f}));
-  st::label(row, "Caption", RectLayout{{0.f, 0.f}, {0.5f, 1.f}}, caption, st::kBodySize, st::kMuted, TextAlignment::MiddleLeft);
-  return st::label(row, name, RectLayout{{0.5f, 0.f}, {1.f, 1.f}}, "", valueSize, valueColour, TextAlignment::MiddleRight);
+eng::Text& line(eng::SceneObject& card, const char* name, const char* caption, float y, float valueSize = st::kBodySize,
+                const eng::Color& valueColour = st::kPaper) {
+  eng::SceneObject& line = eng::ui::group(card, name, row(y, 44.f, 40.f));
+  st::label(line, "Caption", RectLayout{{0.f, 0.f}, {0.5f, 1.f}}, caption, st::kBodySize, st::kMuted, TextAlignment::MiddleLeft);
+  return st::label(line, name, RectLayout{{0.5f, 0.f}, {1.f, 1.f}}, "", valueSize, valueColour, TextAlignment::MiddleRight);
 }
 
 /// A button along the bottom of a card; `name` is also the trip-flow operation it calls.
@@ -33,15 +47,20 @@ struct Choice {
   const char* word;
   eng::Color face;
 };
-void choices(eng::SceneObject& card, game::GameManager& flow, float width, std::initializer_list<Choice> list) {
-  const float gap = 20.f;
+/// The buttons share the card's width less 30 at each side, 20 apart, whatever the card's width.
+void choices(eng::SceneObject& card, game::GameManager& flow, std::initializer_list<Choice> list) {
+  const float margin = 30.f, gap = 20.f;
   const float n = static_cast<float>(list.size());
-  const float each = (width - 60.f - gap * (n - 1.f)) / n;
-  float x = -(width - 60.f) / 2.f + each / 2.f;
+  // Button i spans i/n..(i+1)/n of the card, less what the margins and gaps take of it.
+  const float taken = (2.f * margin + gap * (n - 1.f)) / n;
+  float i = 0.f;
   for (const Choice& c : list) {
-    eng::Button& b = st::button(card, c.name, RectLayout::box(kBottom, {x, 28.f}, {each, 72.f}), c.word, c.face);
+    // Edges as offsets from the span's own edges.
+    const float left = margin + i * (gap - taken), right = left - taken;
+    RectLayout l{{i / n, 0.f}, {(i + 1.f) / n, 0.f}, {0.5f, 0.f}, {(left + right) / 2.f, 28.f}, {right - left, 72.f}};
+    eng::Button& b = st::button(card, c.name, l, c.word, c.face);
     b.addListener(eng::Handle<eng::Component>(&flow), std::string(c.name));
-    x += each + gap;
+    i += 1.f;
   }
 }
 
@@ -72,11 +91,11 @@ void buildMidStop(eng::SceneObject& root, game::GameManager& flow, TripPanels& o
   eng::SceneObject& card = st::card(s, "Card", {w, 470.f}, "MID STOP");
   st::label(card, "Note", RectLayout::box(kTop, {0.f, -100.f}, {w - 60.f, 36.f}), "Some passengers got off here.",
             st::kSmallSize, st::kMuted);
-  flow.midcurrentCity = line(card, "midcurrentCity", "From", -140.f, w);
-  flow.midendCity = line(card, "midendCity", "To", -184.f, w);
-  flow.midcash = line(card, "midcash", "Job fee", -228.f, w);
-  flow.midtotalRevenue = line(card, "midtotalRevenue", "Paid now", -280.f, w, st::kHeadingSize, st::kPrimary);
-  choices(card, flow, w, {{"OnClickContinue", "CONTINUE", st::kGo}});
+  flow.midcurrentCity = line(card, "midcurrentCity", "From", -140.f);
+  flow.midendCity = line(card, "midendCity", "To", -184.f);
+  flow.midcash = line(card, "midcash", "Job fee", -228.f);
+  flow.midtotalRevenue = line(card, "midtotalRevenue", "Paid now", -280.f, st::kHeadingSize, st::kPrimary);
+  choices(card, flow, {{"OnClickContinue", "CONTINUE", st::kGo}});
   flow.midStopPanel = s;
   out.midStop = &s;
 }
@@ -86,17 +105,18 @@ void buildComplete(eng::SceneObject& root, game::GameManager& flow, TripPanels& 
   const float w = 720.f;
   // Short enough for a 20:9 phone's canvas (about 640 reference pixels tall).
   eng::SceneObject& card = st::card(s, "Card", {w, 560.f}, "TRIP COMPLETE");
-  flow.currentCity = line(card, "currentCity", "From", -88.f, w);
-  flow.endCity = line(card, "endCity", "To", -128.f, w);
-  flow.distanceTarvelled = line(card, "distanceTarvelled", "Distance", -168.f, w);
-  flow.cash = line(card, "cash", "Job fee", -212.f, w);
-  flow.pessengerComfort = line(card, "pessengerComfort", "Comfort bonus", -252.f, w);
-  flow.timeBouns = line(card, "timeBouns", "Time bonus", -292.f, w);
-  eng::ui::panel(card, "Rule", RectLayout::box(kTop, {0.f, -338.f}, {w - 80.f, 3.f}), st::kMuted);
-  flow.totalRevenue = line(card, "totalRevenue", "Total", -348.f, w, st::kHeadingSize, st::kPrimary);
+  uprightLayout(card, RectLayout::box(kCentre, {0.f, 0.f}, {kUprightCardWidth, 560.f}));
+  flow.currentCity = line(card, "currentCity", "From", -88.f);
+  flow.endCity = line(card, "endCity", "To", -128.f);
+  flow.distanceTarvelled = line(card, "distanceTarvelled", "Distance", -168.f);
+  flow.cash = line(card, "cash", "Job fee", -212.f);
+  flow.pessengerComfort = line(card, "pessengerComfort", "Comfort bonus", -252.f);
+  flow.timeBouns = line(card, "timeBouns", "Time bonus", -292.f);
+  eng::ui::panel(card, "Rule", row(-338.f, 3.f, 40.f), st::kMuted);
+  flow.totalRevenue = line(card, "totalRevenue", "Total", -348.f, st::kHeadingSize, st::kPrimary);
   // The mid stops paid on the way: the trip's whole pay has its own line below this stop's.
-  flow.tripTotalRevenue = line(card, "tripTotalRevenue", "Whole trip, all stops", -398.f, w, st::kHeadingSize, st::kGo);
-  choices(card, flow, w,
+  flow.tripTotalRevenue = line(card, "tripTotalRevenue", "Whole trip, all stops", -398.f, st::kHeadingSize, st::kGo);
+  choices(card, flow,
           {{"OnClickNext", "NEXT TRIP", st::kGo},
            {"OnClickRestart", "RESTART", st::kSecondary},
            {"OnClickHome", "MENU", st::kDanger}});
@@ -110,9 +130,9 @@ void buildFailed(eng::SceneObject& root, game::GameManager& flow, TripPanels& ou
   eng::SceneObject& card = st::card(s, "Card", {w, 430.f}, "TRIP FAILED");
   st::label(card, "Note", RectLayout::box(kTop, {0.f, -100.f}, {w - 60.f, 36.f}),
             "Out of time, or the passengers have had enough.", st::kSmallSize, st::kMuted);
-  flow.failedCurrentCity = line(card, "failedCurrentCity", "From", -150.f, w);
-  flow.failedEndCity = line(card, "failedEndCity", "To", -194.f, w);
-  choices(card, flow, w,
+  flow.failedCurrentCity = line(card, "failedCurrentCity", "From", -150.f);
+  flow.failedEndCity = line(card, "failedEndCity", "To", -194.f);
+  choices(card, flow,
           {{"OnClickRestart", "TRY AGAIN", st::kGo},
            {"OnClickHome", "MENU", st::kDanger}});
   flow.levelFailedPanel = s;
@@ -121,8 +141,8 @@ void buildFailed(eng::SceneObject& root, game::GameManager& flow, TripPanels& ou
 
 void buildLoading(eng::SceneObject& root, game::GameManager& flow, TripPanels& out) {
   eng::SceneObject& s = st::screen(root, "LoadingPanel", false, {0.1f, 0.16f, 0.26f, 1.f});
-  st::label(s, "Title", RectLayout::box({0.5f, 0.5f}, {0.f, 30.f}, {1000.f, 90.f}), "CITY BUS", st::kTitleSize, st::kPrimary);
-  st::label(s, "Text", RectLayout::box({0.5f, 0.5f}, {0.f, -50.f}, {1000.f, 50.f}), "Loading...", st::kBodySize, st::kPaper);
+  st::label(s, "Title", RectLayout::box({0.5f, 0.5f}, {0.f, 30.f}, {600.f, 90.f}), "CITY BUS", st::kTitleSize, st::kPrimary);
+  st::label(s, "Text", RectLayout::box({0.5f, 0.5f}, {0.f, -50.f}, {600.f, 50.f}), "Loading...", st::kBodySize, st::kPaper);
   flow.loadingPanel = s;
   out.loading = &s;
 }
@@ -133,19 +153,25 @@ void buildRoutes(eng::SceneObject& root, game::GameManager& flow, game::LevelSel
   // Fits a 4:3 tablet's canvas (about 1100 wide) and a 20:9 phone's (about 640 tall).
   const float w = 1060.f;
   eng::SceneObject& card = st::card(s, "Card", {w, 590.f}, "CHOOSE YOUR ROUTE");
+  // Upright: the picture and the wallet side by side over the hint, the routes stacked below.
+  constexpr float kUprightRowsTop = -248.f, kUprightRowStep = 162.f, kUprightRowHeight = 150.f;
+  uprightLayout(card, RectLayout::box(kCentre, {0.f, 0.f},
+                                      {kUprightCardWidth, -kUprightRowsTop + kUprightRowStep * game::kRoutesPerCity + 12.f}));
   // The city on the left: its picture and the player's cash.
   eng::Image& picture = eng::ui::image(card, "CityPicture", RectLayout::box({0.f, 1.f}, {24.f, -92.f}, {252.f, 126.f}));
   picture.setPreserveAspect(true);
   list.showImage = picture;
   for (int c = 1; c <= game::kCityCount; ++c) list.titleImages.push_back(art::cityPicture(c));
   eng::SceneObject& wallet = eng::ui::panel(card, "Wallet", RectLayout::box({0.f, 1.f}, {24.f, -234.f}, {252.f, 60.f}), st::kBand).object();
+  uprightLayout(wallet, RectLayout::box(kTopRight, {-24.f, -92.f}, {300.f, 60.f}));
   eng::ui::image(wallet, "Coin", RectLayout::box({0.f, 0.5f}, {10.f, 0.f}, {40.f, 40.f}), art::kCoin);
   auto& cash = wallet.addComponent<game::CashLabel>();
   cash.label = &st::label(wallet, "Cash", RectLayout{{0.2f, 0.f}, {0.95f, 1.f}}, "", st::kHeadingSize, st::kPrimary,
                           TextAlignment::MiddleRight);
-  st::label(card, "Hint", RectLayout::box({0.f, 1.f}, {24.f, -310.f}, {252.f, 110.f}),
-            "Pick where this bus goes next. Locked routes open for every city once you pay for them.", st::kSmallSize,
-            st::kMuted, TextAlignment::UpperLeft);
+  eng::Text& hint = st::label(card, "Hint", RectLayout::box({0.f, 1.f}, {24.f, -310.f}, {252.f, 240.f}),
+                              "Pick where this bus goes next. Locked routes open for every city once you pay for them.",
+                              st::kSmallSize, st::kMuted, TextAlignment::UpperLeft);
+  uprightLayout(hint.object(), RectLayout::box(kTopRight, {-24.f, -164.f}, {300.f, 80.f}));
 
   // One row per route position.
   auto& words = card.addComponent<game::RouteButtonLabels>();
@@ -158,6 +184,9 @@ void buildRoutes(eng::SceneObject& root, game::GameManager& flow, game::LevelSel
                                            RectLayout::box({0.f, 1.f}, {rowsLeft, -92.f - 118.f * static_cast<float>(r)}, {rowWidth, 106.f}),
                                            {0.16f, 0.2f, 0.28f, 1.f})
                                 .object();
+    const float uprightWidth = kUprightCardWidth - 48.f;
+    uprightLayout(row, RectLayout::box({0.f, 1.f}, {24.f, kUprightRowsTop - kUprightRowStep * static_cast<float>(r)},
+                                       {uprightWidth, kUprightRowHeight}));
     game::RoutesSelection labels;
     labels.currentStation = st::label(row, "currentStation", RectLayout::box({0.f, 1.f}, {20.f, -8.f}, {180.f, 44.f}), "",
                                       st::kBodySize, st::kPaper, TextAlignment::MiddleLeft);
@@ -168,23 +197,47 @@ void buildRoutes(eng::SceneObject& root, game::GameManager& flow, game::LevelSel
                                 st::kMuted, TextAlignment::MiddleLeft);
     labels.time = st::label(row, "time", RectLayout::box({0.f, 0.f}, {170.f, 8.f}, {250.f, 40.f}), "", st::kSmallSize, st::kMuted,
                             TextAlignment::MiddleLeft);
+    // Upright: the distance and the time on lines of their own, the button below right.
+    uprightLayout(labels.distance->object(), RectLayout::box({0.f, 1.f}, {20.f, -56.f}, {150.f, 40.f}));
+    uprightLayout(labels.time->object(), RectLayout::box({0.f, 1.f}, {20.f, -100.f}, {260.f, 40.f}));
     list.routes.push_back(labels);
 
     eng::Button& select = eng::ui::button(row, "Select", RectLayout::box({1.f, 0.5f}, {-20.f, 0.f}, {220.f, 76.f}));
+    uprightLayout(select.object(), RectLayout::box(kBottomRight, {-16.f, 14.f}, {200.f, 70.f}));
     select.image()->setSprite(art::kButtonGo);
     select.image()->setColor(eng::Color::white());
     words.labels.push_back(&st::label(select.object(), "Text", RectLayout::stretch(6.f), "DRIVE", 24.f, st::kInk));
     st::onClick(select, list, &game::LevelSelection::OnClickUnlockRoute, r + 1);
     eng::Image& lock = eng::ui::image(row, "Lock", RectLayout::box({1.f, 0.5f}, {-250.f, 0.f}, {52.f, 52.f}), art::kLock);
+    uprightLayout(lock.object(), RectLayout::box(kBottomRight, {-226.f, 23.f}, {52.f, 52.f}));
     lock.setRaycastTarget(false);
     const std::size_t i = static_cast<std::size_t>(r);
     list.routeDetail.push_back({select, i < prices.size() ? prices[i] : 0, lock});
   }
-  // In the left column under the hint: never over the row it is about.
-  out.routeMessage = &st::messagePanel(card, "RouteMessage", RectLayout::box({0.f, 1.f}, {24.f, -436.f}, {252.f, 120.f}));
+  out.routeMessage = &st::messagePanel(s, "RouteMessage", RectLayout::box({0.5f, 0.f}, {0.f, 40.f}, {760.f, 90.f}));
+  uprightLayout(*out.routeMessage, RectLayout::box({0.5f, 0.f}, {0.f, 40.f}, {600.f, 90.f}));
   list._DialoguePanel = *out.routeMessage;
   flow.routeSelectionPanael = s;
   out.routes = &s;
+}
+
+/// A phone drawn upright, an arrow, the same phone on its side, and what to do.
+void buildTurnPhone(eng::SceneObject& root, game::GameManager& flow, TripPanels& out) {
+  eng::SceneObject& s = st::screen(root, "TurnPhonePanel", false, {0.08f, 0.11f, 0.18f, 1.f});
+  auto phone = [&](const char* name, glm::vec2 at, glm::vec2 size, const eng::Color& body) {
+    eng::SceneObject& p = eng::ui::panel(s, name, RectLayout::box(kCentre, at, size), body).object();
+    eng::ui::panel(p, "Screen", RectLayout::stretch(10.f), {0.16f, 0.2f, 0.28f, 1.f});
+  };
+  phone("Upright", {-170.f, 120.f}, {110.f, 190.f}, st::kMuted);
+  st::label(s, "Arrow", RectLayout::box(kCentre, {-40.f, 120.f}, {100.f, 80.f}), "->", st::kTitleSize, st::kPrimary);
+  phone("Sideways", {120.f, 120.f}, {190.f, 110.f}, st::kPrimary);
+  st::label(s, "Title", RectLayout::box(kCentre, {0.f, -40.f}, {600.f, 70.f}), "Turn your phone", st::kTitleSize, st::kPaper);
+  st::label(s, "Note", RectLayout::box(kCentre, {0.f, -110.f}, {600.f, 40.f}), "Drive with it on its side. The trip waits.",
+            st::kBodySize, st::kMuted);
+  auto& guard = root.addComponent<game::TurnPhoneGuard>();
+  guard.flow = flow;
+  guard.panel = s;
+  out.turnPhone = &s;
 }
 
 }  // namespace
@@ -198,6 +251,7 @@ TripPanels buildTripPanels(eng::SceneObject& uiRoot, game::GameManager& flow, ga
   buildFailed(uiRoot, flow, out);
   buildPause(uiRoot, flow, out);
   buildLoading(uiRoot, flow, out);
+  buildTurnPhone(uiRoot, flow, out);  // last: over everything
   return out;
 }
 

@@ -23,6 +23,8 @@ struct TripPanels {
   eng::SceneObject* routes = nullptr;
   /// The route list's message panel.
   eng::SceneObject* routeMessage = nullptr;
+  /// "Turn your phone": over the trip while the screen is upright (TurnPhoneGuard shows it).
+  eng::SceneObject* turnPhone = nullptr;
 };
 
 /// Builds the panels (all hidden) under `uiRoot`, sets every panel and label field of `flow`

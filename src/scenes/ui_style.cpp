@@ -47,8 +47,11 @@ eng::SceneObject& screen(eng::SceneObject& parent, std::string name, bool shown,
 
 eng::SceneObject& card(eng::SceneObject& parent, std::string name, glm::vec2 size, std::string title, glm::vec2 offset) {
   eng::SceneObject& c = eng::ui::panel(parent, std::move(name), RectLayout::box({0.5f, 0.5f}, offset, size), kCard).object();
-  eng::ui::panel(c, "TitleBand", RectLayout::box({0.5f, 1.f}, {0.f, 0.f}, {size.x, 76.f}), kCardEdge);
-  label(c, "Title", RectLayout::box({0.5f, 1.f}, {0.f, 0.f}, {size.x - 40.f, 76.f}), std::move(title), kHeadingSize, kInk);
+  // The band and the title span the card, whatever size a screen gives it.
+  eng::ui::panel(c, "TitleBand", RectLayout::band(1.f, 76.f), kCardEdge);
+  RectLayout titleRow = RectLayout::band(1.f, 76.f);
+  titleRow.sizeDelta.x = -40.f;
+  label(c, "Title", titleRow, std::move(title), kHeadingSize, kInk);
   return c;
 }
 

@@ -15,17 +15,22 @@
 #endif
 
 #include "platform/app/application.h"
+#include "platform/app/settings.h"
 #include "platform/app/frame_stats.h"
 #include "platform/audio/audio_system.h"
 #include "platform/files/output_file.h"
 #include "platform/input/input.h"
 #include "platform/render/render_assets.h"
+#include "platform/render/resolution_scale.h"
 #include "platform/render/screen.h"
 #include "platform/scene/engine.h"
+#include "platform/storage/save_store.h"
+#include "platform/ui/ui_screen.h"
 #include "shell/audio_device.h"
 #include "shell/browser_page.h"
 #include "shell/gl_api.h"
 #include "shell/input_mapper.h"
+#include "shell/scaled_scene.h"
 #include "shell/scene_renderer.h"
 #include "shell/screenshot.h"
 #include "shell/ui_painter.h"
@@ -74,20 +79,25 @@ class FrameStats {
   std::size_t count_ = 0;
 };
 
-// A standing notice (Application::notice) as a strip along the top through the title card and
-// the menu's first moments: the person at the window does not read the log.
+// A standing notice (Application::notice) as a strip along the top for its first seconds (at
+// the start of the run, or from when saving starts to fail): the person at the window does not
+// read the log. Its words are as tall as the UI's body text.
 constexpr double kNoticeSeconds = 20.0;
-void drawNotice(const std::string& text, int width) {
+constexpr float kNoticeTextSize = 24.f;  // reference pixels
+void drawNotice(const std::string& text, int width, float uiScale) {
+  const float px = std::max(14.f, kNoticeTextSize * uiScale);
   ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
   ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), 0), ImGuiCond_Always);
-  ImGui::SetNextWindowBgAlpha(0.85f);
+  ImGui::SetNextWindowBgAlpha(0.9f);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(150, 25, 20, 255));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(px * 0.6f, px * 0.3f));
   ImGui::Begin("Notice", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing |
                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize);
-  ImGui::SetWindowFontScale(0.4f);
+  ImGui::SetWindowFontScale(px / ImGui::GetFont()->FontSize);
   ImGui::TextWrapped("%s", text.c_str());
   ImGui::End();
+  ImGui::PopStyleVar();
   ImGui::PopStyleColor();
 }
 
@@ -105,6 +115,9 @@ struct DesktopSession::Parts {
   Window window;
   Gl gl;
   std::unique_ptr<SceneRenderer> renderer;
+  std::unique_ptr<ScaledScene> scaledScene;
+  eng::ResolutionScale resolution;
+  std::string resolutionSetting = "\x01";  // none read yet
   UiPainter painter;
   AudioDevice audio;
   std::unique_ptr<InputMapper> inputs;
@@ -116,6 +129,8 @@ struct DesktopSession::Parts {
   int frame = 0;
   GLsync inFlight = nullptr;  // the frame swapped last, until the driver has finished it
   double ranSeconds = 0.0;
+  double noticeFrom = 0.0;  // when the notice was (last) put up
+  bool storeKeeping = true;
   bool screenshotFailed = false;
   Clock::time_point last;
   Clock::time_point nextFrame;
@@ -159,6 +174,7 @@ bool DesktopSession::open() {
   log.info(std::string("OpenGL: ") + reinterpret_cast<const char*>(p.gl.GetString(GL_RENDERER)) + ", " +
            reinterpret_cast<const char*>(p.gl.GetString(GL_VERSION)));
   p.renderer = std::make_unique<SceneRenderer>(p.gl);
+  p.scaledScene = std::make_unique<ScaledScene>(p.gl);
   if (!p.renderer->init(kGles, error)) {
     log.error(error);
     return false;
@@ -228,7 +244,12 @@ bool DesktopSession::frame() {
   p.page.feedInput(engine_, *p.inputs);
 #endif
   p.inputs->endOfEvents();
-  if (app.quitRequested()) return false;
+  if (app.quitRequested()) {
+#ifdef __EMSCRIPTEN__
+    p.page.leave();
+#endif
+    return false;
+  }
   // Read after the events, so a resize lays the UI out (in the tick below) and draws this frame.
   int width = 0, height = 0;
   p.window.drawableSize(width, height);
@@ -257,7 +278,7 @@ bool DesktopSession::frame() {
   if (const auto* assets = engine_.findService<eng::RenderAssets>()) p.renderer->uploadAhead(*assets);
   p.renderer->setCountingLayers(p.overdraw);
   p.painter.setCountingLayers(p.overdraw);
-  p.renderer->render(engine_.scene(), width, height);
+  renderScene(width, height, realSeconds);
   const auto painted = Clock::now();
   p.painter.newFrame();
   p.painter.paint(engine_, *p.renderer, width, height);
@@ -265,7 +286,18 @@ bool DesktopSession::frame() {
     p.stats.draw(p.renderer->drawCallsLastFrame(), p.painter.drawCallsLastFrame(), p.renderer->culledLastFrame(),
                  p.renderer->trianglesLastFrame(), p.overdraw ? &p.layers : nullptr);
   }
-  if (!app.notice().empty() && p.ranSeconds < kNoticeSeconds) drawNotice(app.notice(), width);
+  // Saving that starts to fail mid-run (a browser refusing writes) brings the notice back.
+  const bool keeping = engine_.store().keepingProgress();
+  if (!keeping && p.storeKeeping) {
+    app.setNotice(eng::kProgressNotKept);
+    p.noticeFrom = p.ranSeconds;
+    log.warning(std::string("Saving failed: ") + eng::kProgressNotKept);
+  }
+  p.storeKeeping = keeping;
+  if (!app.notice().empty() && p.ranSeconds - p.noticeFrom < kNoticeSeconds) {
+    const auto* ui = engine_.findService<eng::UiScreen>();
+    drawNotice(app.notice(), width, ui ? ui->scale().scale : 1.f);
+  }
   p.painter.render();
   if (p.overdraw) {
     // A read back stalls the frame: fine for a view that measures, not for play.
@@ -313,7 +345,7 @@ bool DesktopSession::frame() {
     p.frameTimes->write(line.str());
   }
 #ifdef __EMSCRIPTEN__
-  p.page.frameDrawn(sceneName, workMs, gameTime);
+  p.page.frameDrawn(sceneName, workMs, gameTime, sceneScale());
 #endif
   if (lastFrame) return false;
 
@@ -329,6 +361,38 @@ bool DesktopSession::frame() {
     }
   }
   return true;
+}
+
+void DesktopSession::renderScene(int width, int height, double realSeconds) {
+  Parts& p = *parts_;
+  if (const auto* settings = engine_.findService<eng::Settings>()) {
+    const std::string setting = settings->getString(eng::setting_keys::RenderScale);
+    if (setting != p.resolutionSetting) {
+      p.resolutionSetting = setting;
+      if (!p.resolution.configure(setting)) {
+        engine_.log().warning("Setting '" + std::string(eng::setting_keys::RenderScale) + "' must be \"auto\" or a number from 0.5 to 1, not \"" +
+                              setting + "\"; picking the scale as it goes");
+        p.resolution.fix(std::nullopt);
+      }
+    }
+  }
+  if (!measured()) p.resolution.addFrame(realSeconds * 1000.0);
+  const float scale = sceneScale();
+  if (scale >= 1.f) {
+    p.renderer->render(engine_.scene(), width, height);
+    return;
+  }
+  const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
+  p.renderer->render(engine_.scene(), w, h, p.scaledScene->target(w, h));
+  p.scaledScene->present(width, height);
+}
+
+bool DesktopSession::measured() const { return options_.frames || options_.uncapped; }
+
+float DesktopSession::sceneScale() const {
+  if (!parts_) return 1.f;
+  return measured() && parts_->resolution.automatic() ? 1.f : parts_->resolution.scale();
 }
 
 void DesktopSession::present() {

@@ -73,6 +73,13 @@ class DesktopSession {
  private:
   struct Parts;
   void openAudio();
+  /// Draws the 3D scene at the resolution scale, stretched over the window.
+  void renderScene(int width, int height, double realSeconds);
+  /// Runs with a fixed frame count or no pacing are pictures and measurements: the scene draws at
+  /// full resolution there unless the setting fixes a scale.
+  bool measured() const;
+  /// The share of the window's resolution the 3D scene draws at.
+  float sceneScale() const;
   void present();
   eng::Engine& engine_;
   DesktopOptions options_;

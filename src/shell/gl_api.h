@@ -76,6 +76,7 @@ namespace shell {
   X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)    \
   X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)            \
   X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)    \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                  \
   X(PFNGLFENCESYNCPROC, FenceSync)                                \
   X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                      \
   X(PFNGLDELETESYNCPROC, DeleteSync)

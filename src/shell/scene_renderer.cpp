@@ -214,7 +214,7 @@ GLuint SceneRenderer::spriteTexture(const eng::RenderAssets& assets, const std::
   return 0;
 }
 
-void SceneRenderer::render(eng::Scene& scene, int width, int height) {
+void SceneRenderer::render(eng::Scene& scene, int width, int height, GLuint screen) {
   constexpr int kPurgeEveryFrames = 120;
   if (++framesSincePurge_ >= kPurgeEveryFrames) {
     framesSincePurge_ = 0;
@@ -231,7 +231,7 @@ void SceneRenderer::render(eng::Scene& scene, int width, int height) {
   const auto firstOnScreen = std::find_if(cameras.begin(), cameras.end(), [](const eng::Camera* c) { return !c->targetTexture(); });
   const bool filled = firstOnScreen != cameras.end() && (*firstOnScreen)->clearFlags() != eng::ClearFlags::DepthOnly &&
                       (*firstOnScreen)->viewport() == eng::Rect{0.f, 0.f, 1.f, 1.f};
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, screen);
   gl_.Viewport(0, 0, width, height);
   if (!filled) {
     gl_.ClearColor(0.f, 0.f, 0.f, 1.f);
@@ -245,7 +245,7 @@ void SceneRenderer::render(eng::Scene& scene, int width, int height) {
     const eng::RenderTargetPtr& rt = camera.targetTexture();
     const int targetWidth = rt ? rt->width() : width, targetHeight = rt ? rt->height() : height;
     lists_.build(scene, camera, targetWidth, targetHeight, list);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, rt ? target(*rt).framebuffer : 0);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, rt ? target(*rt).framebuffer : screen);
     submit(list, !rt);
     culled_ += list.culled;
   }

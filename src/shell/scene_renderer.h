@@ -37,8 +37,9 @@ class SceneRenderer {
     countLayers_ = on;
     meshes_.setCountingLayers(on);
   }
-  /// Draws every camera of `scene`; the window is `width` x `height` pixels.
-  void render(eng::Scene& scene, int width, int height);
+  /// Draws every camera of `scene`; the screen's cameras draw into `screen` (0: the window),
+  /// `width` x `height` pixels.
+  void render(eng::Scene& scene, int width, int height, GLuint screen = 0);
 
   /// Uploads every named texture not on the GPU yet (the game's art is made while the title
   /// card shows): a scene's first frame then finds them there.

@@ -118,17 +118,41 @@ TEST(MenuManager, BackKeyRulesApplyInOrder) {
   EXPECT_EQ(w.panels(), MenuWorld::only(MenuWorld::Menu));
   EXPECT_EQ(w.timeScale(), 1.f);
 
-  w.menu().OnClickSetting();
-  frontend_test::pressBack(w.engine);
-  EXPECT_EQ(w.panels(), MenuWorld::only(MenuWorld::Menu));
+  // Every other screen goes back to the one it was opened from; the loading panel stays.
+  const struct {
+    const char* what;
+    void (*open)(MenuWorld&);
+    MenuWorld::Panel back;
+  } screens[] = {
+      {"settings", [](MenuWorld& m) { m.menu().OnClickSetting(); }, MenuWorld::Menu},
+      {"free cash offer", [](MenuWorld& m) { m.menu().PanelActivity(false, true, false, false, false, false, false); }, MenuWorld::Menu},
+      {"store", [](MenuWorld& m) { m.menu().OnclickPlay(); }, MenuWorld::Menu},
+      {"cities", [](MenuWorld& m) { m.menu().ShowLevelSelection(); }, MenuWorld::Store},
+      {"loading", [](MenuWorld& m) { m.menu().PanelActivity(false, false, false, false, false, true, false); }, MenuWorld::Loading},
+  };
+  for (const auto& s : screens) {
+    SCOPED_TRACE(s.what);
+    w.menu().ShowMenu();
+    s.open(w);
+    frontend_test::pressBack(w.engine);
+    EXPECT_EQ(w.panels(), MenuWorld::only(s.back));
+  }
+  // Back from the store shows the street again, as its BACK button does.
+  EXPECT_FALSE(w.rig.showcase->activeSelf());
+}
 
-  // The store, the city selection and the loading panel ignore the key.
-  w.menu().OnclickPlay();
+TEST(MenuManager, BackKeyOverACityMessageClosesOnlyTheMessage) {
+  MenuWorld w;
+  w.open();
+  w.menu().ShowLevelSelection();
+  w.store().write(keys::CurrentLevel, 0);
+  w.cities().OnClickNext();  // no city chosen: it says so
+  ASSERT_NE(w.cityMessage(), "");
+  frontend_test::pressBack(w.engine);
+  EXPECT_EQ(w.cityMessage(), "");
+  EXPECT_EQ(w.panels(), MenuWorld::only(MenuWorld::LevelSelection));
   frontend_test::pressBack(w.engine);
   EXPECT_EQ(w.panels(), MenuWorld::only(MenuWorld::Store));
-  w.menu().ShowLevelSelection();
-  frontend_test::pressBack(w.engine);
-  EXPECT_EQ(w.panels(), MenuWorld::only(MenuWorld::LevelSelection));
 }
 
 TEST(MenuManager, BackKeyOverTheStoreMessageClosesOnlyTheMessage) {

@@ -1,7 +1,7 @@
 // Every screen of both scenes laid out on the window shapes players bring: 16:9 at two sizes, a
-// 20:9 phone (with and without a notch), a 4:3 tablet at two sizes. On each, nothing may leave
-// the screen, no control may sit under the notch or be too small for a thumb, and nothing may
-// overlap that does not overlap on the 1280 x 720 design screen.
+// 20:9 phone (with and without a notch), a 4:3 tablet at two sizes, and two phones held upright.
+// On each, nothing may leave the screen, no control may sit under the notch or be too small for
+// a thumb, and nothing may overlap that does not overlap on the 1280 x 720 design screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +30,10 @@ struct Window {
 const Window kWindows[] = {{"1280x720", {1280, 720}},   {"2400x1080", {2400, 1080}}, {"1920x1080", {1920, 1080}},
                            {"1024x768", {1024, 768}},   {"2732x2048", {2732, 2048}},
                            {"2400x1080 notched", {2400, 1080, {130.f, 0.f, 60.f, 50.f}}}};
+// Phones held upright (page sizes of two common phones; the layout depends on the shape), one
+// with its notch at the top and the home bar below.
+const Window kUpright[] = {{"412x915", {412, 915}}, {"390x844", {390, 844}},
+                           {"1080x2400 notched", {1080, 2400, {0.f, 130.f, 0.f, 60.f}}}};
 
 /// One screen: the objects to show, everything else of `all` hidden.
 struct Shown {
@@ -37,7 +41,8 @@ struct Shown {
   std::vector<eng::SceneObject*> show;
 };
 
-void expectEveryScreenFits(GameRig& rig, const std::vector<eng::SceneObject*>& all, const std::vector<Shown>& screens) {
+void expectEveryScreenFits(GameRig& rig, const std::vector<eng::SceneObject*>& all, const std::vector<Shown>& screens,
+                           bool upright = true) {
   auto& ui = rig.engine.service<eng::UiSystem>();
   auto& layout = rig.engine.service<eng::UiScreen>();
   for (const Shown& s : screens) {
@@ -46,7 +51,9 @@ void expectEveryScreenFits(GameRig& rig, const std::vector<eng::SceneObject*>& a
     layout.apply({1280, 720});
     const auto design = eng::layoutItems(ui);
     ASSERT_FALSE(design.empty()) << s.name;
-    for (const Window& w : kWindows) {
+    std::vector<Window> windows(std::begin(kWindows), std::end(kWindows));
+    if (upright) windows.insert(windows.end(), std::begin(kUpright), std::end(kUpright));
+    for (const Window& w : windows) {
       SCOPED_TRACE(s.name + " at " + w.name);
       layout.apply(w.screen);
       for (const std::string& fault : eng::fitFaults(eng::layoutItems(ui), layout.canvasRect(), layout.safeRect(), design)) {
@@ -86,7 +93,8 @@ TEST(ScreenFit, TheDrivingScreenAndEveryTripPanelFitEveryWindow) {
   eng::SceneObject* caption = rig.object("IntroCaption");
   eng::SceneObject* dialogue = rig.object("BusDialogue");
   eng::SceneObject* horn = rig.object("Horn");
-  ASSERT_TRUE(wheel && buttons && caption && dialogue && horn);
+  eng::SceneObject* turn = rig.object("TurnPhonePanel");
+  ASSERT_TRUE(wheel && buttons && caption && dialogue && horn && turn);
   // What the driving screen shows only at times: the way's line and turn, the parking hint, the
   // first trip's hint, the key help and the right-side view.
   std::vector<eng::SceneObject*> atTimes;
@@ -97,23 +105,26 @@ TEST(ScreenFit, TheDrivingScreenAndEveryTripPanelFitEveryWindow) {
   }
   std::vector<eng::SceneObject*> all = {f->MainCanvus.get(), f->PausePanel.get(),       f->midStopPanel.get(),
                                         f->levelCompletePanel.get(), f->levelFailedPanel.get(), f->loadingPanel.get(),
-                                        f->routeSelectionPanael.get(), wheel, buttons, caption, dialogue, horn};
+                                        f->routeSelectionPanael.get(), wheel, buttons, caption, dialogue, horn, turn};
   all.insert(all.end(), atTimes.begin(), atTimes.end());
-  const auto driving = [&](std::vector<eng::SceneObject*> more) {
+  const auto shownWhileDriving = [&](std::vector<eng::SceneObject*> more) {
     more.push_back(f->MainCanvus.get());
     more.insert(more.end(), atTimes.begin(), atTimes.end());
     return more;
   };
-  // The wheel takes the horn's place (the steering scheme hides the horn).
-  std::vector<Shown> screens = {{"driving with steering buttons", driving({buttons, horn})},
-                                {"driving with the wheel", driving({wheel})},
-                                {"driving with a message", driving({buttons, horn, dialogue})},
-                                {"driver intro", {caption}}};
+  // The wheel takes the horn's place (the steering scheme hides the horn). Upright, these wait
+  // behind the turn-your-phone panel.
+  const std::vector<Shown> driving = {{"driving with steering buttons", shownWhileDriving({buttons, horn})},
+                                      {"driving with the wheel", shownWhileDriving({wheel})},
+                                      {"driving with a message", shownWhileDriving({buttons, horn, dialogue})},
+                                      {"driver intro", {caption}}};
+  expectEveryScreenFits(rig, all, driving, false);
+  std::vector<Shown> panels = {{"turn your phone", {turn}}};
   for (eng::SceneObject* o : {f->PausePanel.get(), f->midStopPanel.get(), f->levelCompletePanel.get(),
                               f->levelFailedPanel.get(), f->loadingPanel.get(), f->routeSelectionPanael.get()}) {
-    screens.push_back({o->name(), {o}});
+    panels.push_back({o->name(), {o}});
   }
-  expectEveryScreenFits(rig, all, screens);
+  expectEveryScreenFits(rig, all, panels);
 }
 
 /// The objects of `screen` (shown alone) that `message` covers, at each window: a message about

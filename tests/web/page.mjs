@@ -1,41 +1,21 @@
 // Shared by the browser tests and the browser benchmark: a static server for build-web/, a
 // headless chromium with software WebGL 2, and reading the page's pictures.
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, extname, normalize } from 'node:path';
+import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { createRequire } from 'node:module';
+import { serveFolder } from '../../scripts/web-serve.mjs';
 
 // puppeteer-core is installed into a folder of the build's own (scripts/web-test.sh).
 const modules = process.env.CITYBUS_NODE_MODULES;
 if (!modules) throw new Error('CITYBUS_NODE_MODULES must name the folder puppeteer-core is installed in');
 const puppeteer = createRequire(join(modules, 'resolve.js'))('puppeteer-core');
 
-const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-};
-
-/// Serves `folder` on 127.0.0.1 at a free port; resolves to { url, close }.
+/// Serves `folder` on 127.0.0.1 at a free port, compressed as scripts/web.sh --serve does;
+/// resolves to { url, close }.
 export function serve(folder) {
-  const server = createServer(async (req, res) => {
-    let path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
-    if (path.endsWith('/')) path += 'index.html';
-    try {
-      const body = await readFile(join(folder, path));
-      res.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-      res.end(body);
-    } catch {
-      res.writeHead(404);
-      res.end();
-    }
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) });
-    });
-  });
+  return serveFolder(folder, { cacheControl: 'no-store' });
 }
 
 /// chromium's WebGL back ends on a machine whose only GL is Mesa's llvmpipe:
@@ -77,15 +57,57 @@ export async function launch({ width = 1280, height = 720, gl = 'swiftshader' } 
   };
 }
 
-/// Opens `url` in a new tab and collects its console lines into page.lines.
-export async function openPage(browser, url) {
-  const page = await browser.newPage();
+/// Opens `url` in a new tab and collects its console lines into page.lines (page.levels: the
+/// console's level of each). `phone`: { width, height, scale } emulates a touch phone of that
+/// page size and device pixel ratio.
+/// A new tab. Chromium now and then loses track of a tab just closed and refuses the next one
+/// ("Session with given id not found"): that is asked once more.
+export async function newTab(browser) {
+  try {
+    return await browser.newPage();
+  } catch (e) {
+    if (!/Session with given id not found/.test(String(e.message))) throw e;
+    await new Promise((r) => setTimeout(r, 500));
+    return browser.newPage();
+  }
+}
+
+export async function openPage(browser, url, phone = null) {
+  const page = await newTab(browser);
   page.lines = [];
-  page.on('console', (m) => page.lines.push(m.text()));
+  page.levels = [];
+  page.on('console', (m) => { page.lines.push(m.text()); page.levels.push(m.type()); });
   page.on('pageerror', (e) => page.lines.push('pageerror: ' + (e.stack || e.message)));
+  if (phone) {
+    await page.emulate({
+      userAgent: (await browser.userAgent()) + ' Mobile',
+      viewport: { width: phone.width, height: phone.height, deviceScaleFactor: phone.scale || 1, isMobile: true, hasTouch: true,
+                  isLandscape: phone.width > phone.height },
+    });
+  }
   await page.goto(url, { waitUntil: 'load' });
   return page;
 }
+
+/// Fingers on the screen through the DevTools protocol: `type` touchStart, touchMove or touchEnd,
+/// `points` every finger then down ([x, y, id] in page pixels; none for touchEnd).
+export async function touch(page, type, points = []) {
+  page.cdp = page.cdp || (await page.createCDPSession());
+  await page.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y, id]) => ({ x, y, id })) });
+}
+
+/// The page-pixel rectangle [x, y, width, height] of the active UI object `name`, waiting for it.
+export async function uiRect(page, name, timeoutMs = 60000) {
+  try {
+    await page.waitForFunction((n) => citybus.uiRect && citybus.uiRect(n) !== null, { timeout: timeoutMs, polling: 100 }, name);
+  } catch {
+    throw new Error(`no '${name}' on screen within ${timeoutMs} ms. Page said:\n` + page.lines.slice(-20).join('\n'));
+  }
+  return page.evaluate((n) => citybus.uiRect(n), name);
+}
+
+/// The centre of a rectangle.
+export const centre = ([x, y, w, h]) => [x + w / 2, y + h / 2];
 
 /// Waits until the game has drawn `count` frames since the page loaded (or since `after`).
 export async function waitForFrames(page, count, timeoutMs, what) {

@@ -35,6 +35,9 @@ inline constexpr std::string_view SafeAreaLeft = "screen.safe_area.left";
 inline constexpr std::string_view SafeAreaTop = "screen.safe_area.top";
 inline constexpr std::string_view SafeAreaRight = "screen.safe_area.right";
 inline constexpr std::string_view SafeAreaBottom = "screen.safe_area.bottom";
+/// The share of the screen's resolution the 3D scene draws at: "auto" picks one that keeps the
+/// frames on time, a number from 0.5 to 1 fixes it. The UI always draws at full resolution.
+inline constexpr std::string_view RenderScale = "render.scale";
 
 // The local ad network (see platform/ads/local_ad_network.h).
 inline constexpr std::string_view AdsLocalLoadDelaySeconds = "ads.local.load_delay_seconds";

@@ -1,8 +1,8 @@
 #include "platform/render/draw_list.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -13,9 +13,13 @@ namespace eng {
 
 namespace {
 
-// Distances are never negative, so their bit patterns sort as the numbers do.
+// Distances are never negative, so their bit patterns sort as the numbers do. (memcpy: the
+// browser build's C++ library has no std::bit_cast.)
 std::uint64_t nearestFirstKey(float distance, std::uint32_t appearance) {
-  return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(std::max(distance, 0.f))) << 32 | appearance;
+  const float d = std::max(distance, 0.f);
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  return static_cast<std::uint64_t>(bits) << 32 | appearance;
 }
 
 DrawItem single(const MeshRenderer& r, std::vector<glm::mat4>& models, const glm::mat4& model) {

@@ -16,10 +16,14 @@ class SaveStore {
   /// Stores `value` under `key`; durable when it returns (for a persistent store).
   virtual void write(std::string_view key, std::int32_t value) = 0;
   virtual bool hasKey(std::string_view key) const = 0;
-  /// False once a write this store was to keep did not reach where it keeps values (a full
-  /// disk, or a stand-in for a file that could not be used).
-  virtual bool allWritesKept() const { return true; }
+  /// False while a write this store was to keep has not reached lasting storage (a full disk, a
+  /// browser refusing writes, or a stand-in for a file that could not be used): the player is
+  /// told, and a run's report says its results were not saved.
+  virtual bool keepingProgress() const { return true; }
 };
+
+/// What the player reads when progress may not be kept (the log says why).
+inline constexpr const char* kProgressNotKept = "Your progress may not be kept: the game cannot save it here.";
 
 /// A store that lives only as long as the run: tests, and the fallback when no file can be used.
 class MemorySaveStore final : public SaveStore {
@@ -30,7 +34,7 @@ class MemorySaveStore final : public SaveStore {
   std::int32_t read(std::string_view key) const override;
   void write(std::string_view key, std::int32_t value) override;
   bool hasKey(std::string_view key) const override;
-  bool allWritesKept() const override { return !changed_; }
+  bool keepingProgress() const override { return !changed_; }
 
  private:
   bool standsIn_ = false;

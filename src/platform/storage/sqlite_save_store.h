@@ -59,7 +59,8 @@ class SqliteSaveStore final : public SaveStore {
   std::int32_t read(std::string_view key) const override;
   void write(std::string_view key, std::int32_t value) override;
   bool hasKey(std::string_view key) const override;
-  bool allWritesKept() const override { return !anyUnsaved_; }
+  /// False from a failed commit until every entry is saved again.
+  bool keepingProgress() const override { return !anyUnsaved_ && !failing_; }
 
   const std::filesystem::path& file() const { return file_; }
   /// Rows written by SQL since open: one per committed change (diagnostics and tests).

@@ -191,13 +191,18 @@ void RectTransform::setSizeDelta(glm::vec2 sizeDelta) {
 }
 
 void RectTransform::setLayout(const RectLayout& layout) {
-  changeGeometry([&] {
-    anchorMin_ = layout.anchorMin;
-    anchorMax_ = layout.anchorMax;
-    pivot_ = layout.pivot;
-    sizeDelta_ = layout.sizeDelta;
-  });
-  setAnchoredPosition(layout.anchoredPosition);
+  ensurePlaced();
+  Kept kept;
+  collectAnchoredPositions({&transform()}, kept);
+  anchorMin_ = layout.anchorMin;
+  anchorMax_ = layout.anchorMax;
+  pivot_ = layout.pivot;
+  sizeDelta_ = layout.sizeDelta;
+  memo_.poseStamp = 0;
+  // The object comes first and takes its new place; each child then its place in it. (Moving
+  // the object afterwards would drag the children by the old pivot's offset.)
+  kept.front().second = layout.anchoredPosition;
+  restore(kept);
 }
 
 void RectTransform::setParent(SceneObject* parent, bool keepWorldPosition) {

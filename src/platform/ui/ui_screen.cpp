@@ -6,6 +6,7 @@
 
 #include "platform/scene/engine.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/upright_layout.h"
 
 namespace eng {
 
@@ -49,6 +50,9 @@ void UiScreen::relayout(const Screen& screen, float match) {
     safe_ = Rect::fromMinMax({in.left * k, in.bottom * k},
                              {scale_.canvasSize.x - in.right * k, scale_.canvasSize.y - in.top * k});
   });
+  // Items with a layout of their own for upright screens take it, or leave it, as it turns.
+  const bool upright = isUpright(canvasRect());
+  for (UprightLayout* u : engine_.scene().findObjectsOfType<UprightLayout>(true)) u->fit(upright);
 }
 
 Rect canvasRectOf(const Engine& engine) {

@@ -7,7 +7,8 @@
 // Root UI objects fill the canvas: the whole window in reference pixels (see UiScale). Items
 // anchored to a point along an axis measure from the part of their parent inside the safe area;
 // items stretched along an axis span their parent whole, so backgrounds and bars reach the
-// screen's edges while the controls on them stay clear of notches and rounded corners.
+// screen's edges while the controls on them stay clear of notches and rounded corners. Items
+// with an UprightLayout swap layouts when the screen turns between wide and upright.
 #include "platform/render/rect.h"
 #include "platform/render/screen.h"
 #include "platform/scene/engine_system.h"

@@ -151,6 +151,7 @@ void UiSystem::pointerDown(glm::vec2 point, int pointerId) {
   if (!b || !b->interactable()) return;
   h.button = b;
   h.over = true;
+  h.point = point;
   ++b->holds_;
 }
 
@@ -160,6 +161,7 @@ void UiSystem::pointerMove(glm::vec2 point, int pointerId) {
   Held& h = it->second;
   Button* b = h.button.get();
   if (!b) return;
+  h.point = point;
   const bool over = buttonAt(point) == b;
   if (over == h.over) return;
   h.over = over;
@@ -183,6 +185,13 @@ PressResult UiSystem::pointerUp(glm::vec2 point, int pointerId) {
   if (!held->interactable() || !held->isActiveAndEnabled()) return PressResult::NotInteractable;
   held->click();
   return PressResult::Pressed;
+}
+
+std::optional<glm::vec2> UiSystem::grabPoint(const Button& button) const {
+  for (const auto& [id, h] : held_) {
+    if (h.button.get() == &button) return h.point;
+  }
+  return std::nullopt;
 }
 
 PressResult UiSystem::tap(glm::vec2 point, int pointerId) {

@@ -10,6 +10,7 @@
 // when a person could tap that button too.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,10 @@ class UiSystem {
   PressResult pointerUp(glm::vec2 point, int pointerId = 0);
   /// Down and up at `point`.
   PressResult tap(glm::vec2 point, int pointerId = 0);
+  /// Where the pointer that pressed `button` is now, while it stays down, even slid off it (a
+  /// dragged control such as a wheel follows its own finger, whatever the others do); none when
+  /// no pointer holds it.
+  std::optional<glm::vec2> grabPoint(const Button& button) const;
 
   /// Taps the button with this object name (or a path "Panel/Row/Select" matching the end of
   /// its place in the tree). Among several, the first one that a tap can reach.
@@ -128,6 +133,7 @@ class UiSystem {
   struct Held {
     Handle<Button> button;
     bool over = false;
+    glm::vec2 point{0.f, 0.f};
   };
   std::vector<Button*> buttonsNamed(std::string_view name) const;
   PressResult reachability(Button& button, glm::vec2* aim) const;

@@ -269,9 +269,9 @@ TEST_F(OpenSaveStoreTest, TheReasonProgressWillNotBeKeptIsHandedToTheCallerAndEv
   ASSERT_NE(dynamic_cast<eng::MemorySaveStore*>(opened.store.get()), nullptr);
   EXPECT_NE(opened.notKept.find(file().string()), std::string::npos) << opened.notKept;
   EXPECT_NE(opened.notKept.find("is a folder, not a file"), std::string::npos) << opened.notKept;
-  EXPECT_TRUE(opened.store->allWritesKept()) << "nothing was lost yet";
+  EXPECT_TRUE(opened.store->keepingProgress()) << "nothing was lost yet";
   opened.store->write("TotalCash", 0);
-  EXPECT_FALSE(opened.store->allWritesKept());
+  EXPECT_FALSE(opened.store->keepingProgress());
 }
 
 TEST_F(OpenSaveStoreTest, MissingFoldersAreCreatedForTheUserOnly) {

@@ -139,6 +139,7 @@ TEST_F(SqliteSaveStoreTest, FailedCommitsAreLoggedOnceKeptInTheRunAndSavedWhenTh
     store->write("RouteLock2", 1);
     store->write("RouteLock2", 1);  // not yet on disk: tried again, not skipped
     EXPECT_EQ(lines.count("Could not save"), 1);
+    EXPECT_FALSE(store->keepingProgress());  // the player is told
     EXPECT_EQ(store->read("TotalCash"), 300);
     EXPECT_TRUE(store->hasKey("RouteLock2"));
   }
@@ -146,6 +147,7 @@ TEST_F(SqliteSaveStoreTest, FailedCommitsAreLoggedOnceKeptInTheRunAndSavedWhenTh
   store->write("RouteLock2", 1);
   EXPECT_EQ(lines.count("works again"), 1);
   EXPECT_EQ(lines.count("Could not save"), 1);
+  EXPECT_TRUE(store->keepingProgress());
 
   store.reset();
   store = open();

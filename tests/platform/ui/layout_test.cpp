@@ -10,6 +10,7 @@
 #include "platform/ui/ui_screen.h"
 #include "platform/ui/ui_services.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/upright_layout.h"
 
 namespace {
 
@@ -178,6 +179,35 @@ TEST_F(ScreenLayout, AResizeLaysOutAtOnceAsIfBuiltAtTheNewSize) {
     SCOPED_TRACE(o->name());
     expectRect(resized[i++], r(o));
   }
+}
+
+TEST_F(ScreenLayout, AnUprightLayoutTakesOverWhileTheScreenIsUprightAndOnlyThen) {
+  // The card goes to the top on an upright screen; its close button keeps to the card's corner.
+  eng::uprightLayout(*card, RectLayout::box(eng::anchor::kTop, {0, -40}, {500, 300}));
+  // The badge moves from its corner to the opposite one, and its dot with it.
+  auto& dot = eng::ui::group(*badge, "Dot", RectLayout::box(eng::anchor::kTopLeft, {10, -10}, {20, 20}));
+  eng::uprightLayout(*badge, RectLayout::box(eng::anchor::kTopLeft, {30, -30}, {120, 200}));
+  for (const auto& [w, h] : {std::pair{1280, 720}, {412, 915}, {2400, 1080}, {390, 844}, {1280, 720}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    ui().apply({w, h});
+    const glm::vec2 canvas = ui().scale().canvasSize;
+    if (h > w) {
+      expectRect(r(card), {canvas.x / 2 - 250, canvas.y - 340, 500, 300});
+      expectRect(r(close), {canvas.x / 2 + 250 - 64, canvas.y - 40 - 64, 52, 52});
+      expectRect(r(badge), {30, canvas.y - 230, 120, 200});
+      expectRect(r(&dot), {40, canvas.y - 60, 20, 20});
+    } else {
+      expectRect(r(card), {canvas.x / 2 - 300, canvas.y / 2 - 200, 600, 400});
+      expectRect(r(badge), {canvas.x - 24 - 120, 24, 120, 200});
+      expectRect(r(&dot), {canvas.x - 144 + 10, 24 + 200 - 30, 20, 20});
+    }
+    expectRect(r(bar), {0, canvas.y - 96, canvas.x, 96});  // the others as they were
+  }
+  // Made while the screen is already upright, it starts upright.
+  ui().apply({412, 915});
+  auto& late = eng::ui::group(*root, "Late", RectLayout::box(eng::anchor::kLeft, {0, 0}, {100, 100}));
+  eng::uprightLayout(late, RectLayout::box(eng::anchor::kBottom, {0, 10}, {100, 100}));
+  expectRect(r(&late), {ui().scale().canvasSize.x / 2 - 50, 10, 100, 100});
 }
 
 // The walk of the UI keeps each rectangle from frame to frame. After any change of what one is

@@ -132,6 +132,22 @@ TEST_F(Press, ReleasingOffTheButtonCancelsAndThePressedLookFollowsThePointer) {
   EXPECT_EQ(quitTaps, 1);
 }
 
+TEST_F(Press, AGrabbedButtonFollowsItsOwnFingerUntilItLifts) {
+  EXPECT_FALSE(ui().grabPoint(*play).has_value());
+  ui().pointerDown({640, 210}, 1);  // another finger holds Quit
+  ui().pointerDown({640, 360}, 2);
+  ui().pointerMove({700, 20}, 2);  // slid off: released, but still its finger's
+  ui().pointerMove({600, 215}, 1);
+  EXPECT_FALSE(play->isPressed());
+  ASSERT_TRUE(ui().grabPoint(*play).has_value());
+  EXPECT_EQ(*ui().grabPoint(*play), glm::vec2(700, 20));
+  EXPECT_EQ(*ui().grabPoint(*quit), glm::vec2(600, 215));
+  ui().pointerUp({700, 20}, 2);
+  EXPECT_FALSE(ui().grabPoint(*play).has_value());
+  EXPECT_TRUE(ui().grabPoint(*quit).has_value());
+  EXPECT_EQ(playTaps, 0);
+}
+
 TEST_F(Press, OperationsByNameRunOnTheirComponentAndSurviveCopies) {
   MenuStub& stub = menu->addComponent<MenuStub>();
   play->removeAllListeners();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bus/cabin_input.h"
+#include "platform/app/settings.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
@@ -101,6 +102,46 @@ TEST_F(Screens, CitySelection) {
   ASSERT_EQ(rig.press("BuyArea/Buy"), eng::PressResult::Pressed);
   rig.frames(5);
   expectPicture(shoot(rig, "cities"));
+}
+
+// A scene drawn at a lower resolution scale is the same scene, drawn coarser (its pixels differ
+// from the full-resolution picture's, its colours on the whole do not), while the UI over it,
+// drawn at the window's resolution, is the same picture.
+TEST_F(Screens, TheSceneDrawsAtTheResolutionScaleWhileTheUiStaysSharp) {
+  GameRig rig;
+  rig.load(game::kMainMenuScene);
+  rig.frames(5);
+  rig.engine.time().setTimeScale(0.f);  // both pictures of the same moment
+  const shell::Image full = shoot(rig, "scale-full");
+  rig.engine.service<eng::Settings>().set(eng::setting_keys::RenderScale, "0.5");
+  const shell::Image half = shoot(rig, "scale-half");
+  rig.engine.service<eng::Settings>().set(eng::setting_keys::RenderScale, "auto");
+  expectPicture(half);
+  struct Compared {
+    int differing = 0;
+    glm::vec3 meanFull{0.f}, meanHalf{0.f};
+  };
+  auto compare = [&](const eng::Rect& r) {
+    Compared c;
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+        const shell::Rgb a = full.at(x, y), b = half.at(x, y);
+        c.differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+        c.meanFull += glm::vec3(a.r, a.g, a.b);
+        c.meanHalf += glm::vec3(b.r, b.g, b.b);
+        ++n;
+      }
+    }
+    c.meanFull /= static_cast<float>(n);
+    c.meanHalf /= static_cast<float>(n);
+    return c;
+  };
+  const Compared street = compare({700.f, 300.f, 500.f, 380.f});  // the street and the bus, right of the menu
+  EXPECT_GT(street.differing, 2000) << "the scene looks the same at half resolution";
+  EXPECT_LT(glm::distance(street.meanFull, street.meanHalf), 6.f) << "the scene moved or changed colour";
+  const eng::Rect play = eng::UiScale::forWindow(1280, 720).toWindow(eng::rectOf(*rig.object("Play")));
+  EXPECT_LT(compare(play).differing, static_cast<int>(play.width * play.height) / 50) << "the PLAY button changed";
 }
 
 class TripScreens : public Screens {

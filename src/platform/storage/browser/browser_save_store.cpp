@@ -23,6 +23,10 @@ EM_JS(char*, citybus_describe_store, (const char* name), {
 EM_JS(void, citybus_store_write, (const char* name, const char* key, int value), {
   citybus.stores[UTF8ToString(name)].write(UTF8ToString(key), value);
 });
+EM_JS(int, citybus_store_failing, (const char* name), {
+  var store = citybus.stores[UTF8ToString(name)];
+  return store && store.failing ? 1 : 0;
+});
 // clang-format on
 
 }  // namespace
@@ -68,6 +72,8 @@ std::int32_t BrowserSaveStore::read(std::string_view key) const {
 }
 
 bool BrowserSaveStore::hasKey(std::string_view key) const { return cache_.find(key) != cache_.end(); }
+
+bool BrowserSaveStore::keepingProgress() const { return citybus_store_failing(name_.c_str()) == 0; }
 
 void BrowserSaveStore::write(std::string_view key, std::int32_t value) {
   const auto it = cache_.find(key);

@@ -28,6 +28,8 @@ class BrowserSaveStore final : public SaveStore {
   std::int32_t read(std::string_view key) const override;
   void write(std::string_view key, std::int32_t value) override;
   bool hasKey(std::string_view key) const override;
+  /// False while the page's writes fail even after it reopened IndexedDB.
+  bool keepingProgress() const override;
 
   /// Parses the page's description of a store (JSON: status, reason, aside, values).
   static OpenResult fromDescription(const std::string& name, const std::string& json);
