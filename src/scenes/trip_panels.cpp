@@ -214,8 +214,8 @@ void buildRoutes(eng::SceneObject& root, game::GameManager& flow, game::LevelSel
     const std::size_t i = static_cast<std::size_t>(r);
     list.routeDetail.push_back({select, i < prices.size() ? prices[i] : 0, lock});
   }
-  out.routeMessage = &st::messagePanel(s, "RouteMessage", RectLayout::box({0.5f, 0.f}, {0.f, 40.f}, {760.f, 90.f}));
-  uprightLayout(*out.routeMessage, RectLayout::box({0.5f, 0.f}, {0.f, 40.f}, {600.f, 90.f}));
+  // In the left column under the hint: never over the row it is about.
+  out.routeMessage = &st::messagePanel(card, "RouteMessage", RectLayout::box({0.f, 1.f}, {24.f, -436.f}, {252.f, 120.f}));
   list._DialoguePanel = *out.routeMessage;
   flow.routeSelectionPanael = s;
   out.routes = &s;
