@@ -37,9 +37,11 @@ std::string localStamp() {
 }  // namespace
 
 int renameNoReplace(const fs::path& from, const fs::path& to) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without the flag: check, then rename.
+#endif
+  // A file system or C library without the flag (the browser's in-memory files): check, then rename.
   if (present(to)) return EEXIST;
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
