@@ -415,11 +415,13 @@ try {
     await untilMenu(page, 'fingers');
     await intoTrip(page);
     const gas = centre(await uiRect(page, 'Throttle', 120000));
-    const right = centre(await uiRect(page, 'SteerRight'));
+    // Left, away from the kerb the bus starts beside: steered into it at an angle, the bus is
+    // held back by it, as a bus should be.
+    const steer = centre(await uiRect(page, 'SteerLeft'));
     await touch(page, 'touchStart', [[...gas, 1]]);
-    await touch(page, 'touchStart', [[...gas, 1], [...right, 2]]);
+    await touch(page, 'touchStart', [[...gas, 1], [...steer, 2]]);
     for (let i = 0; i < 30; i++) {
-      await touch(page, 'touchMove', [[gas[0], gas[1] + (i % 2), 1], [right[0], right[1] + (i % 2), 2]]);
+      await touch(page, 'touchMove', [[gas[0], gas[1] + (i % 2), 1], [steer[0], steer[1] + (i % 2), 2]]);
       await sleep(100);
     }
     const driven = await speed(page);
