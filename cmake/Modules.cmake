@@ -36,7 +36,7 @@ endfunction()
 
 # Every game folder may call into every other (the components reach each other directly), so
 # they all name the same list; the linker resolves the cycles between the static libraries.
-set(CITYBUS_GAME_LIBS game_state game_trip game_bus game_passengers game_hud game_frontend
+set(CITYBUS_GAME_LIBS game_state game_trip game_bus game_passengers game_hud game_frontend game_city
     platform_scene platform_time platform_log platform_storage platform_app platform_physics platform_vehicle
     platform_path platform_anim platform_audio platform_ui platform_render platform_input platform_ads platform_files glm::glm)
 

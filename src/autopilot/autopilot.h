@@ -24,6 +24,8 @@
 #include "autopilot/scene_view.h"
 #include "autopilot/screen.h"
 #include "autopilot/vocabulary.h"
+#include "city/traffic_lights.h"
+#include "city/turn_signals.h"
 #include "content/world.h"
 
 namespace eng {
@@ -106,6 +108,10 @@ class Autopilot {
   /// Drives along the driver's path among the traffic and people seen; false while it waits
   /// for someone stepping clear of the bus.
   bool followTraffic(eng::Engine& engine, eng::SceneObject& bus, const BusState& state, float dt);
+  /// A stop line across the lane while the light ahead says stop (and the bus can still stop).
+  std::optional<Obstacle> stopLine(const eng::Scene& scene, const BusState& state);
+  /// Signals the next turn of the drive, as the on-screen arrows would, and takes it off after.
+  void signalTurn(const eng::Scene& scene, float dt);
   void mischiefStep(eng::SceneObject& bus, float dt);
   void readHud(const Screen& screen);
 
@@ -156,6 +162,10 @@ class Autopilot {
   eng::Handle<eng::SceneObject> target_;
   std::vector<std::uint64_t> waitingMids_;
   glm::vec3 lastBus_{0.f};
+  eng::Handle<game::TrafficLights> lights_;
+  eng::Handle<game::TurnSignals> signals_;
+  int amberGo_ = -1;          // the junction the bus goes on through on amber, too close to stop
+  float signalWait_ = 0.f;    // seconds before the arrows may be pressed again
   bool geometryKnown_ = false;
   float arrivedFor_ = 0.f;
 

@@ -8,8 +8,14 @@
 #include "bus/front_trigger.h"
 #include "bus/player_controller.h"
 #include "bus/wheel_rotation.h"
+#include "city/line_stop.h"
+#include "city/road_rules_judge.h"
+#include "city/traffic_lights.h"
+#include "hud/light_ahead.h"
 #include "content/game_art.h"
 #include "content/hud_builder.h"
+#include "content/model_kit.h"
+#include "content/model_mesh.h"
 #include "content/models.h"
 #include "content/road_graph.h"
 #include "content/scene_components.h"
@@ -121,6 +127,7 @@ struct Parts {
   eng::SceneObject* startCard = nullptr;
   std::vector<eng::Handle<eng::SceneObject>> waitingPassengers;
   std::vector<BusModel> buses;
+  game::TrafficLights* lights = nullptr;
 };
 
 void buildUi(Parts& p) {
@@ -392,6 +399,87 @@ void buildCatalogue(Parts& p) {
   }
 }
 
+/// The junctions as the city's rules see them.
+std::vector<game::Junction> cityJunctions(const World& world) {
+  std::vector<game::Junction> out;
+  for (std::size_t n = 0; n < world.nodes.size(); ++n) {
+    const RoadNode& node = world.nodes[n];
+    game::Junction j;
+    j.node = static_cast<int>(n);
+    j.centre = {node.position.x, node.position.z};
+    j.half = node.junctionHalf;
+    j.signalled = node.signalled;
+    for (const int r : node.roads) {
+      const Road& road = world.roads[static_cast<std::size_t>(r)];
+      const glm::vec3 outward = road.from == j.node ? road.direction : -road.direction;
+      j.approaches.push_back({r, glm::normalize(glm::vec2(outward.x, outward.z)), road.lanes});
+    }
+    out.push_back(std::move(j));
+  }
+  return out;
+}
+
+/// The lights of every signalled junction: a post on the right-hand corner of each road's
+/// arrival, and for each phase and colour one glowing object with the lit lenses of its heads.
+void buildSignals(Parts& p) {
+  eng::Scene& scene = p.scene;
+  const World& world = p.data.world;
+  ModelKit& kit = modelKit(scene.engine());
+  eng::SceneObject& city = scene.createObject("CityRules");
+  auto& lights = city.addComponent<game::TrafficLights>();
+  lights.plan = game::SignalPlan(cityJunctions(world));
+  p.lights = &lights;
+  if (p.hud.judge) p.hud.judge->lights = lights;
+  if (p.hud.lightAhead) p.hud.lightAhead->lights = lights;
+  eng::SceneObject& group = scene.createObject("TrafficSignals", &city);
+  for (std::size_t j = 0; j < lights.plan.junctions().size(); ++j) {
+    const game::Junction& jn = lights.plan.junctions()[j];
+    if (lights.plan.phases(static_cast<int>(j)) == 0) continue;
+    const glm::vec3 centre = world.nodes[static_cast<std::size_t>(jn.node)].position;
+    const std::string name = "Signals " + world.nodes[static_cast<std::size_t>(jn.node)].id;
+    MeshBuilder posts(name);
+    std::vector<std::array<MeshBuilder, 3>> lenses(static_cast<std::size_t>(lights.plan.phases(static_cast<int>(j))));
+    for (const game::Approach& a : jn.approaches) {
+      const glm::vec3 outward{a.outward.x, 0.f, a.outward.y};
+      const Road& road = world.roads[static_cast<std::size_t>(a.road)];
+      const float back = world.setback(a.road, jn.node) + 1.2f;
+      const glm::vec3 foot = outward * back + rightOf(-outward) * (road.halfWidth() + 1.f) + glm::vec3(0.f, kKerbHeight, 0.f);
+      const glm::mat4 frame = MeshBuilder::placement(foot, headingOf(outward));
+      paintSignalPost(posts, kit, frame);
+      auto& phase = lenses[static_cast<std::size_t>(lights.plan.phaseOf(static_cast<int>(j), a.road))];
+      for (int l = 0; l < 3; ++l) paintSignalLens(phase[static_cast<std::size_t>(l)], kit, frame, static_cast<SignalLens>(l));
+    }
+    eng::SceneObject& at = scene.createObject(name, &group);
+    at.transform().setPosition(centre);
+    addMeshObject(scene, "Posts", posts.finish(), kit.paintMaterial(), &at);
+    for (std::size_t ph = 0; ph < lenses.size(); ++ph) {
+      for (int l = 0; l < 3; ++l) {
+        static constexpr game::Light kShows[] = {game::Light::Red, game::Light::Amber, game::Light::Green};
+        eng::SceneObject& lit = addMeshObject(scene, "Lit " + std::to_string(ph) + " " + std::to_string(l),
+                                              lenses[ph][static_cast<std::size_t>(l)].finish(), kit.glowMaterial(), &at);
+        lights.lamps.push_back({static_cast<int>(j), static_cast<int>(ph), kShows[l], lit});
+      }
+    }
+  }
+}
+
+/// Where a traffic loop meets each junction it passes: the end of the arriving lane, less
+/// `halfLength` (the vehicle's middle follows the loop) and half a metre.
+std::vector<game::LineStop::Line> loopLines(const World& world, const game::SignalPlan& plan, const TrafficLoop& loop,
+                                            float halfLength) {
+  std::vector<game::LineStop::Line> out;
+  const std::size_t n = loop.nodes.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const int from = loop.nodes[(k + n - 1) % n], at = loop.nodes[k];
+    const int road = world.roadBetween(from, at);
+    if (road < 0) continue;
+    const bool reversed = world.roads[static_cast<std::size_t>(road)].to != at;
+    const float along = world.roads[static_cast<std::size_t>(road)].length - world.setback(road, at) - halfLength - 0.5f;
+    out.push_back({world.lanePoint(road, reversed, along, loop.lane), plan.junctionOf(at), road});
+  }
+  return out;
+}
+
 void buildTraffic(Parts& p) {
   eng::Scene& scene = p.scene;
   eng::SceneObject& group = scene.createObject("Traffic");
@@ -428,6 +516,12 @@ void buildTraffic(Parts& p) {
       follower.speed = v.speed;
       car.addComponent<game::FrontTrigger>();
       for (eng::SceneObject* w : model.wheels) w->addComponent<game::WheelRotation>();
+      if (p.lights) {
+        auto& lines = car.addComponent<game::LineStop>();
+        lines.lines = loopLines(p.data.world, p.lights->plan, loop, model.bodySize.z * 0.5f);
+        lines.lights = *p.lights;
+        p.lights->movers.emplace_back(car);
+      }
     }
   }
 }
@@ -499,6 +593,8 @@ void buildGamePlayScene(eng::Scene& scene, const Content& data, WorldMeshCache* 
   buildWaitingPassengers(p);
   buildStops(p);
   buildCatalogue(p);
+  buildSignals(p);
+  for (const BusModel& bus : p.buses) p.lights->movers.emplace_back(*bus.root);
   buildTraffic(p);
   buildSound(p);
   buildLooks(p);

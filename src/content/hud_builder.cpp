@@ -5,10 +5,13 @@
 #include "bus/gear_selector.h"
 #include "bus/mobile_control.h"
 #include "bus/parking_hint.h"
+#include "city/road_rules_judge.h"
+#include "city/turn_signals.h"
 #include "content/game_art.h"
 #include "content/scene_components.h"
 #include "content/ui_style.h"
 #include "content/view_switch.h"
+#include "hud/light_ahead.h"
 #include "hud/mini_map_controller.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/vehicle/dashboard.h"
@@ -125,6 +128,42 @@ void buildGuidance(eng::SceneObject& hud, HudParts& parts) {
                               st::kPaper, TextAlignment::MiddleLeft);
 }
 
+/// The turn signal arrows over the dashboard's corners, the judge's notice line under the
+/// parking hint, and the light ahead beside the turn arrow.
+void buildRoadRules(eng::SceneObject& hud, HudParts& parts) {
+  auto& signals = hud.addComponent<game::TurnSignals>();
+  parts.signals = &signals;
+  eng::Button& left = st::iconButton(hud, "SignalLeft", RectLayout::box(kBottom, {-164.f, 142.f}, {72.f, 72.f}), art::kTurnLeft);
+  left.addListener(eng::Handle<eng::Component>(&signals), "OnClickLeftSignal");
+  eng::Button& right = st::iconButton(hud, "SignalRight", RectLayout::box(kBottom, {164.f, 142.f}, {72.f, 72.f}), art::kTurnRight);
+  right.addListener(eng::Handle<eng::Component>(&signals), "OnClickRightSignal");
+  signals.leftLamp = left.image();
+  signals.rightLamp = right.image();
+
+  eng::SceneObject& noticePanel =
+      eng::ui::panel(hud, "RuleNotice", RectLayout::box(kTop, {0.f, -282.f}, {640.f, 46.f}), st::kBand).object();
+  noticePanel.getComponent<eng::Panel>()->setRaycastTarget(false);
+  auto& judge = hud.addComponent<game::RoadRulesJudge>();
+  judge.signals = signals;
+  judge.notice = &st::label(noticePanel, "Text", RectLayout::stretch(6.f), "", st::kBodySize, st::kPrimary);
+  noticePanel.setActive(false);
+  parts.judge = &judge;
+
+  eng::SceneObject& head =
+      eng::ui::panel(hud, "LightAhead", RectLayout::box(kTop, {-136.f, -140.f}, {48.f, 150.f}), {0.05f, 0.05f, 0.06f, 0.92f}).object();
+  head.getComponent<eng::Panel>()->setRaycastTarget(false);
+  auto& ahead = hud.addComponent<game::LightAhead>();
+  ahead.panel = head;
+  for (int i = 0; i < 3; ++i) {
+    eng::Image& lamp = eng::ui::image(head, "Lamp", RectLayout::box(kTop, {0.f, -6.f - 38.f * static_cast<float>(i)}, {34.f, 34.f}), art::kLamp);
+    lamp.setRaycastTarget(false);
+    ahead.lamps[static_cast<std::size_t>(i)] = lamp;
+  }
+  ahead.metres = &st::label(head, "Metres", RectLayout::box(kBottom, {0.f, 2.f}, {48.f, 30.f}), "", 15.f, st::kPaper);
+  head.setActive(false);
+  parts.lightAhead = &ahead;
+}
+
 }  // namespace
 
 HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
@@ -157,6 +196,7 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
   buildMap(hud, parts);
   buildGuidance(hud, parts);
   buildDashboard(hud);
+  buildRoadRules(hud, parts);
 
   // Bottom right: pedals and the gear lever. With the steering buttons and the dashboard they
   // share the bottom edge of a 4:3 tablet's canvas, about 1100 reference pixels wide.

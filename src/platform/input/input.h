@@ -37,6 +37,8 @@ enum class Key : std::uint8_t {
   H,
   G,
   C,
+  Z,
+  X,
   F3,
   F12,
   Count

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "autopilot/runner.h"
+#include "city/road_rules_judge.h"
 #include "real_game.h"
 
 namespace autopilot_test {
@@ -56,6 +57,11 @@ TEST_P(EveryRoute, CompletesWithinItsCountdownWithComfortToSpare) {
   EXPECT_EQ(t.totalPaid, std::accumulate(t.jobFees.begin(), t.jobFees.end(), std::int64_t{0}) + t.comfortBonus + t.timeBonus);
   EXPECT_EQ(t.cashAfter, t.cashBefore + t.totalPaid);
   EXPECT_EQ(game.cash(), t.cashAfter);
+  // By the rules of the road: waiting at every red, signalling every turn.
+  const auto* judge = game.engine.scene().findObjectOfType<game::RoadRulesJudge>(true);
+  ASSERT_NE(judge, nullptr);
+  EXPECT_EQ(judge->redLightsRun(), 0);
+  EXPECT_EQ(judge->turnsWithoutSignal(), 0);
 }
 
 std::vector<Drive> allRoutes(DriverKind driver) {

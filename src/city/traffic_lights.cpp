@@ -1,0 +1,103 @@
+#include "city/traffic_lights.h"
+
+#include <cmath>
+
+#include "platform/scene/scene_object.h"
+
+namespace game {
+
+namespace {
+glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
+}  // namespace
+
+void TrafficLights::start() {
+  watched_.assign(movers.size(), {});
+  for (std::size_t i = 0; i < movers.size(); ++i) {
+    if (eng::SceneObject* m = movers[i].get()) watched_[i].position = flat(m->transform().position());
+  }
+  showLamps();
+}
+
+void TrafficLights::update() {
+  showLamps();
+  watchMovers();
+}
+
+void TrafficLights::showLamps() {
+  const double now = time().time();
+  for (const Lamp& lamp : lamps) {
+    eng::SceneObject* o = lamp.object.get();
+    if (!o) continue;
+    const bool on = plan.phaseLight(lamp.junction, lamp.phase, now) == lamp.shows;
+    if (o->activeSelf() != on) o->setActive(on);
+  }
+}
+
+void TrafficLights::watchMovers() {
+  const float dt = time().deltaTime();
+  if (watched_.size() != movers.size()) watched_.resize(movers.size());
+  for (std::size_t i = 0; i < movers.size(); ++i) {
+    eng::SceneObject* m = movers[i].get();
+    if (!m) continue;
+    const glm::vec2 p = flat(m->transform().position());
+    if (dt > 0.f) watched_[i].velocity = (p - watched_[i].position) / dt;
+    watched_[i].position = p;
+  }
+}
+
+bool TrafficLights::mayEnter(int j, int road, const eng::SceneObject& self) const {
+  if (j < 0 || static_cast<std::size_t>(j) >= plan.junctions().size()) return true;
+  if (plan.phases(j) > 0) return lightFor(j, road) == Light::Green;
+  if (plan.hasPriority(j, road)) return true;
+  const Junction& jn = plan.junctions()[static_cast<std::size_t>(j)];
+  for (std::size_t i = 0; i < movers.size() && i < watched_.size(); ++i) {
+    const eng::SceneObject* m = movers[i].get();
+    if (!m || m == &self || !m->activeInHierarchy()) continue;
+    const glm::vec2 p = watched_[i].position;
+    const glm::vec2 off = glm::abs(p - jn.centre);
+    if (off.x <= jn.half.x + 1.f && off.y <= jn.half.y + 1.f) return false;  // crossing now
+    const glm::vec2 toCentre = jn.centre - p;
+    const float distance = glm::length(toCentre);
+    if (distance > kYieldReach + glm::max(jn.half.x, jn.half.y) || distance < 1e-3f) continue;
+    const glm::vec2 v = watched_[i].velocity;
+    const float speed = glm::length(v);
+    if (speed < 1.f || glm::dot(v, toCentre) / (speed * distance) < 0.7f) continue;  // not coming
+    const int from = plan.arrivalRoad(j, v / speed);
+    // Those behind on the same road, and others who must yield too, do not hold it up.
+    if (from == road || !plan.hasPriority(j, from)) continue;
+    return false;
+  }
+  return true;
+}
+
+JunctionAhead TrafficLights::ahead(glm::vec3 position, glm::vec3 forward, float range, bool signalledOnly) const {
+  JunctionAhead best;
+  best.metres = range;
+  glm::vec2 f = flat(forward);
+  const float len = glm::length(f);
+  if (len < 1e-4f) return {};
+  f /= len;
+  const glm::vec2 p = flat(position);
+  const auto& js = plan.junctions();
+  for (std::size_t j = 0; j < js.size(); ++j) {
+    if (signalledOnly && plan.phases(static_cast<int>(j)) == 0) continue;
+    const glm::vec2 rel = js[j].centre - p;
+    const float along = glm::dot(rel, f);
+    if (along <= 0.f || along > range + 40.f) continue;
+    const float side = std::fabs(rel.x * f.y - rel.y * f.x);
+    // The crossing area's reach along and across the line of travel.
+    const float alongHalf = std::fabs(f.x) * js[j].half.x + std::fabs(f.y) * js[j].half.y;
+    const float acrossHalf = std::fabs(f.y) * js[j].half.x + std::fabs(f.x) * js[j].half.y;
+    if (side > acrossHalf) continue;
+    const float metres = along - alongHalf;
+    // Already inside: what matters is the next one.
+    if (metres < 0.f || metres > best.metres) continue;
+    best.junction = static_cast<int>(j);
+    best.metres = metres;
+    best.road = plan.arrivalRoad(static_cast<int>(j), f);
+  }
+  if (best.junction < 0) return {};
+  return best;
+}
+
+}  // namespace game
