@@ -11,6 +11,9 @@
 #include <set>
 #include <string>
 
+#include "bus/player_controller.h"
+#include "city/road_rules_judge.h"
+#include "city/traffic_lights.h"
 #include "content/scene_components.h"
 #include "content/ui_style.h"
 #include "content/trip_steps.h"
@@ -228,6 +231,65 @@ TEST_F(TripScreens, ParkingHintBoxOutlineAndDriversSeat) {
   expectPicture(shoot(rig, "drivers-seat"));
   ASSERT_EQ(rig.press("DrivingHud/View"), eng::PressResult::Pressed);
   EXPECT_EQ(rigCam->view, eng::FollowCamera::View::Chase);
+}
+
+/// Pixels of `image` inside `r` (window pixels) that `match`.
+template <class Match>
+int countIn(const shell::Image& image, const eng::Rect& r, Match match) {
+  int n = 0;
+  for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(image.height, static_cast<int>(r.y + r.height)); ++y) {
+    for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x) {
+      n += match(image.at(x, y));
+    }
+  }
+  return n;
+}
+bool brightRed(const shell::Rgb& p) { return p.r > 200 && p.g < 90 && p.b < 90; }
+
+// From the driver's seat, 30 m short of a junction with lights, waiting for red: the head over
+// the lane shows its red lamp and the HUD's light ahead shows red. Driving on through it, the
+// notice line says what happened and comfort drops.
+TEST_F(TripScreens, ARedLightFromTheSeatAndTheLineOnRunningIt) {
+  ASSERT_TRUE(waitForControls(rig));
+  auto* lights = rig.scene().findObjectOfType<game::TrafficLights>();
+  ASSERT_NE(lights, nullptr);
+  eng::SceneObject& bus = *shownBus(rig);
+  const eng::Transform& stop = firstStop(rig)->transform();
+  const game::JunctionAhead next = lights->ahead(stop.position(), stop.forward(), 600.f, true);
+  ASSERT_GE(next.junction, 0);
+  const glm::vec3 edge = stop.position() + stop.forward() * next.metres;
+  auto standAtLine = [&](float metresShort, float speed) {
+    bus.transform().setPosition(edge - stop.forward() * metresShort + glm::vec3(0.f, 0.05f, 0.f));
+    bus.transform().setEulerAngles({0.f, stop.eulerAngles().y, 0.f});
+    bus.getComponent<eng::Rigidbody>()->setVelocity(stop.forward() * speed);
+  };
+  standAtLine(36.f, 0.f);
+  ASSERT_TRUE(rig.runUntil([&] { return lights->lightFor(next.junction, next.road) == game::Light::Red; }, 60.0));
+  rig.seconds(0.5);
+  ASSERT_TRUE(rig.shown("LightAhead"));
+  eng::Input& input = rig.engine.service<eng::Input>();
+  input.pressKey(eng::Key::C);
+  rig.frames(1);
+  input.releaseKey(eng::Key::C);
+  rig.frames(1);
+  const shell::Image seat = shoot(rig, "red-light");
+  expectPicture(seat);
+  const eng::UiScale scale = eng::UiScale::forWindow(seat.width, seat.height);
+  EXPECT_GT(countIn(seat, scale.toWindow(eng::rectOf(*rig.object("LightAhead"))), brightRed), 200) << "the HUD shows red";
+  // The road ahead, above the HUD's readouts: the lit lenses of the heads.
+  EXPECT_GT(countIn(seat, {300.f, 120.f, 680.f, 300.f}, brightRed), 6) << "the signal heads show red";
+
+  ASSERT_EQ(rig.press("DrivingHud/View"), eng::PressResult::Pressed);
+  const float comfort = bus.getComponent<game::PlayerController>()->pessengerComfort;
+  standAtLine(8.f, 9.f);
+  ASSERT_TRUE(rig.runUntil([&] { return rig.shown("RuleNotice"); }, 3.0));
+  EXPECT_EQ(rig.object("RuleNotice")->getComponentInChildren<eng::Text>()->text(), game::RoadRulesJudge::kRedLightNotice);
+  EXPECT_FLOAT_EQ(bus.getComponent<game::PlayerController>()->pessengerComfort, comfort - game::RoadRulesJudge::kRedLightCost);
+  rig.frames(2);
+  const shell::Image run = shoot(rig, "red-light-run");
+  const eng::Rect band = eng::UiScale::forWindow(run.width, run.height).toWindow(eng::rectOf(*rig.object("RuleNotice")));
+  EXPECT_GT(countIn(run, band, [](const shell::Rgb& p) { return p.r > 180 && p.g > 120 && p.b < 80; }), 100)
+      << "the notice's words are drawn";
 }
 
 // With the wheel scheme the on-screen wheel turns as the bus steers.
