@@ -3,17 +3,17 @@
 #include <iostream>
 
 #include "autopilot/runner.h"
-#include "content/scenes.h"
 #include "options.h"
 #include "platform/app/application.h"
 #include "platform/app/frame_stats.h"
 #include "platform/app/settings.h"
-#include "platform/audio/audio_system.h"
 #include "platform/app/user_dirs.h"
+#include "platform/audio/audio_system.h"
 #include "platform/log/run_log_file.h"
 #include "platform/render/screen.h"
 #include "platform/scene/engine.h"
 #include "platform/storage/open_save_store.h"
+#include "scenes/scenes.h"
 #include "user_settings.h"
 #ifdef CITYBUS_WITH_SHELL
 #include "shell/desktop_app.h"

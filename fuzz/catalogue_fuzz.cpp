@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "content/catalogue.h"
+#include "data/catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto result = content::parseCatalogue(std::string_view(reinterpret_cast<const char*>(data), size), "catalogue.json");

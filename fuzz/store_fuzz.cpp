@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "content/store.h"
+#include "data/store.h"
+#include "passengers/walk_limits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto result = content::parseStore(std::string_view(reinterpret_cast<const char*>(data), size), "store.json");
+  const auto result = content::parseStore(std::string_view(reinterpret_cast<const char*>(data), size), "store.json",
+                                          game::boardingWalkLimits());
   if (!result.ok() && result.error().empty()) __builtin_trap();  // a refusal always says why
   return 0;
 }

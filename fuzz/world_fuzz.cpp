@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "content/world.h"
+#include "data/world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto result = content::parseWorld(std::string_view(reinterpret_cast<const char*>(data), size), "world.json");

@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "content/scenes.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_assets.h"
 #include "platform/ui/ui_builder.h"
+#include "scenes/scenes.h"
 #include "shell/desktop_app.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "autopilot/vocabulary.h"
 #include "city/traffic_lights.h"
 #include "city/turn_signals.h"
-#include "content/world.h"
+#include "data/world.h"
 
 namespace eng {
 class Engine;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/geometry.h"
+#include "data/geometry.h"
 
 namespace autopilot {
 

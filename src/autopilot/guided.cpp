@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "content/geometry.h"
+#include "data/geometry.h"
 
 namespace autopilot {
 

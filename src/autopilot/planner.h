@@ -5,9 +5,9 @@
 
 #include "autopilot/driving.h"
 #include "autopilot/path.h"
-#include "content/geometry.h"
-#include "content/way_finder.h"
-#include "content/world.h"
+#include "data/geometry.h"
+#include "data/way_finder.h"
+#include "data/world.h"
 
 namespace autopilot {
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "content/world.h"
+#include "data/world.h"
 #include "passengers/passenger_random.h"
 #include "platform/app/application.h"
 #include "platform/log/log.h"

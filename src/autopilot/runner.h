@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "autopilot/autopilot.h"
-#include "content/world.h"
+#include "data/world.h"
 
 namespace eng {
 class Engine;

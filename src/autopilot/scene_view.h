@@ -9,7 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "autopilot/driving.h"
-#include "content/geometry.h"
+#include "data/geometry.h"
 #include "platform/scene/handle.h"
 
 namespace eng {

@@ -1,6 +1,6 @@
 #include "autopilot/vocabulary.h"
 
-#include "content/catalogue.h"
+#include "data/catalogue.h"
 
 namespace autopilot {
 

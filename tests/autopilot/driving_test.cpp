@@ -4,7 +4,7 @@
 
 #include "autopilot/driving.h"
 #include "autopilot/planner.h"
-#include "content/geometry.h"
+#include "data/geometry.h"
 #include "drive_rig.h"
 #include "small_world.h"
 

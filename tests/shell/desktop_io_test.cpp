@@ -12,12 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/scenes.h"
 #include "platform/app/frame_stats.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/ui/ui_screen.h"
+#include "scenes/scenes.h"
 #include "shell/desktop_app.h"
 #include "shell/screenshot.h"
 

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "content/model_mesh.h"
-#include "content/scenes.h"
+#include "art/model_mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "scenes/scenes.h"
 #include "shell/window.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/geometry.h"
+#include "data/geometry.h"
 
 namespace small_city {
 

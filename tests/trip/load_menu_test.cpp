@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "content/scenes.h"
 #include "platform/app/application.h"
+#include "scenes/scenes.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "trip_scene.h"
 
 #include "bus/player_controller.h"
-#include "content/scenes.h"
 #include "platform/audio/audio_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "scenes/scenes.h"
 #include "trip/game_controller.h"
 #include "trip/game_manager.h"
 #include "trip/load_menu.h"

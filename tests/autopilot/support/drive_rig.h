@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "autopilot/driving.h"
-#include "content/world.h"
+#include "data/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/vehicle/vehicle_controller.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "content/world.h"
+#include "data/world.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/scene/engine.h"
 

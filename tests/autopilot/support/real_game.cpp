@@ -1,12 +1,13 @@
 #include "real_game.h"
 
-#include "content/scenes.h"
 #include "hud/mini_map_controller.h"
+#include "passengers/walk_limits.h"
 #include "platform/app/application.h"
-#include "platform/audio/audio_system.h"
 #include "platform/app/settings.h"
+#include "platform/audio/audio_system.h"
 #include "platform/scene/check.h"
 #include "platform/vehicle/driving_controls.h"
+#include "scenes/scenes.h"
 #include "state/ad_service.h"
 
 namespace autopilot_test {
@@ -22,7 +23,7 @@ void resetRunWideState() {
 
 std::shared_ptr<const content::Content> shippedContent() {
   static const std::shared_ptr<const content::Content> data = [] {
-    auto loaded = content::loadContent(CITYBUS_SOURCE_DIR "/assets");
+    auto loaded = content::loadContent(CITYBUS_SOURCE_DIR "/assets", game::boardingWalkLimits());
     ENG_CHECK(loaded.ok(), loaded.error().c_str());
     return std::make_shared<const content::Content>(std::move(loaded).value());
   }();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "autopilot/autopilot.h"
-#include "content/content_set.h"
+#include "data/content_set.h"
 #include "platform/scene/engine.h"
 
 namespace autopilot_test {

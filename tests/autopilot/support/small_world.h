@@ -6,7 +6,7 @@
 // the shipped map.
 #include <string>
 
-#include "content/world.h"
+#include "data/world.h"
 
 namespace autopilot_test {
 

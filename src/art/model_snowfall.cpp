@@ -1,0 +1,98 @@
+#include "art/model_snowfall.h"
+
+#include <cmath>
+
+#include "art/model_kit.h"
+#include "art/model_mesh.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace content {
+
+eng::Camera* SnowFallEffect::viewer() {
+  eng::Camera* c = camera_.get();
+  if (c && c->isActiveAndEnabled() && !c->targetTexture()) return c;
+  camera_ = {};
+  // The screen's camera drawn last is what the player sees; render-target cameras (the map) are not.
+  for (eng::Camera* cam : eng::camerasInDrawOrder(scene())) {
+    if (!cam->targetTexture()) camera_ = eng::Handle<eng::Camera>(cam);
+  }
+  return camera_.get();
+}
+
+void SnowFallEffect::lateUpdate() {
+  fallen_ = std::fmod(fallen_ + fallSpeed * time().deltaTime(), blockSize);
+  const eng::Camera* cam = viewer();
+  if (!cam) return;
+  const glm::vec3 eye = cam->transform().position();
+  bool snowing = areas.empty();
+  for (const auto& [lo, hi] : areas) {
+    snowing = snowing || (eye.x >= lo.x && eye.x <= hi.x && eye.z >= lo.y && eye.z <= hi.y);
+  }
+  if (snowing != shown_) {
+    shown_ = snowing;
+    for (const eng::Transform* block : transform().children()) {
+      if (auto* flakes = block->object().getComponent<eng::MeshRenderer>()) flakes->setEnabled(snowing);
+    }
+  }
+  const float s = blockSize;
+  // The block the eye is in, less one block each way, then the fall within one block.
+  const glm::vec3 base = glm::floor(eye / s) * s - glm::vec3(s);
+  transform().setPosition(base - glm::vec3(0, fallen_, 0) + glm::vec3(0, s * 0.5f, 0));
+}
+
+namespace {
+
+// A flake is a tetrahedron whose faces share their corners: the material is unlit, so no face
+// needs its own normal, and four corners instead of twenty-four keep thousands of flakes cheap
+// to transform. Any side shows about the same white speck.
+void addFlake(eng::Mesh& mesh, glm::vec3 centre, float radius, glm::vec2 paint) {
+  const glm::vec3 corners[4] = {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
+  const auto first = static_cast<std::uint32_t>(mesh.vertices().size());
+  for (const glm::vec3& c : corners) mesh.vertices().push_back({centre + c * (radius / std::sqrt(3.f)), glm::normalize(c), paint});
+  for (std::uint32_t away = 0; away < 4; ++away) {
+    std::uint32_t f[3], n = 0;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      if (k != away) f[n++] = k;
+    }
+    // Wound so that the face's normal points away from the corner it does not hold.
+    const glm::vec3 a = corners[f[0]], b = corners[f[1]], c = corners[f[2]];
+    if (glm::dot(glm::cross(b - a, c - a), corners[away]) > 0.f) std::swap(f[1], f[2]);
+    for (std::uint32_t k : f) mesh.indices().push_back(first + k);
+  }
+}
+
+}  // namespace
+
+eng::SceneObject& buildSnowFall(eng::Scene& scene, eng::SceneObject* parent, int flakesPerBlock) {
+  ModelKit& kit = modelKit(scene.engine());
+  eng::SceneObject& o = scene.createObject("SnowFall", parent);
+  auto& effect = o.addComponent<SnowFallEffect>();
+  const float s = effect.blockSize;
+  const eng::MeshPtr flakes = kit.mesh("snowfall/" + std::to_string(flakesPerBlock), [&] {
+    auto mesh = std::make_shared<eng::Mesh>("snowfall");
+    const glm::vec2 white = kit.paint({0.97f, 0.98f, 1.f, 1.f});
+    std::uint32_t h = 0x12345u;
+    auto next = [&h] {
+      h ^= h << 13;
+      h ^= h >> 17;
+      h ^= h << 5;
+      return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000);
+    };
+    for (int i = 0; i < flakesPerBlock; ++i) addFlake(*mesh, glm::vec3(next(), next(), next()) * s, 0.065f, white);
+    return mesh;
+  });
+  // The same block in every tile, so moving the whole by one block changes nothing; each tile
+  // is its own renderer, so the ones behind the camera are left out and the rest share a call.
+  for (int x = 0; x < SnowFallEffect::kTiles; ++x) {
+    for (int y = 0; y < SnowFallEffect::kTiles; ++y) {
+      for (int z = 0; z < SnowFallEffect::kTiles; ++z) {
+        eng::SceneObject& block = scene.createObject("Flakes", &o);
+        block.transform().setLocalPosition(glm::vec3(x, y, z) * s);
+        block.addComponent<eng::MeshRenderer>(flakes, kit.glowMaterial());
+      }
+    }
+  }
+  return o;
+}
+
+}  // namespace content
