@@ -41,6 +41,8 @@ constexpr float kStandShort = 2.5f;
 constexpr float kLightRange = 70.f;
 // m/s^2 the bus would need to stop for an amber light; harder than this, it goes on through.
 constexpr float kAmberDecel = 2.5f;
+// Seconds of amber kept in hand by a bus that goes on through.
+constexpr float kAmberSpare = 0.5f;
 // A bend of the drive this many degrees or more within kSignalAhead metres is signalled.
 constexpr float kSignalTurn = 45.f;
 constexpr float kSignalAhead = 55.f;
@@ -612,22 +614,21 @@ std::optional<Obstacle> Autopilot::stopLine(const eng::Scene& scene, const BusSt
   if (!lights) return std::nullopt;
   const glm::vec3 forward = content::headingVector(state.heading);
   const game::JunctionAhead next = lights->ahead(state.position, forward, kLightRange, true);
-  if (next.junction < 0) {
-    amberGo_ = -1;
-    return std::nullopt;
-  }
+  if (next.junction < 0) return std::nullopt;
   const game::Light light = lights->lightFor(next.junction, next.road);
-  const float frontGap = next.metres - driver_.geometry().halfLength;
-  if (light == game::Light::Green || next.junction == amberGo_ || frontGap < -1.f) return std::nullopt;
-  // On amber, a bus too close to stop in comfort goes on through.
-  if (light == game::Light::Amber && frontGap < state.speed * state.speed / (2.f * kAmberDecel)) {
-    amberGo_ = next.junction;
+  const float frontGap = next.metres - content::kStopLineBack - driver_.geometry().halfLength;
+  const float toJunction = next.metres - driver_.geometry().halfLength;  // front to the junction
+  if (light == game::Light::Green || toJunction < 0.f) return std::nullopt;
+  // On amber, a bus too close to stop in comfort goes on through, if it gets there in time.
+  if (light == game::Light::Amber && frontGap < state.speed * state.speed / (2.f * kAmberDecel) &&
+      toJunction < state.speed * (lights->plan.untilChange(next.junction, next.road, scene.engine().time().time()) - kAmberSpare)) {
     return std::nullopt;
   }
+  // The front stops at the painted line, short of the crossing for people on foot.
   Obstacle line;
-  line.position = state.position + forward * (next.metres + 0.6f);
-  line.heading = state.heading;
   line.halfSize = {1.8f, 0.5f};
+  line.position = state.position + forward * (next.metres - content::kStopLineBack + driver_.tuning().followGap + line.halfSize.y);
+  line.heading = state.heading;
   return line;
 }
 

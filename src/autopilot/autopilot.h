@@ -164,7 +164,6 @@ class Autopilot {
   glm::vec3 lastBus_{0.f};
   eng::Handle<game::TrafficLights> lights_;
   eng::Handle<game::TurnSignals> signals_;
-  int amberGo_ = -1;          // the junction the bus goes on through on amber, too close to stop
   float signalWait_ = 0.f;    // seconds before the arrows may be pressed again
   bool geometryKnown_ = false;
   float arrivedFor_ = 0.f;

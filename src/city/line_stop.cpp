@@ -23,18 +23,13 @@ void LineStop::fixedUpdate() {
   if (!path || !rules || at_.empty()) return;
   const float length = path->length();
   if (length <= 0.f) return;
-  // The nearest line ahead.
-  std::size_t next = at_.size();
-  float nearest = length;
-  for (std::size_t i = 0; i < at_.size(); ++i) {
+  bool wait = false;
+  for (std::size_t i = 0; i < at_.size() && !wait; ++i) {
     const float ahead = std::fmod(at_[i] - path->distance() + length, length);
-    if (ahead < nearest) {
-      nearest = ahead;
-      next = i;
-    }
+    if (ahead > kReach) continue;
+    const Line& line = lines[i];
+    wait = line.crossing >= 0 ? rules->crossingBusy(line.crossing) : !rules->mayEnter(line.junction, line.road, object());
   }
-  const bool wait = next < at_.size() && nearest <= kReach &&
-                    !rules->mayEnter(lines[next].junction, lines[next].road, object());
   if (wait) {
     // Asserted every step: the look-out may have set it going while the light is still red.
     if (!waiting_ || !path->paused()) holdVehicle(object(), true);

@@ -1,6 +1,7 @@
 #pragma once
 // A traffic vehicle's respect for the junctions on its loop: it stands at the stop line while
-// its light is red or amber, and where there are no lights, while it must give way. Queues form
+// its light is red or amber, and where there are no lights, while it must give way; short of
+// a crossing while someone walks over it. Queues form
 // behind it through the vehicles' own look-outs.
 #include <vector>
 
@@ -14,11 +15,12 @@ class TrafficLights;
 
 class LineStop : public eng::ComponentOf<LineStop> {
  public:
-  /// A place where the loop meets a junction.
+  /// A place where the loop meets a junction, or a crossing for people on foot.
   struct Line {
-    glm::vec3 point{0.f};  ///< on the lane, where the road meets the crossing area
+    glm::vec3 point{0.f};  ///< on the lane, where the vehicle's middle stands to wait
     int junction = -1;     ///< index into the plan's junctions
     int road = -1;         ///< the road the loop arrives on
+    int crossing = -1;     ///< a crossing of the lights' list: wait only while someone is on it
   };
   /// Metres before a line within which a vehicle that must wait stands (it stops on the spot:
   /// the paths move their vehicles at a steady speed).

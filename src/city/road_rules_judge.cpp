@@ -90,11 +90,19 @@ void RoadRulesJudge::judge(eng::SceneObject& bus) {
   sidesSeen_ = 0;
 }
 
-void RoadRulesJudge::penalise(eng::SceneObject& bus, float cost, const char* words) {
+void RoadRulesJudge::penalise(eng::SceneObject& bus, float cost, const char* words, float seconds) {
   if (auto* pc = bus.getComponent<PlayerController>()) pc->pessengerComfort -= cost;
   showNotice(words);
   debugLog(std::string("Road rules: ") + words);
-  noticeUntil_ = time().time() + kNoticeSeconds;
+  noticeUntil_ = time().time() + seconds;
+}
+
+void RoadRulesJudge::pedestrianStruck(eng::SceneObject& bus) {
+  auto* pc = bus.getComponent<PlayerController>();
+  if (!pc || pc->pessengerComfort <= 0.f) return;  // once: the trip has already failed
+  ++struck_;
+  // All the comfort there is: the bus's own rule then fails the trip.
+  penalise(bus, pc->pessengerComfort, kStruckNotice, 2.f * kNoticeSeconds);
 }
 
 void RoadRulesJudge::showNotice(const std::string& words) {

@@ -1,7 +1,7 @@
 #pragma once
 // Holds the bus to the city's rules, as its passengers would: crossing a junction's line on red,
 // or turning at a junction without signalling that way, upsets them (comfort falls, as it does
-// in a collision) and a short line on screen says why.
+// in a collision) and a short line on screen says why. Hitting someone on a crossing ends the trip.
 #include <string>
 
 #include <glm/glm.hpp>
@@ -34,6 +34,9 @@ class RoadRulesJudge : public eng::ComponentOf<RoadRulesJudge> {
   static constexpr float kNoticeSeconds = 3.f;
   static constexpr const char* kRedLightNotice = "Red light run: the passengers are upset";
   static constexpr const char* kNoSignalNotice = "Turned without signalling: the passengers are upset";
+  static constexpr const char* kStruckNotice = "You hit someone on a crossing: the trip has failed";
+  /// The bus touching someone on foot slower than this (m/s) only brushes them.
+  static constexpr float kStrikeSpeed = 0.5f;
 
   // Scene references.
   eng::Handle<TrafficLights> lights;
@@ -41,15 +44,20 @@ class RoadRulesJudge : public eng::ComponentOf<RoadRulesJudge> {
   /// The notice's label; its parent is the notice's panel.
   eng::Handle<eng::Text> notice;
 
+  /// The bus hit someone on a crossing: the trip fails the way it does when comfort runs out,
+  /// and the notice says why.
+  void pedestrianStruck(eng::SceneObject& bus);
+
   /// Times each rule was broken since the scene started.
   int redLightsRun() const { return redLights_; }
   int turnsWithoutSignal() const { return unsignalled_; }
+  int pedestriansStruck() const { return struck_; }
 
   void update() override;
 
  private:
   void judge(eng::SceneObject& bus);
-  void penalise(eng::SceneObject& bus, float cost, const char* words);
+  void penalise(eng::SceneObject& bus, float cost, const char* words, float seconds = kNoticeSeconds);
   void showNotice(const std::string& words);
   eng::HeldTag bus_{eng::kPlayerTag};
   eng::Handle<eng::SceneObject> judged_;  // the bus the state below belongs to
@@ -61,6 +69,7 @@ class RoadRulesJudge : public eng::ComponentOf<RoadRulesJudge> {
   double noticeUntil_ = -1.0;
   int redLights_ = 0;
   int unsignalled_ = 0;
+  int struck_ = 0;
 };
 
 }  // namespace game

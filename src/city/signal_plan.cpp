@@ -119,6 +119,25 @@ Light SignalPlan::phaseLight(int j, int phase, double seconds) const {
   return Light::Red;
 }
 
+float SignalPlan::untilGreen(int j, int road, double seconds) const {
+  if (light(j, road, seconds) == Light::Green) return 0.f;
+  const Light now = light(j, road, seconds);
+  // Through the amber, if it shows, then the red.
+  const float first = untilChange(j, road, seconds);
+  return now == Light::Red ? first : first + untilChange(j, road, seconds + first + 1e-3) + 1e-3f;
+}
+
+float SignalPlan::untilChange(int j, int road, double seconds) const {
+  const int phase = phaseOf(j, road);
+  if (phases(j) <= 0 || phase < 0) return 1e9f;
+  const double period = cycle(j);
+  double own = std::fmod(seconds + plans_[static_cast<std::size_t>(j)].offset - phase * (kGreen + kAmber + kAllRed), period);
+  if (own < 0) own += period;
+  // A road's own cycle: green from 0, amber from kGreen, red from kGreen + kAmber to the end.
+  const double change = own < kGreen ? kGreen : own < kGreen + kAmber ? kGreen + kAmber : period;
+  return static_cast<float>(change - own);
+}
+
 Light SignalPlan::light(int j, int road, double seconds) const { return phaseLight(j, phaseOf(j, road), seconds); }
 
 float SignalPlan::longestRed(int j) const { return phases(j) > 0 ? cycle(j) - kGreen - kAmber : 0.f; }

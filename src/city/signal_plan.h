@@ -56,6 +56,12 @@ class SignalPlan {
   Light phaseLight(int j, int phase, double seconds) const;
   /// The longest a road of a signalled junction stands at red in one cycle (0 without lights).
   float longestRed(int j) const;
+  /// Seconds from `seconds` until `road` at junction `j` next turns green (0 while green or
+  /// without lights).
+  float untilGreen(int j, int road, double seconds) const;
+  /// Seconds from `seconds` until the light on `road` at junction `j` changes (a large number
+  /// without lights).
+  float untilChange(int j, int road, double seconds) const;
 
   /// Without lights: true when traffic on `road` may go without yielding (the widest roads, and
   /// of those the straight-through pair). Always true at a signalled junction.

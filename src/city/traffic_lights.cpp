@@ -1,5 +1,6 @@
 #include "city/traffic_lights.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/scene/scene_object.h"
@@ -68,6 +69,50 @@ bool TrafficLights::mayEnter(int j, int road, const eng::SceneObject& self) cons
     return false;
   }
   return true;
+}
+
+bool TrafficLights::vehicleNear(const Crossing& c) const {
+  const glm::vec2 a = flat(c.from), b = flat(c.to);
+  const glm::vec2 middle = (a + b) * 0.5f;
+  const glm::vec2 across = glm::normalize(b - a);
+  const float halfLength = glm::length(b - a) * 0.5f;
+  for (std::size_t i = 0; i < movers.size() && i < watched_.size(); ++i) {
+    const eng::SceneObject* m = movers[i].get();
+    if (!m || !m->activeInHierarchy()) continue;
+    const glm::vec2 rel = watched_[i].position - middle;
+    // Standing over it (a bus reaches some 6 m either side of its middle).
+    if (std::fabs(glm::dot(rel, across)) <= halfLength && std::fabs(rel.x * across.y - rel.y * across.x) <= kOverCrossing) return true;
+    const glm::vec2 v = watched_[i].velocity;
+    const float speed = glm::length(v), distance = glm::length(rel);
+    if (speed < 0.5f || distance < 1e-3f) continue;
+    const bool coming = glm::dot(v, -rel) / (speed * distance) > 0.5f;
+    if (coming && distance < std::max(kWalkerRoom, speed * kWalkerWarning)) return true;
+  }
+  return false;
+}
+
+bool TrafficLights::mayCross(int c) const {
+  if (c < 0 || static_cast<std::size_t>(c) >= crossings.size()) return false;
+  const Crossing& x = crossings[static_cast<std::size_t>(c)];
+  if (plan.phases(x.junction) > 0) {
+    if (lightFor(x.junction, x.road) != Light::Red) return false;
+    // Over before the cars get their green; on a road too wide for that, at the start of the red.
+    const float walk = glm::length(x.to - x.from) / kWalkPace;
+    const float need = std::min(walk, plan.longestRed(x.junction) - 1.f);
+    if (plan.untilGreen(x.junction, x.road, time().time()) < need) return false;
+  }
+  return !vehicleNear(x);
+}
+
+void TrafficLights::setWalking(int c, bool walking) {
+  if (c < 0 || static_cast<std::size_t>(c) >= crossings.size()) return;
+  if (walking_.size() != crossings.size()) walking_.resize(crossings.size(), 0);
+  int& n = walking_[static_cast<std::size_t>(c)];
+  n = std::max(0, n + (walking ? 1 : -1));
+}
+
+bool TrafficLights::crossingBusy(int c) const {
+  return c >= 0 && static_cast<std::size_t>(c) < walking_.size() && walking_[static_cast<std::size_t>(c)] > 0;
 }
 
 JunctionAhead TrafficLights::ahead(glm::vec3 position, glm::vec3 forward, float range, bool signalledOnly) const {

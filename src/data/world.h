@@ -37,6 +37,13 @@ struct District {
 
 /// Junctions where this many roads or more meet have traffic lights.
 inline constexpr std::size_t kSignalledRoads = 4;
+/// The paint at each end of a road, metres back from where it meets the junction's crossing
+/// area: a crossing for people on foot from kCrossingGap to kCrossingGap + kCrossingWidth, and
+/// the stop line (kStopLineWidth wide) whose near side is kStopLineBack back.
+inline constexpr float kCrossingGap = 1.f;
+inline constexpr float kCrossingWidth = 3.f;
+inline constexpr float kStopLineWidth = 0.4f;
+inline constexpr float kStopLineBack = kCrossingGap + kCrossingWidth + 1.2f;
 
 struct RoadNode {
   std::string id;

@@ -7,6 +7,7 @@
 #include "art/model_kit.h"
 #include "art/model_mesh.h"
 #include "art/models.h"
+#include "art/scatter_hash.h"
 #include "bus/cut_scene_camera.h"
 #include "bus/driver.h"
 #include "bus/engine_sound.h"
@@ -17,6 +18,7 @@
 #include "bus/intro_caption.h"
 #include "bus/player_controller.h"
 #include "bus/wheel_rotation.h"
+#include "city/crossing_walker.h"
 #include "city/line_stop.h"
 #include "city/road_rules_judge.h"
 #include "city/traffic_lights.h"
@@ -469,19 +471,72 @@ void buildSignals(Parts& p) {
   }
 }
 
-/// Where a traffic loop meets each junction it passes: the end of the arriving lane, less
-/// `halfLength` (the vehicle's middle follows the loop) and half a metre.
-std::vector<game::LineStop::Line> loopLines(const World& world, const game::SignalPlan& plan, const TrafficLoop& loop,
+/// One crossing for people on foot at every junction of three roads or more, over a road picked
+/// by the junction's number, with someone who walks it.
+void buildCrossings(Parts& p) {
+  eng::Scene& scene = p.scene;
+  const World& world = p.data.world;
+  game::TrafficLights& lights = *p.lights;
+  eng::SceneObject& group = scene.createObject("Pedestrians");
+  for (std::size_t j = 0; j < lights.plan.junctions().size(); ++j) {
+    const game::Junction& jn = lights.plan.junctions()[j];
+    if (jn.approaches.size() < 3) continue;
+    const auto pick = scatterHash(static_cast<std::uint32_t>(jn.node)) % jn.approaches.size();
+    const game::Approach& a = jn.approaches[pick];
+    const Road& road = world.roads[static_cast<std::size_t>(a.road)];
+    const glm::vec3 outward{a.outward.x, 0.f, a.outward.y};
+    const glm::vec3 middle = world.nodes[static_cast<std::size_t>(jn.node)].position +
+                             outward * (world.setback(a.road, jn.node) + kCrossingGap + kCrossingWidth * 0.5f);
+    const glm::vec3 across = rightOf(outward) * (road.halfWidth() + 0.8f), up{0.f, kKerbHeight, 0.f};
+    const int index = static_cast<int>(lights.crossings.size());
+    lights.crossings.push_back({static_cast<int>(j), a.road, middle - across + up, middle + across + up});
+    eng::SceneObject& f = walkingFigure(scene, passengerStyle(200 + index), "Walker", &group, middle - across + up, 0.f);
+    auto& anim = f.addComponent<eng::AnimationController>();
+    anim.addClip<eng::PassengerClip>();
+    f.getComponent<eng::Rigidbody>()->setKinematic(true);
+    f.getComponent<eng::Rigidbody>()->setUseGravity(false);
+    f.getComponent<eng::BoxCollider>()->setTrigger(true);
+    auto& walker = f.addComponent<game::CrossingWalker>();
+    walker.lights = lights;
+    walker.judge = p.hud.judge;
+    walker.anim = anim;
+    walker.crossing = index;
+    walker.kerbHeight = kKerbHeight;
+    walker.restSeconds = 4.f + static_cast<float>(scatterHash(static_cast<std::uint32_t>(index) + 77u) % 6u);
+  }
+}
+
+/// Where a traffic loop waits at each junction it passes: its stop line, and short of a
+/// crossing on the road it comes in on and the one it leaves by. `halfLength` is the
+/// vehicle's (its middle follows the loop).
+std::vector<game::LineStop::Line> loopLines(const World& world, const game::TrafficLights& lights, const TrafficLoop& loop,
                                             float halfLength) {
   std::vector<game::LineStop::Line> out;
+  auto crossingOf = [&](int junction, int road) {
+    for (std::size_t c = 0; c < lights.crossings.size(); ++c) {
+      if (lights.crossings[c].junction == junction && lights.crossings[c].road == road) return static_cast<int>(c);
+    }
+    return -1;
+  };
   const std::size_t n = loop.nodes.size();
   for (std::size_t k = 0; k < n; ++k) {
-    const int from = loop.nodes[(k + n - 1) % n], at = loop.nodes[k];
-    const int road = world.roadBetween(from, at);
-    if (road < 0) continue;
-    const bool reversed = world.roads[static_cast<std::size_t>(road)].to != at;
-    const float along = world.roads[static_cast<std::size_t>(road)].length - world.setback(road, at) - halfLength - 0.5f;
-    out.push_back({world.lanePoint(road, reversed, along, loop.lane), plan.junctionOf(at), road});
+    const int from = loop.nodes[(k + n - 1) % n], at = loop.nodes[k], to = loop.nodes[(k + 1) % n];
+    const int in = world.roadBetween(from, at), out_ = world.roadBetween(at, to);
+    if (in < 0) continue;
+    const int junction = lights.plan.junctionOf(at);
+    const bool inReversed = world.roads[static_cast<std::size_t>(in)].to != at;
+    const float inEnd = world.roads[static_cast<std::size_t>(in)].length - world.setback(in, at);
+    out.push_back({world.lanePoint(in, inReversed, inEnd - kStopLineBack - halfLength - 0.3f, loop.lane), junction, in});
+    if (const int c = crossingOf(junction, in); c >= 0) {
+      const float before = inEnd - kCrossingGap - kCrossingWidth - halfLength - 0.5f;
+      out.push_back({world.lanePoint(in, inReversed, before, loop.lane), junction, in, c});
+    }
+    if (out_ < 0) continue;
+    if (const int c = crossingOf(junction, out_); c >= 0) {
+      const bool outReversed = world.roads[static_cast<std::size_t>(out_)].from != at;
+      const float before = world.setback(out_, at) + kCrossingGap - halfLength - 0.5f;
+      out.push_back({world.lanePoint(out_, outReversed, before, loop.lane), junction, out_, c});
+    }
   }
   return out;
 }
@@ -524,7 +579,7 @@ void buildTraffic(Parts& p) {
       for (eng::SceneObject* w : model.wheels) w->addComponent<game::WheelRotation>();
       if (p.lights) {
         auto& lines = car.addComponent<game::LineStop>();
-        lines.lines = loopLines(p.data.world, p.lights->plan, loop, model.bodySize.z * 0.5f);
+        lines.lines = loopLines(p.data.world, *p.lights, loop, model.bodySize.z * 0.5f);
         lines.lights = *p.lights;
         p.lights->movers.emplace_back(car);
       }
@@ -600,6 +655,7 @@ void buildGamePlayScene(eng::Scene& scene, const Content& data, WorldMeshCache* 
   buildStops(p);
   buildCatalogue(p);
   buildSignals(p);
+  buildCrossings(p);
   for (const BusModel& bus : p.buses) p.lights->movers.emplace_back(*bus.root);
   buildTraffic(p);
   buildSound(p);
