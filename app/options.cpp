@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "city/conditions.h"
 #include "platform/log/log.h"
 #include "user_settings.h"
 
@@ -65,6 +66,12 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   bool unlock = false;
   cli.add_flag("--unlock-routes", unlock, "Let the autopilot unlock a locked route when cash allows");
   cli.add_flag("--quit-after-autoplay", o.quitAfterAutoplay, "In a window: exit once the autopilot's trips are played");
+  cli.add_option("--weather", o.weather, "Drive every trip in this weather (default: as it comes, by trip)")
+      ->check(CLI::IsMember({"clear", "rain"}));
+  cli.add_option("--time", o.startTime, "Start every trip at this time of day, HH:MM (default: as it comes, by trip)")
+      ->check(CLI::Validator(
+          [](std::string& v) { return game::parseClock(v) ? std::string() : std::string("not a time of day HH:MM: ") + v; },
+          "HH:MM"));
   cli.add_option("--frame-stats", o.frameStats,
                  "On exit, write each scene's frame-time median, p90 and p99 and the peak memory to this JSON file");
   try {

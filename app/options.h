@@ -34,6 +34,9 @@ struct Options {
   std::string driver = "planned";   ///< how the autopilot finds its way: planned, guided, cautious
   bool quitAfterAutoplay = false;   ///< in a window: exit once the autopilot's trips are played
   std::string frameStats;           ///< write per-scene frame times and peak memory here at exit
+  // Every trip's conditions; unset, the settings file decides (else they vary by trip).
+  std::string weather;              ///< "clear" or "rain"
+  std::string startTime;            ///< "HH:MM", the trips' start time
 };
 
 /// The autopilot's options from the command line; `unlockSetting` is the settings file's say.

@@ -9,9 +9,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "autopilot/autopilot.h"
+#include "city/conditions.h"
 #include "platform/app/frame_stats.h"
 #include "real_game.h"
 #include "shell/desktop_app.h"
@@ -30,10 +32,12 @@ double processCpuMs() {
 
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
-void BM_GamePlayDrawnFrame(benchmark::State& state) {
+/// The drawn frame of a trip in `conditions` (unset: the noon sun of a game without a choice).
+void drawnFrame(benchmark::State& state, std::optional<game::ConditionsChoice> conditions) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   autopilot_test::RealGame game;
+  if (conditions) game.engine.emplaceService<game::TripConditions>().choice = *conditions;
   autopilot::Autopilot player(game.map(), autopilot_test::endlessPlay(11));
   // Through the menu, the driver's walk and the boarding without drawing (the quick way there).
   if (!game.driveIntoTrip(player)) {
@@ -85,6 +89,11 @@ void BM_GamePlayDrawnFrame(benchmark::State& state) {
   state.counters["target_ms"] = 8.0;
   state.counters["cpu_ms"] = eng::percentilesOf(work).median;
 }
+
+void BM_GamePlayDrawnFrame(benchmark::State& state) { drawnFrame(state, std::nullopt); }
+// At 22:00 in the rain: the dark look, fog, falling rain, the wipers and every headlight.
+void BM_GamePlayDrawnFrameNightRain(benchmark::State& state) { drawnFrame(state, game::ConditionsChoice{22 * 60, game::Weather::Rain}); }
+BENCHMARK(BM_GamePlayDrawnFrameNightRain)->Unit(benchmark::kMillisecond)->MinTime(4.0)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GamePlayDrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(4.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -45,10 +45,10 @@ namespace {
 // A flake is a tetrahedron whose faces share their corners: the material is unlit, so no face
 // needs its own normal, and four corners instead of twenty-four keep thousands of flakes cheap
 // to transform. Any side shows about the same white speck.
-void addFlake(eng::Mesh& mesh, glm::vec3 centre, float radius, glm::vec2 paint) {
+void addFlake(eng::Mesh& mesh, glm::vec3 centre, glm::vec3 radius, glm::vec2 paint) {
   const glm::vec3 corners[4] = {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
   const auto first = static_cast<std::uint32_t>(mesh.vertices().size());
-  for (const glm::vec3& c : corners) mesh.vertices().push_back({centre + c * (radius / std::sqrt(3.f)), glm::normalize(c), paint});
+  for (const glm::vec3& c : corners) mesh.vertices().push_back({centre + c * radius / std::sqrt(3.f), glm::normalize(c), paint});
   for (std::uint32_t away = 0; away < 4; ++away) {
     std::uint32_t f[3], n = 0;
     for (std::uint32_t k = 0; k < 4; ++k) {
@@ -61,16 +61,18 @@ void addFlake(eng::Mesh& mesh, glm::vec3 centre, float radius, glm::vec2 paint) 
   }
 }
 
-}  // namespace
-
-eng::SceneObject& buildSnowFall(eng::Scene& scene, eng::SceneObject* parent, int flakesPerBlock) {
+/// The falling object: `count` specks of `size` (metres on each axis) in `colour`, repeated
+/// over the tiles, falling at `speed`.
+eng::SceneObject& buildFall(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, int count,
+                            glm::vec3 size, const eng::Color& colour, float speed) {
   ModelKit& kit = modelKit(scene.engine());
-  eng::SceneObject& o = scene.createObject("SnowFall", parent);
+  eng::SceneObject& o = scene.createObject(name, parent);
   auto& effect = o.addComponent<SnowFallEffect>();
+  effect.fallSpeed = speed;
   const float s = effect.blockSize;
-  const eng::MeshPtr flakes = kit.mesh("snowfall/" + std::to_string(flakesPerBlock), [&] {
-    auto mesh = std::make_shared<eng::Mesh>("snowfall");
-    const glm::vec2 white = kit.paint({0.97f, 0.98f, 1.f, 1.f});
+  const eng::MeshPtr flakes = kit.mesh(name + "/" + std::to_string(count), [&] {
+    auto mesh = std::make_shared<eng::Mesh>(name);
+    const glm::vec2 paint = kit.paint(colour);
     std::uint32_t h = 0x12345u;
     auto next = [&h] {
       h ^= h << 13;
@@ -78,7 +80,7 @@ eng::SceneObject& buildSnowFall(eng::Scene& scene, eng::SceneObject* parent, int
       h ^= h << 5;
       return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000);
     };
-    for (int i = 0; i < flakesPerBlock; ++i) addFlake(*mesh, glm::vec3(next(), next(), next()) * s, 0.065f, white);
+    for (int i = 0; i < count; ++i) addFlake(*mesh, glm::vec3(next(), next(), next()) * s, size, paint);
     return mesh;
   });
   // The same block in every tile, so moving the whole by one block changes nothing; each tile
@@ -93,6 +95,17 @@ eng::SceneObject& buildSnowFall(eng::Scene& scene, eng::SceneObject* parent, int
     }
   }
   return o;
+}
+
+}  // namespace
+
+eng::SceneObject& buildSnowFall(eng::Scene& scene, eng::SceneObject* parent, int flakesPerBlock) {
+  return buildFall(scene, parent, "SnowFall", flakesPerBlock, glm::vec3(0.065f), {0.97f, 0.98f, 1.f, 1.f}, 1.3f);
+}
+
+eng::SceneObject& buildRainFall(eng::Scene& scene, eng::SceneObject* parent, int dropsPerBlock) {
+  // Streaks: a drop seen falling through a frame is a thin line a few tens of centimetres long.
+  return buildFall(scene, parent, "RainFall", dropsPerBlock, {0.018f, 0.38f, 0.018f}, {0.72f, 0.78f, 0.88f, 1.f}, 9.f);
 }
 
 }  // namespace content

@@ -2,7 +2,7 @@
 // Snow falling round whatever the player looks through: a block of flakes repeated in every
 // direction and kept on a grid round the drawing camera, so the flakes fall past the camera
 // instead of travelling with it. It falls in game time, so it hangs still while the game is
-// frozen. A snow theme shows and hides the object.
+// frozen. A snow theme shows and hides the object; rain falls the same way, faster.
 #include <utility>
 #include <vector>
 
@@ -34,5 +34,8 @@ class SnowFallEffect : public eng::ComponentOf<SnowFallEffect> {
 
 /// An object named "SnowFall" with the flakes and the effect.
 eng::SceneObject& buildSnowFall(eng::Scene& scene, eng::SceneObject* parent = nullptr, int flakesPerBlock = 100);
+/// The same for rain: an object named "RainFall" with thin fast streaks (shown by the city's
+/// conditions in the rain).
+eng::SceneObject& buildRainFall(eng::Scene& scene, eng::SceneObject* parent = nullptr, int dropsPerBlock = 260);
 
 }  // namespace content

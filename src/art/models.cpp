@@ -801,6 +801,55 @@ void paintSignalLens(MeshBuilder& glow, ModelKit& kit, const glm::mat4& frame, S
   glow.setFrame(glm::mat4(1.f));
 }
 
+eng::SceneObject& addHeadlights(eng::Scene& scene, eng::SceneObject& vehicle, float width, float frontZ, float height,
+                                bool pool) {
+  ModelKit& kit = modelKit(scene.engine());
+  eng::SceneObject& o = scene.createObject("Headlights", &vehicle);
+  const std::string key = "headlights/" + std::to_string(width) + "/" + std::to_string(frontZ) + "/" + std::to_string(height);
+  const eng::MeshPtr lamps = kit.mesh(key, [&] {
+    MeshBuilder m("Headlights");
+    const vec2 lit = kit.paint({1.f, 0.97f, 0.82f, 1.f});
+    for (const float side : {-1.f, 1.f}) m.box({side * (width * 0.5f - 0.3f), height, frontZ + 0.03f}, {0.34f, 0.2f, 0.06f}, lit);
+    return m.finish();
+  });
+  addMeshObject(scene, "Lamps", lamps, kit.glowMaterial(), &o);
+  if (pool) {
+    const eng::MaterialPtr light = kit.material("headlight_pool", [] {
+      auto mat = std::make_shared<eng::Material>("headlight_pool", eng::ShaderKind::Transparent);
+      mat->setColor({1.f, 0.93f, 0.7f, 0.2f});
+      return mat;
+    });
+    const eng::MeshPtr patch = kit.mesh(key + "/pool", [&] {
+      MeshBuilder m("HeadlightPool");
+      m.box({0.f, 0.04f, frontZ + 9.f}, {width + 1.2f, 0.01f, 16.f}, vec2(0.f), kFaceTop);
+      return m.finish();
+    });
+    addMeshObject(scene, "Pool", patch, light, &o);
+  }
+  o.setActive(false);
+  return o;
+}
+
+eng::SceneObject& addWipers(eng::Scene& scene, eng::SceneObject& bus, float width, float frontZ, float height) {
+  ModelKit& kit = modelKit(scene.engine());
+  eng::SceneObject& o = scene.createObject("Wipers", &bus);
+  const float arm = width * 0.42f;
+  const eng::MeshPtr blade = kit.mesh("wiper/" + std::to_string(arm), [&] {
+    MeshBuilder m("Wiper");
+    const vec2 black = kit.paint({0.05f, 0.05f, 0.06f, 1.f});
+    m.box({arm * 0.5f, 0.f, 0.f}, {arm, 0.025f, 0.02f}, black);
+    m.box({arm * 0.55f, 0.f, 0.015f}, {arm * 0.8f, 0.04f, 0.015f}, black);
+    return m.finish();
+  });
+  for (const float x : {-width * 0.45f, 0.f}) {
+    eng::SceneObject& pivot = scene.createObject("Pivot", &o);
+    pivot.transform().setLocalPosition({x, height, frontZ + 0.3f});
+    addMeshObject(scene, "Blade", blade, kit.paintMaterial(), &pivot);
+  }
+  o.setActive(false);
+  return o;
+}
+
 eng::SceneObject& addMeshObject(eng::Scene& scene, std::string name, eng::MeshPtr mesh, eng::MaterialPtr material,
                                 eng::SceneObject* parent) {
   eng::SceneObject& o = scene.createObject(std::move(name), parent);

@@ -160,6 +160,16 @@ enum class SignalLens { Red, Amber, Green };
 /// The lit `lens` of both heads of a post placed with `frame`, for a glowing mesh.
 void paintSignalLens(MeshBuilder& glow, ModelKit& kit, const glm::mat4& frame, SignalLens lens);
 
+/// Headlights for the dark, under `vehicle` (hidden; the city's conditions show them): two
+/// glowing lamps on a front `width` wide at `frontZ`, `height` above the ground, and with
+/// `pool` a patch of light on the road ahead.
+eng::SceneObject& addHeadlights(eng::Scene& scene, eng::SceneObject& vehicle, float width, float frontZ, float height,
+                                bool pool);
+/// Two wiper arms at the foot of a windscreen `width` wide at `frontZ`, `height` above the
+/// ground, under `bus` (hidden until it rains): each child of the returned object is a pivot
+/// whose arm lies along its +X and sweeps up by turning about its Z.
+eng::SceneObject& addWipers(eng::Scene& scene, eng::SceneObject& bus, float width, float frontZ, float height);
+
 /// One object holding `mesh` drawn with `material` (a standalone model of merged parts).
 eng::SceneObject& addMeshObject(eng::Scene& scene, std::string name, eng::MeshPtr mesh, eng::MaterialPtr material,
                                 eng::SceneObject* parent = nullptr);

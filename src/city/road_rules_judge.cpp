@@ -10,11 +10,6 @@
 namespace game {
 
 namespace {
-float wrap180(float degrees) {
-  float d = std::fmod(degrees + 180.f, 360.f);
-  if (d < 0.f) d += 360.f;
-  return d - 180.f;
-}
 unsigned bit(TurnSignals::Side s) { return 1u << static_cast<unsigned>(s); }
 }  // namespace
 

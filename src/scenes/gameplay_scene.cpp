@@ -6,6 +6,7 @@
 #include "art/game_art.h"
 #include "art/model_kit.h"
 #include "art/model_mesh.h"
+#include "art/model_snowfall.h"
 #include "art/models.h"
 #include "art/scatter_hash.h"
 #include "bus/cut_scene_camera.h"
@@ -18,10 +19,12 @@
 #include "bus/intro_caption.h"
 #include "bus/player_controller.h"
 #include "bus/wheel_rotation.h"
+#include "city/city_conditions.h"
 #include "city/crossing_walker.h"
 #include "city/line_stop.h"
 #include "city/road_rules_judge.h"
 #include "city/traffic_lights.h"
+#include "city/wiper_sweep.h"
 #include "data/road_graph.h"
 #include "frontend/level_selection.h"
 #include "frontend/um_envirement_manager.h"
@@ -136,6 +139,8 @@ struct Parts {
   std::vector<eng::Handle<eng::SceneObject>> waitingPassengers;
   std::vector<BusModel> buses;
   game::TrafficLights* lights = nullptr;
+  /// The traffic's headlights, shown after dark.
+  std::vector<eng::Handle<eng::SceneObject>> headlights;
 };
 
 void buildUi(Parts& p) {
@@ -577,6 +582,8 @@ void buildTraffic(Parts& p) {
       follower.speed = v.speed;
       car.addComponent<game::FrontTrigger>();
       for (eng::SceneObject* w : model.wheels) w->addComponent<game::WheelRotation>();
+      p.headlights.emplace_back(addHeadlights(scene, car, model.bodySize.x, model.bodyCenter.z + model.bodySize.z * 0.5f,
+                                              model.bodyCenter.y, false));
       if (p.lights) {
         auto& lines = car.addComponent<game::LineStop>();
         lines.lines = loopLines(p.data.world, *p.lights, loop, model.bodySize.z * 0.5f);
@@ -585,6 +592,32 @@ void buildTraffic(Parts& p) {
       }
     }
   }
+}
+
+/// The trip's time of day and weather: the rain (not over the snowy districts, which keep
+/// their snow), the buses' wipers and headlights, the traffic's headlights, the HUD's clock.
+void buildConditions(Parts& p) {
+  eng::Scene& scene = p.scene;
+  auto& conditions = p.lights->object().addComponent<game::CityConditions>();
+  eng::SceneObject& rain = buildRainFall(scene);
+  auto* fall = rain.getComponent<SnowFallEffect>();
+  for (const District& d : p.data.world.districts) {
+    if (d.look == Look::Forest) fall->areas.emplace_back(d.min, d.max);
+  }
+  if (fall->areas.empty()) fall->areas.emplace_back(glm::vec2(-1.f), glm::vec2(-1.f));  // nowhere
+  conditions.rain = rain;
+  for (const BusModel& bus : p.buses) {
+    const float front = bus.bodyCenter.z + bus.bodySize.z * 0.5f;
+    eng::SceneObject& wipers = addWipers(scene, *bus.root, bus.bodySize.x, front, bus.floorHeight + 1.25f);
+    wipers.addComponent<game::WiperSweep>();
+    conditions.wipers.emplace_back(wipers);
+    conditions.headlights.emplace_back(addHeadlights(scene, *bus.root, bus.bodySize.x, front, bus.floorHeight + 0.25f, true));
+    if (auto* v = bus.root->getComponent<eng::VehicleController>()) conditions.buses.emplace_back(*v);
+  }
+  for (const auto& h : p.headlights) conditions.headlights.push_back(h);
+  conditions.clock = p.hud.clock;
+  // Glass is unlit: after dark it must dim with the street behind it.
+  conditions.dimmed.push_back(modelKit(scene.engine()).glassMaterial());
 }
 
 void buildSound(Parts& p) {
@@ -658,6 +691,7 @@ void buildGamePlayScene(eng::Scene& scene, const Content& data, WorldMeshCache* 
   buildCrossings(p);
   for (const BusModel& bus : p.buses) p.lights->movers.emplace_back(*bus.root);
   buildTraffic(p);
+  buildConditions(p);
   buildSound(p);
   buildLooks(p);
 

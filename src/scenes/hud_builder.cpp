@@ -52,7 +52,7 @@ void buildCountdown(eng::SceneObject& hud, HudParts& parts) {
                           TextAlignment::MiddleLeft);
 }
 
-void buildDashboard(eng::SceneObject& hud) {
+void buildDashboard(eng::SceneObject& hud, HudParts& parts) {
   eng::SceneObject& dash =
       eng::ui::panel(hud, "Dashboard", RectLayout::box(kBottom, {0.f, 16.f}, {400.f, 120.f}), st::kBand).object();
   dash.addComponent<eng::Dashboard>();
@@ -65,6 +65,8 @@ void buildDashboard(eng::SceneObject& hud) {
   eng::SceneObject& gearBox =
       eng::ui::panel(dash, "GearBox", RectLayout::box({1.f, 1.f}, {-14.f, -10.f}, {70.f, 56.f}), {0.2f, 0.23f, 0.3f, 1.f}).object();
   readout.gear = &st::label(gearBox, "Gear", RectLayout::stretch(), "-", st::kHeadingSize, st::kPrimary);
+  parts.clock = &st::label(dash, "Clock", RectLayout::box({0.f, 1.f}, {14.f, -8.f}, {90.f, 34.f}), "", st::kBodySize, st::kMuted,
+                           TextAlignment::MiddleLeft);
   st::label(dash, "GearCaption", RectLayout::box({1.f, 1.f}, {-90.f, -18.f}, {80.f, 40.f}), "GEAR", st::kSmallSize, st::kMuted,
             TextAlignment::MiddleRight);
   readout.revs = &st::bar(dash, "Revs", RectLayout::box({0.f, 0.f}, {14.f, 44.f}, {372.f, 24.f}), "RPM", st::kPrimary);
@@ -198,7 +200,7 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
 
   buildMap(hud, parts);
   buildGuidance(hud, parts);
-  buildDashboard(hud);
+  buildDashboard(hud, parts);
   buildRoadRules(hud, parts);
 
   // Bottom right: pedals and the gear lever. With the steering buttons and the dashboard they

@@ -60,6 +60,8 @@ struct HudParts {
   game::TurnSignals* signals = nullptr;
   game::RoadRulesJudge* judge = nullptr;
   game::LightAhead* lightAhead = nullptr;
+  /// The time of day on the dashboard, set by the city's conditions.
+  eng::Text* clock = nullptr;
 };
 
 /// Builds the HUD under `uiRoot` and binds its buttons to `flow` and to the HUD's own

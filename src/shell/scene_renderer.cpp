@@ -224,7 +224,7 @@ void SceneRenderer::drawCamera(eng::Scene& scene, const eng::Camera& camera, int
     light.sunColour = {settings->sunColor.r, settings->sunColor.g, settings->sunColor.b};
     light.ambient = {settings->ambientLight.r, settings->ambientLight.g, settings->ambientLight.b};
   }
-  light.fogEnd = std::max(camera.farClipPlane(), 50.f);
+  light.fogEnd = std::max(camera.farClipPlane() * (settings ? std::clamp(settings->fogReach, 0.05f, 1.f) : 1.f), 50.f);
   light.fogStart = light.fogEnd * 0.35f;
   if (settings && settings->skybox) {
     const eng::Color hz = settings->skybox->sky().horizon * settings->skybox->color();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "autopilot/runner.h"
+#include "city/conditions.h"
 #include "city/road_rules_judge.h"
 #include "real_game.h"
 
@@ -23,6 +24,7 @@ using autopilot::TripReport;
 struct Drive {
   DriverKind driver;
   int city, route;
+  bool nightRain = false;  ///< at 22:00 in the rain: dark, wet and slippery
 };
 
 void PrintTo(const Drive& d, std::ostream* out) { *out << "city " << d.city << " route " << d.route; }
@@ -30,9 +32,10 @@ void PrintTo(const Drive& d, std::ostream* out) { *out << "city " << d.city << "
 class EveryRoute : public ::testing::TestWithParam<Drive> {};
 
 TEST_P(EveryRoute, CompletesWithinItsCountdownWithComfortToSpare) {
-  const auto [driver, city, route] = GetParam();
+  const auto [driver, city, route, nightRain] = GetParam();
   // Every route position already paid for, as after a good while of play.
   RealGame game({{"RouteLock1", 1}, {"RouteLock2", 1}, {"RouteLock3", 1}});
+  if (nightRain) game.engine.emplaceService<game::TripConditions>().choice = {22 * 60, game::Weather::Rain};
   RunOptions o;
   o.autopilot.trips = 1;
   o.autopilot.city = city;
@@ -64,10 +67,10 @@ TEST_P(EveryRoute, CompletesWithinItsCountdownWithComfortToSpare) {
   EXPECT_EQ(judge->turnsWithoutSignal(), 0);
 }
 
-std::vector<Drive> allRoutes(DriverKind driver) {
+std::vector<Drive> allRoutes(DriverKind driver, bool nightRain = false) {
   std::vector<Drive> out;
   for (int c = 1; c <= 4; ++c) {
-    for (int r = 1; r <= 4; ++r) out.push_back({driver, c, r});
+    for (int r = 1; r <= 4; ++r) out.push_back({driver, c, r, nightRain});
   }
   return out;
 }
@@ -81,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Cities, EveryRoute, ::testing::ValuesIn(allRoutes(Drive
 INSTANTIATE_TEST_SUITE_P(Guided, EveryRoute, ::testing::ValuesIn(allRoutes(DriverKind::Guided)), nameOf);
 // At no more than 60% of the usual speeds, braking early: the countdowns leave room for it.
 INSTANTIATE_TEST_SUITE_P(Cautious, EveryRoute, ::testing::ValuesIn(allRoutes(DriverKind::Cautious)), nameOf);
+// The same newcomer at night in the rain, on the wet road's grip.
+INSTANTIATE_TEST_SUITE_P(CautiousNightRain, EveryRoute, ::testing::ValuesIn(allRoutes(DriverKind::Cautious, true)), nameOf);
 
 TEST(TripChain, KeepsItsRouteChoiceFromCityToCity) {
   // Madrid's route 1 ends in London, whose next trip starts in Berlin, then Vienna.

@@ -13,6 +13,7 @@
 
 #include "bus/cabin_input.h"
 #include "bus/player_controller.h"
+#include "city/conditions.h"
 #include "city/road_rules_judge.h"
 #include "city/traffic_lights.h"
 #include "platform/input/input.h"
@@ -290,6 +291,70 @@ TEST_F(TripScreens, ARedLightFromTheSeatAndTheLineOnRunningIt) {
   const eng::Rect band = eng::UiScale::forWindow(run.width, run.height).toWindow(eng::rectOf(*rig.object("RuleNotice")));
   EXPECT_GT(countIn(run, band, [](const shell::Rgb& p) { return p.r > 180 && p.g > 120 && p.b < 80; }), 100)
       << "the notice's words are drawn";
+}
+
+/// Mean brightness (0..255) of `image` inside `r`.
+float brightness(const shell::Image& image, const eng::Rect& r) {
+  double sum = 0;
+  int n = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); y += 2) {
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); x += 2) {
+      const shell::Rgb p = image.at(x, y);
+      sum += (p.r + p.g + p.b) / 3.0;
+      ++n;
+    }
+  }
+  return n ? static_cast<float>(sum / n) : 0.f;
+}
+
+// A trip at 22:00 in the rain: a dark street under the lamps, the clock on the dashboard, the
+// bus's headlights on the road ahead; from the driver's seat the rain and the wipers sweeping.
+class NightRainScreens : public Screens {
+ protected:
+  NightRainScreens() : rig({{"CurrentLevel", 1}, {"SelectedPlayer", 0}}) {}
+  void SetUp() override {
+    Screens::SetUp();
+    rig.engine.emplaceService<game::TripConditions>().choice = {22 * 60, game::Weather::Rain};
+    rig.load(game::kGamePlayScene);
+  }
+  GameRig rig;
+};
+
+TEST_F(NightRainScreens, HeadlightsAtNightAndWipersInTheRain) {
+  ASSERT_TRUE(waitForControls(rig));
+  rig.frames(2);
+  EXPECT_EQ(rig.object("Clock")->getComponent<eng::Text>()->text().rfind("22:0", 0), 0u);
+  const shell::Image night = shoot(rig, "night-headlights");
+  expectPicture(night);
+  // The sky and the street beyond the bus are dark; the patch of headlight in front of it is not.
+  EXPECT_LT(brightness(night, {300.f, 150.f, 680.f, 120.f}), 70.f) << "night";
+  EXPECT_GT(brightness(night, {560.f, 300.f, 160.f, 40.f}), brightness(night, {100.f, 330.f, 160.f, 40.f}) + 8.f)
+      << "the headlights light the road ahead";
+
+  rig.engine.time().setTimeScale(1.f);
+  eng::Input& input = rig.engine.service<eng::Input>();
+  input.pressKey(eng::Key::C);
+  rig.frames(1);
+  input.releaseKey(eng::Key::C);
+  rig.frames(1);
+  ASSERT_TRUE(rig.shown("Wipers"));
+  ASSERT_TRUE(rig.shown("RainFall"));
+  const shell::Image first = shoot(rig, "rain-wipers");
+  expectPicture(first);
+  const eng::SceneObject* wipers = rig.object("Wipers");
+  const float before = wipers->transform().child(0)->localEulerAngles().z;
+  rig.seconds(0.5);
+  EXPECT_NE(wipers->transform().child(0)->localEulerAngles().z, before) << "the wipers sweep";
+  const shell::Image later = shoot(rig, "rain-wipers-later");
+  // Rain streaks: thin light specks over the dark street, moving between the two pictures.
+  int changed = 0;
+  for (int y = 200; y < 440; y += 2) {
+    for (int x = 300; x < 980; x += 2) {
+      const shell::Rgb a = first.at(x, y), b = later.at(x, y);
+      changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+    }
+  }
+  EXPECT_GT(changed, 100) << "the rain falls";
 }
 
 // With the wheel scheme the on-screen wheel turns as the bus steers.
