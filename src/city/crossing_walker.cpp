@@ -5,10 +5,9 @@
 #include "city/road_rules_judge.h"
 #include "city/traffic_lights.h"
 #include "platform/anim/animation_controller.h"
-#include "platform/physics/collider.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene_object.h"
-#include "platform/vehicle/player_tag.h"
 
 namespace game {
 
@@ -16,7 +15,11 @@ namespace {
 constexpr const char* kWalkParameter = "aniSpeed";
 }
 
-void CrossingWalker::start() { restUntil_ = time().time() + restSeconds * 0.5; }
+void CrossingWalker::start() {
+  restUntil_ = time().time() + restSeconds * 0.5;
+  // Standing still, the figure needs no animation (it is switched on for each walk).
+  if (eng::AnimationController* a = anim.get()) a->setEnabled(false);
+}
 
 void CrossingWalker::onDisable() {
   if (walking_) setWalking(false);
@@ -25,7 +28,10 @@ void CrossingWalker::onDisable() {
 void CrossingWalker::setWalking(bool walking) {
   walking_ = walking;
   if (TrafficLights* l = lights.get()) l->setWalking(crossing, walking);
-  if (eng::AnimationController* a = anim.get()) a->setFloat(kWalkParameter, walking ? kWalkAnim : 0.f);
+  if (eng::AnimationController* a = anim.get()) {
+    if (walking) a->setEnabled(true);
+    a->setFloat(kWalkParameter, walking ? kWalkAnim : 0.f);
+  }
 }
 
 void CrossingWalker::face(glm::vec3 target) {
@@ -41,7 +47,12 @@ void CrossingWalker::update() {
   const glm::vec3 from = end_ == 0 ? c.from : c.to, to = end_ == 0 ? c.to : c.from;
   glm::vec3 p = transform().position();
   if (!walking_) {
-    if (time().time() < restUntil_ || !l->mayCross(crossing)) return;
+    const double now = time().time();
+    eng::AnimationController* a = anim.get();
+    if (a && a->enabled() && now >= restUntil_ - restSeconds + kSettleSeconds) a->setEnabled(false);
+    if (now < restUntil_ || now < nextLook_) return;
+    nextLook_ = now + kLookEvery;
+    if (!l->mayCross(crossing)) return;
     face(to);
     setWalking(true);
     return;
@@ -56,6 +67,9 @@ void CrossingWalker::update() {
     return;
   }
   face(to);
+  if (eng::SceneObject* bus = bus_.get(scene()); bus && struck(*bus)) {
+    if (RoadRulesJudge* j = judge.get()) j->pedestrianStruck(*bus);
+  }
   // On the road between the kerbs, on the pavement at either end.
   const float fromStart = glm::length(glm::vec2(p.x - from.x, p.z - from.z));
   const float y = fromStart < kPavement || glm::length(left) < kPavement ? kerbHeight : 0.f;
@@ -65,12 +79,15 @@ void CrossingWalker::update() {
   }
 }
 
-void CrossingWalker::onTriggerEnter(eng::Collider& other) {
-  eng::SceneObject& o = other.object();
-  if (!walking_ || !o.compareTag(eng::kPlayerTag)) return;
-  const auto* body = o.getComponent<eng::Rigidbody>();
-  if (body && body->speed() < RoadRulesJudge::kStrikeSpeed) return;
-  if (RoadRulesJudge* j = judge.get()) j->pedestrianStruck(o);
+bool CrossingWalker::struck(const eng::SceneObject& bus) const {
+  const auto* box = bus.getComponent<eng::BoxCollider>();
+  const auto* body = bus.getComponent<eng::Rigidbody>();
+  if (!box || !body || body->speed() < RoadRulesJudge::kStrikeSpeed) return false;
+  // The figure's middle in the bus's own frame, against its body box (a shoulder's width more).
+  const glm::vec3 local = glm::inverse(bus.transform().rotation()) * (transform().position() - bus.transform().position());
+  const glm::vec3 half = box->size() * 0.5f + glm::vec3(0.25f, 0.f, 0.2f);
+  const glm::vec3 off = glm::abs(local - box->center());
+  return off.x <= half.x && off.z <= half.z;
 }
 
 }  // namespace game

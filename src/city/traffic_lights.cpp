@@ -82,11 +82,14 @@ bool TrafficLights::vehicleNear(const Crossing& c) const {
     const glm::vec2 rel = watched_[i].position - middle;
     // Standing over it (a bus reaches some 6 m either side of its middle).
     if (std::fabs(glm::dot(rel, across)) <= halfLength && std::fabs(rel.x * across.y - rel.y * across.x) <= kOverCrossing) return true;
+    // Anything close, standing or not (it may move off or turn in any moment); further off,
+    // anything coming at it fast.
+    const float distance = glm::length(rel);
+    if (distance < kWalkerRoom) return true;
     const glm::vec2 v = watched_[i].velocity;
-    const float speed = glm::length(v), distance = glm::length(rel);
-    if (speed < 0.5f || distance < 1e-3f) continue;
-    const bool coming = glm::dot(v, -rel) / (speed * distance) > 0.5f;
-    if (coming && distance < std::max(kWalkerRoom, speed * kWalkerWarning)) return true;
+    const float speed = glm::length(v);
+    if (speed < 0.5f) continue;
+    if (glm::dot(v, -rel) / (speed * distance) > 0.5f && distance < speed * kWalkerWarning) return true;
   }
   return false;
 }

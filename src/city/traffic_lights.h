@@ -40,7 +40,7 @@ class TrafficLights : public eng::ComponentOf<TrafficLights> {
   /// Walking pace on a crossing, metres per second.
   static constexpr float kWalkPace = 1.4f;
   /// Seconds of warning a person on foot wants of a vehicle coming: one nearer in time than
-  /// this (or within kWalkerRoom metres) keeps them on the pavement.
+  /// this, or any vehicle within kWalkerRoom metres, keeps them on the pavement.
   static constexpr float kWalkerWarning = 4.f;
   static constexpr float kWalkerRoom = 18.f;
   /// Metres along the road either side of a crossing's middle within which a vehicle's middle

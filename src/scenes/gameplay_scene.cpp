@@ -495,12 +495,10 @@ void buildCrossings(Parts& p) {
     const glm::vec3 across = rightOf(outward) * (road.halfWidth() + 0.8f), up{0.f, kKerbHeight, 0.f};
     const int index = static_cast<int>(lights.crossings.size());
     lights.crossings.push_back({static_cast<int>(j), a.road, middle - across + up, middle + across + up});
-    eng::SceneObject& f = walkingFigure(scene, passengerStyle(200 + index), "Walker", &group, middle - across + up, 0.f);
+    eng::SceneObject& f = *buildFigure(scene, passengerStyle(200 + index), "Walker", &group).root;
+    f.transform().setPosition(middle - across + up);
     auto& anim = f.addComponent<eng::AnimationController>();
     anim.addClip<eng::PassengerClip>();
-    f.getComponent<eng::Rigidbody>()->setKinematic(true);
-    f.getComponent<eng::Rigidbody>()->setUseGravity(false);
-    f.getComponent<eng::BoxCollider>()->setTrigger(true);
     auto& walker = f.addComponent<game::CrossingWalker>();
     walker.lights = lights;
     walker.judge = p.hud.judge;

@@ -42,8 +42,6 @@ struct WalkScene : TrafficScene {
 
     auto& f = scene().createObject("Walker");
     f.transform().setPosition({-8.f, 0.15f, kCrossingZ});
-    f.addComponent<eng::Rigidbody>(70.f, true);
-    f.addComponent<eng::BoxCollider>(glm::vec3(0.5f, 1.7f, 0.35f), glm::vec3(0.f, 0.85f, 0.f), true);
     auto& anim = f.addComponent<eng::AnimationController>();
     anim.addClip<eng::PassengerClip>();
     walker = &f.addComponent<CrossingWalker>();
@@ -82,6 +80,13 @@ TEST(CrossingWalker, WaitsForAVehicleComingAtTheCrossingAndTrafficWaitsForThem) 
   s.frame();
   s.frame();
   EXPECT_FALSE(s.lights->mayCross(0)) << "a car coming at it keeps them on the pavement";
+  // One standing close by too: it may move off any moment.
+  WalkScene u;
+  for (int i = 0; i < 6000 && !u.lights->mayCross(0); ++i) u.frame();
+  auto& parked = u.blocker("Traffic", WalkScene::kCrossingZ - 12.f);
+  u.lights->movers.emplace_back(parked);
+  u.frame();
+  EXPECT_FALSE(u.lights->mayCross(0)) << "a vehicle standing near keeps them on the pavement";
 
   // Once they are walking, a car with the crossing on its loop stands short of it.
   WalkScene t;
