@@ -8,6 +8,7 @@
 #include "autopilot/monkey/monkey.h"
 #include "autopilot/runner.h"
 #include "check_data.h"
+#include "city/conditions.h"
 #include "options.h"
 #include "platform/app/application.h"
 #include "platform/app/frame_stats.h"
@@ -53,6 +54,21 @@ std::filesystem::path logFolder(eng::Log& log) {
   const auto state = eng::userDir(eng::UserDir::State);
   if (state.empty()) log.info("No state folder (neither XDG_STATE_HOME nor HOME is set): this run keeps no log file");
   return state.empty() ? state : state / "logs";
+}
+
+// Every trip's time of day and weather: the command line's, else the settings file's
+// ("city.time" HH:MM, "city.weather" clear or rain), else as they come, varied by trip.
+game::ConditionsChoice tripConditions(const app::Options& options, const eng::Settings& settings, eng::Log& log) {
+  game::ConditionsChoice choice;
+  const std::string time = options.startTime.empty() ? settings.getString("city.time", "as it comes") : options.startTime;
+  const std::string weather = options.weather.empty() ? settings.getString("city.weather", "as it comes") : options.weather;
+  choice.startMinutes = game::parseClock(time);
+  choice.weather = game::parseWeather(weather);
+  if (!choice.startMinutes && time != "as it comes") log.warning("settings: city.time: not HH:MM, found \"" + time + "\"; as it comes");
+  if (!choice.weather && weather != "as it comes") {
+    log.warning("settings: city.weather: not clear or rain, found \"" + weather + "\"; as it comes");
+  }
+  return choice;
 }
 
 // Checks the options that depend on the data: the store's buses.
@@ -191,6 +207,7 @@ int main(int argc, char** argv) {
 #endif
   app::loadUserSettings(settings, configDir.empty() ? configDir : configDir / "settings.json", engine.log());
   content::installServices(engine);
+  engine.emplaceService<game::TripConditions>().choice = tripConditions(*options, settings, engine.log());
   // Notches and rounded corners: the UI keeps its controls inside these insets.
   engine.service<eng::Screen>().safeArea = app::safeArea(settings, engine.log());
   // The sounds are made while the title card shows, not when the first trip loads. A page has no

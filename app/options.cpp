@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/files/output_file.h"
+#include "city/conditions.h"
 #include "platform/log/log.h"
 #include "user_settings.h"
 
@@ -74,6 +75,12 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
                  "Headless: let the game-flow tester press at random for this many steps (with --seed), checking "
                  "the trip's rules; exits 1 if one broke")
       ->check(CLI::PositiveNumber);
+  cli.add_option("--weather", o.weather, "Drive every trip in this weather (default: as it comes, by trip)")
+      ->check(CLI::IsMember({"clear", "rain"}));
+  cli.add_option("--time", o.startTime, "Start every trip at this time of day, HH:MM (default: as it comes, by trip)")
+      ->check(CLI::Validator(
+          [](std::string& v) { return game::parseClock(v) ? std::string() : std::string("not a time of day HH:MM: ") + v; },
+          "HH:MM"));
   cli.add_option("--frame-stats", o.frameStats,
                  "On exit, write each scene's frame-time median, p90 and p99 and the peak memory to this JSON file");
   try {

@@ -39,6 +39,9 @@ struct Options {
   /// summary line, exits 1 when a rule broke.
   std::optional<int> monkey;
   std::string checkData;            ///< check this data folder, print its problems and exit
+  // Every trip's conditions; unset, the settings file decides (else they vary by trip).
+  std::string weather;              ///< "clear" or "rain"
+  std::string startTime;            ///< "HH:MM", the trips' start time
 };
 
 /// The autopilot's options from the command line; `unlockSetting` is the settings file's say.

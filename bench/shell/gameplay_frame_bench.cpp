@@ -11,10 +11,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "autopilot/autopilot.h"
+#include "city/conditions.h"
 #include "platform/app/frame_stats.h"
 #include "real_game.h"
 #include "shell/desktop_app.h"
@@ -33,10 +35,12 @@ double processCpuMs() {
 
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
-void BM_GamePlayDrawnFrame(benchmark::State& state) {
+/// The drawn frame of a trip in `conditions` (unset: the noon sun of a game without a choice).
+void drawnFrame(benchmark::State& state, std::optional<game::ConditionsChoice> conditions) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   autopilot_test::RealGame game;
+  if (conditions) game.engine.emplaceService<game::TripConditions>().choice = *conditions;
   autopilot::Autopilot player(game.map(), autopilot_test::endlessPlay(11));
   // Through the menu, the driver's walk and the boarding without drawing (the quick way there).
   if (!game.driveIntoTrip(player)) {
@@ -98,6 +102,19 @@ void BM_GamePlayDrawnFrame(benchmark::State& state) {
   state.counters["layers_ui"] = layers.ui;
   state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
+
+void BM_GamePlayDrawnFrame(benchmark::State& state) { drawnFrame(state, std::nullopt); }
+// At 22:00 in the rain: the dark look, fog, falling rain, the wipers and every headlight.
+void BM_GamePlayDrawnFrameNightRain(benchmark::State& state) {
+  drawnFrame(state, game::ConditionsChoice{22 * 60, game::Weather::Rain});
+}
+BENCHMARK(BM_GamePlayDrawnFrameNightRain)
+    ->Args({1280, 720})
+    ->ArgNames({"width", "height"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_GamePlayDrawnFrame)
     ->Args({1280, 720})
     ->Args({2400, 1080})

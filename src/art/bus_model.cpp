@@ -2,6 +2,7 @@
 #include "art/models.h"
 
 #include <algorithm>
+#include <string>
 #include <cstdio>
 
 #include "art/model_kit.h"
@@ -353,6 +354,26 @@ BusModel buildBus(eng::Scene& scene, const BusSpec& busSpec, int index, eng::Sce
     bus.seatedDriver = driver.root;
   }
   return bus;
+}
+
+eng::SceneObject& addWipers(eng::Scene& scene, eng::SceneObject& bus, float width, float frontZ, float height) {
+  ModelKit& kit = modelKit(scene.engine());
+  eng::SceneObject& o = scene.createObject("Wipers", &bus);
+  const float arm = width * 0.42f;
+  const eng::MeshPtr blade = kit.mesh("wiper/" + std::to_string(arm), [&] {
+    MeshBuilder m("Wiper");
+    const vec2 black = kit.paint({0.05f, 0.05f, 0.06f, 1.f});
+    m.box({arm * 0.5f, 0.f, 0.f}, {arm, 0.025f, 0.02f}, black);
+    m.box({arm * 0.55f, 0.f, 0.015f}, {arm * 0.8f, 0.04f, 0.015f}, black);
+    return m.finish();
+  });
+  for (const float x : {-width * 0.45f, 0.f}) {
+    eng::SceneObject& pivot = scene.createObject("Pivot", &o);
+    pivot.transform().setLocalPosition({x, height, frontZ + 0.3f});
+    addMeshObject(scene, "Blade", blade, kit.paintMaterial(), &pivot);
+  }
+  o.setActive(false);
+  return o;
 }
 
 }  // namespace content

@@ -243,6 +243,12 @@ eng::TexturePtr mapWayDot() {
   return p.done();
 }
 
+eng::TexturePtr lampDisc() {
+  Picture p(32, 32, kLamp);
+  p.draw(circle({0.5f, 0.5f}, 0.48f), kWhite);
+  return p.done();
+}
+
 /// An arrow on a round plate: straight on, straight back (side 2), or a shaft that bends to
 /// one side.
 eng::TexturePtr turnArrow(const char* name, int side) {
@@ -329,6 +335,7 @@ void install(eng::RenderAssets& assets) {
   assets.addTexture(mapStop());
   assets.addTexture(mapNextStop());
   assets.addTexture(mapWayDot());
+  assets.addTexture(lampDisc());
   assets.addTexture(turnArrow(kTurnAhead, 0));
   assets.addTexture(turnArrow(kTurnLeft, -1));
   assets.addTexture(turnArrow(kTurnRight, 1));

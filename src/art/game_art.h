@@ -35,6 +35,8 @@ inline constexpr const char* kTurnAhead = "ui_turn_ahead";
 inline constexpr const char* kTurnLeft = "ui_turn_left";
 inline constexpr const char* kTurnRight = "ui_turn_right";
 inline constexpr const char* kTurnBack = "ui_turn_back";
+/// A white disc, tinted by its image: the lamps of the light ahead.
+inline constexpr const char* kLamp = "ui_lamp";
 /// The mini-map's render target.
 inline constexpr const char* kMiniMap = "minimap";
 

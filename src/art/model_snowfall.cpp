@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "art/model_kit.h"
 #include "art/model_mesh.h"
@@ -64,7 +65,7 @@ void SnowFallEffect::sizeFlakes(const eng::Camera& cam) {
       // (never less than the near plane's, where it is clipped anyway).
       const float depth = std::max(0.3f, glm::dot(corner + centre - eye, ahead));
       const float half = 0.5f * flakePixels * perMetre * depth;
-      for (std::size_t k = 0; k < 4; ++k) v[i * 4 + k].position = centre + kCorners[k] * half;
+      for (std::size_t k = 0; k < 4; ++k) v[i * 4 + k].position = centre + kCorners[k] * half * stretch;
     }
     mesh->markChanged();
   }
@@ -75,10 +76,10 @@ namespace {
 // A flake is a tetrahedron whose faces share their corners: the material is unlit, so no face
 // needs its own normal, and four corners instead of twenty-four keep thousands of flakes cheap
 // to transform. Any side shows about the same white speck.
-void addFlake(eng::Mesh& mesh, glm::vec3 centre, float radius, glm::vec2 paint) {
+void addFlake(eng::Mesh& mesh, glm::vec3 centre, glm::vec3 radius, glm::vec2 paint) {
   const auto& corners = kCorners;
   const auto first = static_cast<std::uint32_t>(mesh.vertices().size());
-  for (const glm::vec3& c : corners) mesh.vertices().push_back({centre + c * (radius / std::sqrt(3.f)), glm::normalize(c), paint});
+  for (const glm::vec3& c : corners) mesh.vertices().push_back({centre + c * radius / std::sqrt(3.f), glm::normalize(c), paint});
   for (std::uint32_t away = 0; away < 4; ++away) {
     std::uint32_t f[3], n = 0;
     for (std::uint32_t k = 0; k < 4; ++k) {
@@ -91,12 +92,15 @@ void addFlake(eng::Mesh& mesh, glm::vec3 centre, float radius, glm::vec2 paint) 
   }
 }
 
-}  // namespace
-
-eng::SceneObject& buildSnowFall(eng::Scene& scene, eng::SceneObject* parent, int flakesPerBlock) {
+/// The falling object: `count` specks of `size` (metres on each axis, before the per-frame sizing
+/// for the camera) in `colour`, repeated over the tiles, falling at `speed`.
+eng::SceneObject& buildFall(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, int count,
+                            glm::vec3 size, const eng::Color& colour, float speed) {
   ModelKit& kit = modelKit(scene.engine());
-  eng::SceneObject& o = scene.createObject("SnowFall", parent);
+  eng::SceneObject& o = scene.createObject(name, parent);
   auto& effect = o.addComponent<SnowFallEffect>();
+  effect.fallSpeed = speed;
+  effect.stretch = size / std::min({size.x, size.y, size.z});
   const float s = effect.blockSize;
   std::uint32_t h = 0x12345u;
   auto next = [&h] {
@@ -105,22 +109,36 @@ eng::SceneObject& buildSnowFall(eng::Scene& scene, eng::SceneObject* parent, int
     h ^= h << 5;
     return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000);
   };
-  for (int i = 0; i < flakesPerBlock; ++i) effect.flakeSpots.push_back(glm::vec3(next(), next(), next()) * s);
-  const glm::vec2 white = kit.paint({0.97f, 0.98f, 1.f, 1.f});
+  for (int i = 0; i < count; ++i) effect.flakeSpots.push_back(glm::vec3(next(), next(), next()) * s);
+  const glm::vec2 paint = kit.paint(colour);
   // The same spots in every tile, so moving the whole by one block changes nothing; each tile
   // is its own renderer, so the ones behind the camera are left out. Each has its own mesh, as
   // its flakes are sized for their own distance from the camera.
   for (int x = 0; x < SnowFallEffect::kTiles; ++x) {
     for (int y = 0; y < SnowFallEffect::kTiles; ++y) {
       for (int z = 0; z < SnowFallEffect::kTiles; ++z) {
-        auto flakes = std::make_shared<eng::Mesh>("snowfall");
-        for (const glm::vec3& spot : effect.flakeSpots) addFlake(*flakes, spot, 0.065f, white);
+        auto flakes = std::make_shared<eng::Mesh>(name);
+        for (const glm::vec3& spot : effect.flakeSpots) addFlake(*flakes, spot, size, paint);
         eng::SceneObject& block = scene.createObject("Flakes", &o);
         block.transform().setLocalPosition(glm::vec3(x, y, z) * s);
         block.addComponent<eng::MeshRenderer>(flakes, kit.glowMaterial());
       }
     }
   }
+  return o;
+}
+
+}  // namespace
+
+eng::SceneObject& buildSnowFall(eng::Scene& scene, eng::SceneObject* parent, int flakesPerBlock) {
+  return buildFall(scene, parent, "SnowFall", flakesPerBlock, glm::vec3(0.065f), {0.97f, 0.98f, 1.f, 1.f}, 1.3f);
+}
+
+eng::SceneObject& buildRainFall(eng::Scene& scene, eng::SceneObject* parent, int dropsPerBlock) {
+  // Streaks: a drop seen falling through a frame is a thin line many times longer than wide.
+  eng::SceneObject& o =
+      buildFall(scene, parent, "RainFall", dropsPerBlock, {0.018f, 0.38f, 0.018f}, {0.72f, 0.78f, 0.88f, 1.f}, 9.f);
+  o.getComponent<SnowFallEffect>()->flakePixels = 1.f;
   return o;
 }
 

@@ -151,6 +151,25 @@ void paintTree(MeshBuilder& mesh, ModelKit& kit, const glm::mat4& frame, std::st
 /// goes into `glow` (drawn unlit).
 void paintLamp(MeshBuilder& mesh, MeshBuilder& glow, ModelKit& kit, const glm::mat4& frame);
 
+/// A traffic light on a mast: the pole at the frame's origin on the kerb, an arm reaching over
+/// the road along +X with a head hanging from its end, and a second head on the pole at eye
+/// height; both heads face +Z (the traffic they govern) with red over amber over green, their
+/// lenses painted dark. The lit lens of each goes in with paintSignalLens.
+void paintSignalPost(MeshBuilder& mesh, ModelKit& kit, const glm::mat4& frame);
+enum class SignalLens { Red, Amber, Green };
+/// The lit `lens` of both heads of a post placed with `frame`, for a glowing mesh.
+void paintSignalLens(MeshBuilder& glow, ModelKit& kit, const glm::mat4& frame, SignalLens lens);
+
+/// Headlights for the dark, under `vehicle` (hidden; the city's conditions show them): two
+/// glowing lamps on a front `width` wide at `frontZ`, `height` above the ground, and with
+/// `pool` a patch of light on the road ahead.
+eng::SceneObject& addHeadlights(eng::Scene& scene, eng::SceneObject& vehicle, float width, float frontZ, float height,
+                                bool pool);
+/// Two wiper arms at the foot of a windscreen `width` wide at `frontZ`, `height` above the
+/// ground, under `bus` (hidden until it rains): each child of the returned object is a pivot
+/// whose arm lies along its +X and sweeps up by turning about its Z.
+eng::SceneObject& addWipers(eng::Scene& scene, eng::SceneObject& bus, float width, float frontZ, float height);
+
 /// One object holding `mesh` drawn with `material` (a standalone model of merged parts).
 eng::SceneObject& addMeshObject(eng::Scene& scene, std::string name, eng::MeshPtr mesh, eng::MaterialPtr material,
                                 eng::SceneObject* parent = nullptr);

@@ -135,4 +135,42 @@ void paintLamp(MeshBuilder& m, MeshBuilder& glow, ModelKit& kit, const glm::mat4
   glow.setFrame(glm::mat4(1.f));
 }
 
+namespace {
+// Signal heads: centres of the two heads on a post, and the lenses' heights above a centre.
+constexpr float kSignalArm = 4.2f;
+constexpr vec3 kSignalHeads[] = {{kSignalArm, 4.95f, 0.f}, {-0.05f, 2.9f, 0.2f}};
+constexpr float kLensStep = 0.44f;
+constexpr float kLensSize = 0.36f;
+float lensHeight(SignalLens lens) { return (1 - static_cast<int>(lens)) * kLensStep; }
+}  // namespace
+
+void paintSignalPost(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame) {
+  const vec2 metal = kit.paint(kMetal), housing = kit.paint({0.1f, 0.1f, 0.11f, 1.f});
+  const vec2 dark[] = {kit.paint({0.28f, 0.05f, 0.04f, 1.f}), kit.paint({0.3f, 0.2f, 0.03f, 1.f}),
+                       kit.paint({0.04f, 0.22f, 0.09f, 1.f})};
+  m.setFrame(frame);
+  m.cylinder({0, 0, 0}, 0.11f, 5.9f, 8, metal, false);
+  m.box({kSignalArm * 0.5f, 5.8f, 0}, {kSignalArm + 0.2f, 0.12f, 0.12f}, metal);
+  for (const vec3 head : kSignalHeads) {
+    m.box(head, {0.52f, 1.42f, 0.26f}, housing);
+    for (const SignalLens lens : {SignalLens::Red, SignalLens::Amber, SignalLens::Green}) {
+      const vec3 at = head + vec3(0.f, lensHeight(lens), 0.135f);
+      m.box(at, {kLensSize, kLensSize, 0.01f}, dark[static_cast<int>(lens)], kFaceFront);
+      // A visor over each lens keeps the sun off it.
+      m.box(at + vec3(0.f, kLensSize * 0.5f + 0.02f, 0.09f), {kLensSize + 0.06f, 0.03f, 0.2f}, housing);
+    }
+  }
+  m.setFrame(glm::mat4(1.f));
+}
+
+void paintSignalLens(MeshBuilder& glow, ModelKit& kit, const glm::mat4& frame, SignalLens lens) {
+  static constexpr Color kLit[] = {{1.f, 0.16f, 0.1f, 1.f}, {1.f, 0.68f, 0.08f, 1.f}, {0.25f, 1.f, 0.45f, 1.f}};
+  const vec2 paint = kit.paint(kLit[static_cast<int>(lens)]);
+  glow.setFrame(frame);
+  for (const vec3 head : kSignalHeads) {
+    glow.box(head + vec3(0.f, lensHeight(lens), 0.145f), {kLensSize, kLensSize, 0.01f}, paint, kFaceFront);
+  }
+  glow.setFrame(glm::mat4(1.f));
+}
+
 }  // namespace content

@@ -2,11 +2,13 @@
 #include "art/models.h"
 
 #include <algorithm>
+#include <string>
 
 #include "art/model_kit.h"
 #include "art/model_mesh.h"
 #include "art/model_parts.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/engine.h"
 
 namespace content {
@@ -152,6 +154,35 @@ TrafficModel buildTrafficVehicle(eng::Scene& scene, TrafficKind kind, int varian
   out.bodySize = {v.width, v.height - bottom, v.length};
   out.bodyCenter = {0, bottom + out.bodySize.y * 0.5f, 0};
   return out;
+}
+
+eng::SceneObject& addHeadlights(eng::Scene& scene, eng::SceneObject& vehicle, float width, float frontZ, float height,
+                                bool pool) {
+  ModelKit& kit = modelKit(scene.engine());
+  eng::SceneObject& o = scene.createObject("Headlights", &vehicle);
+  const std::string key = "headlights/" + std::to_string(width) + "/" + std::to_string(frontZ) + "/" + std::to_string(height);
+  const eng::MeshPtr lamps = kit.mesh(key, [&] {
+    MeshBuilder m("Headlights");
+    const vec2 lit = kit.paint({1.f, 0.97f, 0.82f, 1.f});
+    for (const float side : {-1.f, 1.f}) m.box({side * (width * 0.5f - 0.3f), height, frontZ + 0.03f}, {0.34f, 0.2f, 0.06f}, lit);
+    return m.finish();
+  });
+  addMeshObject(scene, "Lamps", lamps, kit.glowMaterial(), &o);
+  if (pool) {
+    const eng::MaterialPtr light = kit.material("headlight_pool", [] {
+      auto mat = std::make_shared<eng::Material>("headlight_pool", eng::ShaderKind::Transparent);
+      mat->setColor({1.f, 0.93f, 0.7f, 0.2f});
+      return mat;
+    });
+    const eng::MeshPtr patch = kit.mesh(key + "/pool", [&] {
+      MeshBuilder m("HeadlightPool");
+      m.box({0.f, 0.04f, frontZ + 9.f}, {width + 1.2f, 0.01f, 16.f}, vec2(0.f), kFaceTop);
+      return m.finish();
+    });
+    addMeshObject(scene, "Pool", patch, light, &o);
+  }
+  o.setActive(false);
+  return o;
 }
 
 }  // namespace content

@@ -5,6 +5,9 @@
 
 #include "data/next_stop.h"
 #include "platform/scene/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_system.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace autopilot {
@@ -28,6 +31,17 @@ constexpr float kBesideSpeed = 4.f;
 // its bay the bus is reported three seconds sooner at the final stop, and does not roll on
 // into the passengers stepping off at a mid stop.
 constexpr float kStandShort = 2.5f;
+// Metres ahead within which a junction's light is heeded.
+constexpr float kLightRange = 70.f;
+// m/s^2 the bus would need to stop for an amber light; harder than this, it goes on through.
+constexpr float kAmberDecel = 2.5f;
+// Seconds of amber kept in hand by a bus that goes on through.
+constexpr float kAmberSpare = 0.5f;
+// A bend of the drive this many degrees or more within kSignalAhead metres is signalled.
+constexpr float kSignalTurn = 45.f;
+constexpr float kSignalAhead = 55.f;
+// Seconds between presses of the signal arrows (the press takes a frame to show).
+constexpr float kSignalPresses = 0.3f;
 
 bool anyoneBeside(const BusState& bus, const BusGeometry& g, const std::vector<Obstacle>& people) {
   const glm::vec3 fwd = content::headingVector(bus.heading);
@@ -66,6 +80,9 @@ void BusDriver::sceneChanged() {
   driver_.clear();
   target_.reset();
   waitingMids_.clear();
+  lights_.reset();
+  signals_.reset();
+  signalWait_ = 0.f;
   geometryKnown_ = false;
 }
 
@@ -175,9 +192,61 @@ bool BusDriver::followTraffic(eng::Engine& engine, eng::SceneObject& bus, const 
     return false;
   }
   around.insert(around.end(), people.begin(), people.end());
+  if (const auto line = stopLine(engine.scene(), state)) around.push_back(*line);
+  signalTurn(engine.scene(), dt);
   setControls(bus, driver_.step(state, around, dt));
   arrivedFor_ = driver_.arrived() ? arrivedFor_ + dt : 0.f;
   return true;
+}
+
+std::optional<Obstacle> BusDriver::stopLine(const eng::Scene& scene, const BusState& state) {
+  if (!lights_) lights_ = eng::Handle<game::TrafficLights>(scene.findObjectOfType<game::TrafficLights>());
+  const game::TrafficLights* lights = lights_.get();
+  if (!lights) return std::nullopt;
+  const glm::vec3 forward = content::headingVector(state.heading);
+  const game::JunctionAhead next = lights->ahead(state.position, forward, kLightRange, true);
+  if (next.junction < 0) return std::nullopt;
+  const game::Light light = lights->lightFor(next.junction, next.road);
+  const float frontGap = next.metres - content::kStopLineBack - driver_.geometry().halfLength;
+  const float toJunction = next.metres - driver_.geometry().halfLength;  // front to the junction
+  if (light == game::Light::Green || toJunction < 0.f) return std::nullopt;
+  // On amber, a bus too close to stop in comfort goes on through, if it gets there in time.
+  if (light == game::Light::Amber && frontGap < state.speed * state.speed / (2.f * kAmberDecel) &&
+      toJunction < state.speed * (lights->plan.untilChange(next.junction, next.road, scene.engine().time().time()) - kAmberSpare)) {
+    return std::nullopt;
+  }
+  // The front stops at the painted line, short of the crossing for people on foot.
+  Obstacle line;
+  line.halfSize = {1.8f, 0.5f};
+  line.position = state.position + forward * (next.metres - content::kStopLineBack + driver_.tuning().followGap + line.halfSize.y);
+  line.heading = state.heading;
+  return line;
+}
+
+void BusDriver::signalTurn(const eng::Scene& scene, float dt) {
+  signalWait_ = std::max(0.f, signalWait_ - dt);
+  if (!signals_) signals_ = eng::Handle<game::TurnSignals>(scene.findObjectOfType<game::TurnSignals>());
+  game::TurnSignals* signals = signals_.get();
+  if (!signals || !driver_.hasPath() || signalWait_ > 0.f) return;
+  // The next bend of the drive that turns the bus round a corner.
+  using Side = game::TurnSignals::Side;
+  const Path& path = driver_.path();
+  const glm::vec3 now = path.directionAt(driver_.progress());
+  Side wanted = Side::None;
+  for (float ahead = 5.f; ahead <= kSignalAhead && wanted == Side::None; ahead += 5.f) {
+    const glm::vec3 then = path.directionAt(driver_.progress() + ahead);
+    const float turned = std::atan2(now.z * then.x - now.x * then.z, glm::dot(now, then)) * 180.f / 3.14159265f;
+    if (std::fabs(turned) >= kSignalTurn) wanted = turned > 0.f ? Side::Right : Side::Left;
+  }
+  const Side shown = signals->side();
+  if (shown == wanted) return;
+  // One press puts a side on (or the other side over to it); a press on the side shown takes it off.
+  const Side press = wanted != Side::None ? wanted : shown;
+  const eng::Image* arrow = (press == Side::Left ? signals->leftLamp : signals->rightLamp).get();
+  eng::Button* button = arrow ? arrow->object().getComponent<eng::Button>() : nullptr;
+  auto* ui = button ? button->engine().findService<eng::UiSystem>() : nullptr;
+  if (ui) ui->pressButton(*button);
+  signalWait_ = kSignalPresses;
 }
 
 }  // namespace autopilot

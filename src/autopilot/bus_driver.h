@@ -16,12 +16,15 @@
 #include "autopilot/planner.h"
 #include "autopilot/scene_view.h"
 #include "autopilot/screen.h"
+#include "city/traffic_lights.h"
+#include "city/turn_signals.h"
 #include "data/world.h"
 #include "platform/scene/handle.h"
 #include "platform/vehicle/vehicle_controls.h"
 
 namespace eng {
 class Engine;
+class Scene;
 class SceneObject;
 }  // namespace eng
 
@@ -59,6 +62,10 @@ class BusDriver {
   /// Drives along the driver's path among the traffic and people seen; false while it waits
   /// for someone stepping clear of the bus.
   bool followTraffic(eng::Engine& engine, eng::SceneObject& bus, const BusState& state, float dt, std::string& doing);
+  /// A stop line across the lane while the light ahead says stop (and the bus can still stop).
+  std::optional<Obstacle> stopLine(const eng::Scene& scene, const BusState& state);
+  /// Signals the next turn of the drive, as the on-screen arrows would, and takes it off after.
+  void signalTurn(const eng::Scene& scene, float dt);
 
   Planner planner_;
   DriveController driver_;
@@ -67,6 +74,9 @@ class BusDriver {
   std::vector<std::uint64_t> waitingMids_;  // the mid stops that waited last time they were counted
   glm::vec3 lastBus_{0.f};
   bool jumped_ = false;  // the bus moved further than a frame's drive since the last frame
+  eng::Handle<game::TrafficLights> lights_;
+  eng::Handle<game::TurnSignals> signals_;
+  float signalWait_ = 0.f;  // seconds before the arrows may be pressed again
   bool geometryKnown_ = false;
   float arrivedFor_ = 0.f;  // seconds standing at the end of the path
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "city/crossing_walker.h"
+#include "city/traffic_lights.h"
 #include "passengers/passenger_controller.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -112,6 +114,20 @@ std::vector<Obstacle> seePeople(const eng::Scene& scene, const eng::SceneObject*
     ob.heading = o.transform().eulerAngles().y;
     ob.halfSize = {body.size.x / 2.f, body.size.z / 2.f};
     if (const auto* b = o.getComponent<eng::Rigidbody>()) ob.speed = b->speed();
+    out.push_back(ob);
+  }
+  // People walking over a crossing (waiting on the pavement, they are no one's way); their
+  // bodies follow them, so their pace is the walk's.
+  for (const game::CrossingWalker* walker : scene.findObjectsOfType<game::CrossingWalker>()) {
+    if (!walker->walking()) continue;
+    const eng::SceneObject& o = walker->object();
+    const Body body = bodyOf(o, {0.5f, 1.7f, 0.35f});
+    Obstacle ob;
+    ob.position = body.centre;
+    ob.heading = o.transform().eulerAngles().y;
+    // Room for a step either way: a driver gives people on foot a wide berth.
+    ob.halfSize = {body.size.x / 2.f + 0.5f, body.size.z / 2.f + 0.5f};
+    ob.speed = game::TrafficLights::kWalkPace;
     out.push_back(ob);
   }
   return out;

@@ -14,17 +14,17 @@ bool FrontTrigger::blocks(const eng::Collider& other) {
   return o.compareTag(eng::kPlayerTag) || o.compareTag(kTrafficTag);
 }
 
-void FrontTrigger::setWheelsEnabled(bool enabled) {
-  for (WheelRotation* wheel : object().getComponentsInChildren<WheelRotation>(true)) wheel->setEnabled(enabled);
+void holdVehicle(eng::SceneObject& vehicle, bool hold) {
+  if (auto* path = vehicle.getComponent<eng::PathFollower>()) hold ? path->pause(0.f) : path->resume();
+  if (auto* body = vehicle.getComponent<eng::Rigidbody>()) body->setKinematic(hold);
+  for (WheelRotation* wheel : vehicle.getComponentsInChildren<WheelRotation>(true)) wheel->setEnabled(!hold);
 }
 
 void FrontTrigger::start() { initRotation = transform().eulerAngles(); }
 
 void FrontTrigger::onTriggerStay(eng::Collider& other) {
   if (!blocks(other)) return;
-  if (auto* path = object().getComponent<eng::PathFollower>()) path->pause(0.f);
-  if (auto* body = object().getComponent<eng::Rigidbody>()) body->setKinematic(true);
-  setWheelsEnabled(false);
+  holdVehicle(object(), true);
 }
 
 void FrontTrigger::onTriggerExit(eng::Collider& other) {
@@ -36,9 +36,7 @@ void FrontTrigger::onTriggerExit(eng::Collider& other) {
 void FrontTrigger::update() {
   if (!counting_) return;
   if (delay <= 0.f) {
-    if (auto* path = object().getComponent<eng::PathFollower>()) path->resume();
-    if (auto* body = object().getComponent<eng::Rigidbody>()) body->setKinematic(false);
-    setWheelsEnabled(true);
+    holdVehicle(object(), false);
     delay = -1.f;
     counting_ = false;
   } else {

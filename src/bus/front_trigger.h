@@ -18,9 +18,14 @@
 
 namespace eng {
 class Collider;
+class SceneObject;
 }
 
 namespace game {
+
+/// Stands a traffic vehicle (path paused, body kinematic, wheels still) or sets it going again.
+/// Everything that stops traffic goes through this.
+void holdVehicle(eng::SceneObject& vehicle, bool hold);
 
 class FrontTrigger : public eng::ComponentOf<FrontTrigger> {
  public:
@@ -40,7 +45,6 @@ class FrontTrigger : public eng::ComponentOf<FrontTrigger> {
 
  private:
   static bool blocks(const eng::Collider& other);
-  void setWheelsEnabled(bool enabled);
   bool counting_ = false;  // the countdown is running
   // Pose stamp and held angles of the last levelling; 0 before the first.
   std::uint64_t levelledStamp_ = 0;

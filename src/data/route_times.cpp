@@ -1,5 +1,6 @@
 #include "data/route_times.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -7,8 +8,35 @@
 
 namespace content {
 
+namespace {
+
+/// Times the way enters the crossing area of a junction with lights, looked at every metre.
+int signalledCrossings(const World& world, const std::vector<glm::vec3>& way) {
+  int count = 0;
+  int inside = -1;
+  for (std::size_t k = 1; k < way.size(); ++k) {
+    const glm::vec3 a = way[k - 1], b = way[k];
+    const int steps = std::max(1, static_cast<int>(std::ceil(glm::length(b - a))));
+    for (int i = 0; i <= steps; ++i) {
+      const glm::vec3 p = glm::mix(a, b, static_cast<float>(i) / static_cast<float>(steps));
+      int at = -1;
+      for (std::size_t n = 0; n < world.nodes.size() && at < 0; ++n) {
+        const RoadNode& node = world.nodes[n];
+        const glm::vec3 off = glm::abs(p - node.position);
+        if (node.signalled && off.x <= node.junctionHalf.x && off.z <= node.junctionHalf.y) at = static_cast<int>(n);
+      }
+      if (at >= 0 && at != inside) ++count;
+      inside = at;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
 float RouteTiming::countdown() const {
-  const float seconds = kBoarding + kMidStop * static_cast<float>(midStops) + wayMetres / kPace + kMargin;
+  const float seconds = kBoarding + kMidStop * static_cast<float>(midStops) + wayMetres / kPace +
+                        kRedWait * static_cast<float>(signalledJunctions) + kMargin;
   return 60.f * std::ceil(seconds / 60.f);
 }
 
@@ -35,6 +63,7 @@ std::optional<RouteTiming> routeTiming(const World& world, const Catalogue& cata
                                world.stops[static_cast<std::size_t>(stops[i + 1])].place);
     if (!way) return std::nullopt;
     for (std::size_t k = 1; k < way->size(); ++k) timing.wayMetres += glm::length((*way)[k] - (*way)[k - 1]);
+    timing.signalledJunctions += signalledCrossings(world, *way);
   }
   return timing;
 }

@@ -185,6 +185,7 @@ class WorldReader {
     detail::endIfNoted(problems_, noted);
     // A junction covers where the roads meeting at it overlap.
     for (RoadNode& n : w_.nodes) {
+      n.signalled = n.roads.size() >= kSignalledRoads;
       for (const int ri : n.roads) {
         const Road& r = w_.roads[ri];
         n.junctionHalf = glm::max(n.junctionHalf, glm::vec2(r.halfWidth() * std::fabs(r.direction.z),

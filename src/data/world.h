@@ -35,11 +35,22 @@ struct District {
   bool contains(glm::vec3 p) const { return p.x >= min.x && p.x <= max.x && p.z >= min.y && p.z <= max.y; }
 };
 
+/// Junctions where this many roads or more meet have traffic lights.
+inline constexpr std::size_t kSignalledRoads = 4;
+/// The paint at each end of a road, metres back from where it meets the junction's crossing
+/// area: a crossing for people on foot from kCrossingGap to kCrossingGap + kCrossingWidth, and
+/// the stop line (kStopLineWidth wide) whose near side is kStopLineBack back.
+inline constexpr float kCrossingGap = 1.f;
+inline constexpr float kCrossingWidth = 3.f;
+inline constexpr float kStopLineWidth = 0.4f;
+inline constexpr float kStopLineBack = kCrossingGap + kCrossingWidth + 1.2f;
+
 struct RoadNode {
   std::string id;
   glm::vec3 position{0.f};
   glm::vec2 junctionHalf{0.f};  ///< half size of the crossing area on X and Z
   std::vector<int> roads;       ///< indices of the roads that meet here
+  bool signalled = false;       ///< traffic lights (kSignalledRoads or more roads)
 };
 
 /// A two-way road between two nodes, `lanes` lanes in each direction.

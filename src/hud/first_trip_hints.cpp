@@ -5,8 +5,11 @@
 
 namespace game {
 
-std::string FirstTripHints::hintFor(Guidance::Goal goal, float wayLeft) {
+std::string FirstTripHints::hintFor(Guidance::Goal goal, float wayLeft, Turn nextTurn) {
   const bool near = wayLeft <= kNearStop;
+  if (goal != Guidance::Goal::None && !near && nextTurn.side != Turn::Side::None && nextTurn.distance <= kNearTurn) {
+    return nextTurn.side == Turn::Side::Left ? kSignalLeftHint : kSignalRightHint;
+  }
   switch (goal) {
     case Guidance::Goal::None:
       return {};
@@ -41,7 +44,7 @@ void FirstTripHints::update() {
     show({});
     return;
   }
-  show(hintFor(g->goal(), g->wayLeft()));
+  show(hintFor(g->goal(), g->wayLeft(), g->nextTurn()));
 }
 
 void FirstTripHints::show(const std::string& hint) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hud/way_line.h"
+#include "data/way_line.h"
 #include "hud/way_planner.h"
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"

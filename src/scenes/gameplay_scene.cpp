@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "art/game_art.h"
+#include "art/model_kit.h"
+#include "art/model_mesh.h"
+#include "art/model_snowfall.h"
 #include "art/models.h"
+#include "art/scatter_hash.h"
 #include "bus/cut_scene_camera.h"
 #include "bus/driver.h"
 #include "bus/engine_sound.h"
@@ -16,12 +20,19 @@
 #include "bus/intro_caption.h"
 #include "bus/player_controller.h"
 #include "bus/wheel_rotation.h"
+#include "city/city_conditions.h"
+#include "city/crossing_walker.h"
+#include "city/line_stop.h"
+#include "city/road_rules_judge.h"
+#include "city/traffic_lights.h"
+#include "city/wiper_sweep.h"
 #include "data/road_graph.h"
 #include "frontend/level_selection.h"
 #include "frontend/um_envirement_manager.h"
 #include "hud/audio_controller.h"
 #include "hud/first_trip_hints.h"
 #include "hud/guidance.h"
+#include "hud/light_ahead.h"
 #include "hud/make_map_object.h"
 #include "hud/mini_map.h"
 #include "hud/mini_map_controller.h"
@@ -128,6 +139,9 @@ struct Parts {
   eng::SceneObject* startCard = nullptr;
   std::vector<eng::Handle<eng::SceneObject>> waitingPassengers;
   std::vector<BusModel> buses;
+  game::TrafficLights* lights = nullptr;
+  /// The traffic's headlights, shown after dark.
+  std::vector<eng::Handle<eng::SceneObject>> headlights;
 };
 
 void buildUi(Parts& p) {
@@ -405,6 +419,138 @@ void buildCatalogue(Parts& p) {
   }
 }
 
+/// The junctions as the city's rules see them.
+std::vector<game::Junction> cityJunctions(const World& world) {
+  std::vector<game::Junction> out;
+  for (std::size_t n = 0; n < world.nodes.size(); ++n) {
+    const RoadNode& node = world.nodes[n];
+    game::Junction j;
+    j.node = static_cast<int>(n);
+    j.centre = {node.position.x, node.position.z};
+    j.half = node.junctionHalf;
+    j.signalled = node.signalled;
+    for (const int r : node.roads) {
+      const Road& road = world.roads[static_cast<std::size_t>(r)];
+      const glm::vec3 outward = road.from == j.node ? road.direction : -road.direction;
+      j.approaches.push_back({r, glm::normalize(glm::vec2(outward.x, outward.z)), road.lanes});
+    }
+    out.push_back(std::move(j));
+  }
+  return out;
+}
+
+/// The lights of every signalled junction: a post on the right-hand corner of each road's
+/// arrival, and for each phase and colour one glowing object with the lit lenses of its heads.
+void buildSignals(Parts& p) {
+  eng::Scene& scene = p.scene;
+  const World& world = p.data.world;
+  ModelKit& kit = modelKit(scene.engine());
+  eng::SceneObject& city = scene.createObject("CityRules");
+  auto& lights = city.addComponent<game::TrafficLights>();
+  lights.plan = game::SignalPlan(cityJunctions(world));
+  p.lights = &lights;
+  if (p.hud.judge) p.hud.judge->lights = lights;
+  if (p.hud.lightAhead) p.hud.lightAhead->lights = lights;
+  eng::SceneObject& group = scene.createObject("TrafficSignals", &city);
+  for (std::size_t j = 0; j < lights.plan.junctions().size(); ++j) {
+    const game::Junction& jn = lights.plan.junctions()[j];
+    if (lights.plan.phases(static_cast<int>(j)) == 0) continue;
+    const glm::vec3 centre = world.nodes[static_cast<std::size_t>(jn.node)].position;
+    const std::string name = "Signals " + world.nodes[static_cast<std::size_t>(jn.node)].id;
+    MeshBuilder posts(name);
+    std::vector<std::array<MeshBuilder, 3>> lenses(static_cast<std::size_t>(lights.plan.phases(static_cast<int>(j))));
+    for (const game::Approach& a : jn.approaches) {
+      const glm::vec3 outward{a.outward.x, 0.f, a.outward.y};
+      const Road& road = world.roads[static_cast<std::size_t>(a.road)];
+      const float back = world.setback(a.road, jn.node) + 1.2f;
+      const glm::vec3 foot = outward * back + rightOf(-outward) * (road.halfWidth() + 1.f) + glm::vec3(0.f, kKerbHeight, 0.f);
+      const glm::mat4 frame = MeshBuilder::placement(foot, headingOf(outward));
+      paintSignalPost(posts, kit, frame);
+      auto& phase = lenses[static_cast<std::size_t>(lights.plan.phaseOf(static_cast<int>(j), a.road))];
+      for (int l = 0; l < 3; ++l) paintSignalLens(phase[static_cast<std::size_t>(l)], kit, frame, static_cast<SignalLens>(l));
+    }
+    eng::SceneObject& at = scene.createObject(name, &group);
+    at.transform().setPosition(centre);
+    addMeshObject(scene, "Posts", posts.finish(), kit.paintMaterial(), &at);
+    for (std::size_t ph = 0; ph < lenses.size(); ++ph) {
+      for (int l = 0; l < 3; ++l) {
+        static constexpr game::Light kShows[] = {game::Light::Red, game::Light::Amber, game::Light::Green};
+        eng::SceneObject& lit = addMeshObject(scene, "Lit " + std::to_string(ph) + " " + std::to_string(l),
+                                              lenses[ph][static_cast<std::size_t>(l)].finish(), kit.glowMaterial(), &at);
+        lights.lamps.push_back({static_cast<int>(j), static_cast<int>(ph), kShows[l], lit});
+      }
+    }
+  }
+}
+
+/// One crossing for people on foot at every junction of three roads or more, over a road picked
+/// by the junction's number, with someone who walks it.
+void buildCrossings(Parts& p) {
+  eng::Scene& scene = p.scene;
+  const World& world = p.data.world;
+  game::TrafficLights& lights = *p.lights;
+  eng::SceneObject& group = scene.createObject("Pedestrians");
+  for (std::size_t j = 0; j < lights.plan.junctions().size(); ++j) {
+    const game::Junction& jn = lights.plan.junctions()[j];
+    if (jn.approaches.size() < 3) continue;
+    const auto pick = scatterHash(static_cast<std::uint32_t>(jn.node)) % jn.approaches.size();
+    const game::Approach& a = jn.approaches[pick];
+    const Road& road = world.roads[static_cast<std::size_t>(a.road)];
+    const glm::vec3 outward{a.outward.x, 0.f, a.outward.y};
+    const glm::vec3 middle = world.nodes[static_cast<std::size_t>(jn.node)].position +
+                             outward * (world.setback(a.road, jn.node) + kCrossingGap + kCrossingWidth * 0.5f);
+    const glm::vec3 across = rightOf(outward) * (road.halfWidth() + 0.8f), up{0.f, kKerbHeight, 0.f};
+    const int index = static_cast<int>(lights.crossings.size());
+    lights.crossings.push_back({static_cast<int>(j), a.road, middle - across + up, middle + across + up});
+    eng::SceneObject& f = *buildFigure(scene, passengerStyle(200 + index), "Walker", &group).root;
+    f.transform().setPosition(middle - across + up);
+    auto& anim = f.addComponent<eng::AnimationController>();
+    anim.addClip<eng::PassengerClip>();
+    auto& walker = f.addComponent<game::CrossingWalker>();
+    walker.lights = lights;
+    walker.judge = p.hud.judge;
+    walker.anim = anim;
+    walker.crossing = index;
+    walker.kerbHeight = kKerbHeight;
+    walker.restSeconds = 4.f + static_cast<float>(scatterHash(static_cast<std::uint32_t>(index) + 77u) % 6u);
+  }
+}
+
+/// Where a traffic loop waits at each junction it passes: its stop line, and short of a
+/// crossing on the road it comes in on and the one it leaves by. `halfLength` is the
+/// vehicle's (its middle follows the loop).
+std::vector<game::LineStop::Line> loopLines(const World& world, const game::TrafficLights& lights, const TrafficLoop& loop,
+                                            float halfLength) {
+  std::vector<game::LineStop::Line> out;
+  auto crossingOf = [&](int junction, int road) {
+    for (std::size_t c = 0; c < lights.crossings.size(); ++c) {
+      if (lights.crossings[c].junction == junction && lights.crossings[c].road == road) return static_cast<int>(c);
+    }
+    return -1;
+  };
+  const std::size_t n = loop.nodes.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const int from = loop.nodes[(k + n - 1) % n], at = loop.nodes[k], to = loop.nodes[(k + 1) % n];
+    const int in = world.roadBetween(from, at), out_ = world.roadBetween(at, to);
+    if (in < 0) continue;
+    const int junction = lights.plan.junctionOf(at);
+    const bool inReversed = world.roads[static_cast<std::size_t>(in)].to != at;
+    const float inEnd = world.roads[static_cast<std::size_t>(in)].length - world.setback(in, at);
+    out.push_back({world.lanePoint(in, inReversed, inEnd - kStopLineBack - halfLength - 0.3f, loop.lane), junction, in});
+    if (const int c = crossingOf(junction, in); c >= 0) {
+      const float before = inEnd - kCrossingGap - kCrossingWidth - halfLength - 0.5f;
+      out.push_back({world.lanePoint(in, inReversed, before, loop.lane), junction, in, c});
+    }
+    if (out_ < 0) continue;
+    if (const int c = crossingOf(junction, out_); c >= 0) {
+      const bool outReversed = world.roads[static_cast<std::size_t>(out_)].from != at;
+      const float before = world.setback(out_, at) + kCrossingGap - halfLength - 0.5f;
+      out.push_back({world.lanePoint(out_, outReversed, before, loop.lane), junction, out_, c});
+    }
+  }
+  return out;
+}
+
 void buildTraffic(Parts& p) {
   eng::Scene& scene = p.scene;
   eng::SceneObject& group = scene.createObject("Traffic");
@@ -441,8 +587,42 @@ void buildTraffic(Parts& p) {
       follower.speed = v.speed;
       car.addComponent<game::FrontTrigger>();
       for (eng::SceneObject* w : model.wheels) w->addComponent<game::WheelRotation>();
+      p.headlights.emplace_back(addHeadlights(scene, car, model.bodySize.x, model.bodyCenter.z + model.bodySize.z * 0.5f,
+                                              model.bodyCenter.y, false));
+      if (p.lights) {
+        auto& lines = car.addComponent<game::LineStop>();
+        lines.lines = loopLines(p.data.world, *p.lights, loop, model.bodySize.z * 0.5f);
+        lines.lights = *p.lights;
+        p.lights->movers.emplace_back(car);
+      }
     }
   }
+}
+
+/// The trip's time of day and weather: the rain (not over the snowy districts, which keep
+/// their snow), the buses' wipers and headlights, the traffic's headlights, the HUD's clock.
+void buildConditions(Parts& p) {
+  eng::Scene& scene = p.scene;
+  auto& conditions = p.lights->object().addComponent<game::CityConditions>();
+  eng::SceneObject& rain = buildRainFall(scene);
+  auto* fall = rain.getComponent<SnowFallEffect>();
+  for (const District& d : p.data.world.districts) {
+    if (d.look == Look::Forest) fall->areas.emplace_back(d.min, d.max);
+  }
+  if (fall->areas.empty()) fall->areas.emplace_back(glm::vec2(-1.f), glm::vec2(-1.f));  // nowhere
+  conditions.rain = rain;
+  for (const BusModel& bus : p.buses) {
+    const float front = bus.bodyCenter.z + bus.bodySize.z * 0.5f;
+    eng::SceneObject& wipers = addWipers(scene, *bus.root, bus.bodySize.x, front, bus.floorHeight + 1.25f);
+    wipers.addComponent<game::WiperSweep>();
+    conditions.wipers.emplace_back(wipers);
+    conditions.headlights.emplace_back(addHeadlights(scene, *bus.root, bus.bodySize.x, front, bus.floorHeight + 0.25f, true));
+    if (auto* v = bus.root->getComponent<eng::VehicleController>()) conditions.buses.emplace_back(*v);
+  }
+  for (const auto& h : p.headlights) conditions.headlights.push_back(h);
+  conditions.clock = p.hud.clock;
+  // Glass is unlit: after dark it must dim with the street behind it.
+  conditions.dimmed.push_back(modelKit(scene.engine()).glassMaterial());
 }
 
 void buildSound(Parts& p) {
@@ -512,7 +692,11 @@ void buildGamePlayScene(eng::Scene& scene, const Content& data, WorldMeshCache* 
   buildWaitingPassengers(p);
   buildStops(p);
   buildCatalogue(p);
+  buildSignals(p);
+  buildCrossings(p);
+  for (const BusModel& bus : p.buses) p.lights->movers.emplace_back(*bus.root);
   buildTraffic(p);
+  buildConditions(p);
   buildSound(p);
   buildLooks(p);
 

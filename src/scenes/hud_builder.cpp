@@ -10,8 +10,11 @@
 #include "bus/gear_selector.h"
 #include "bus/mobile_control.h"
 #include "hud/parking_hint.h"
+#include "city/road_rules_judge.h"
+#include "city/turn_signals.h"
 #include "hud/key_help.h"
 #include "hud/map_icon_visibility.h"
+#include "hud/light_ahead.h"
 #include "hud/mini_map_controller.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/vehicle/dashboard.h"
@@ -51,7 +54,7 @@ void buildCountdown(eng::SceneObject& hud, HudParts& parts) {
                           TextAlignment::MiddleLeft);
 }
 
-void buildDashboard(eng::SceneObject& hud) {
+void buildDashboard(eng::SceneObject& hud, HudParts& parts) {
   eng::SceneObject& dash =
       eng::ui::panel(hud, "Dashboard", RectLayout::box(kBottom, {0.f, 16.f}, {400.f, 120.f}), st::kBand).object();
   dash.addComponent<eng::Dashboard>();
@@ -64,6 +67,8 @@ void buildDashboard(eng::SceneObject& hud) {
   eng::SceneObject& gearBox =
       eng::ui::panel(dash, "GearBox", RectLayout::box({1.f, 1.f}, {-14.f, -10.f}, {70.f, 56.f}), {0.2f, 0.23f, 0.3f, 1.f}).object();
   readout.gear = &st::label(gearBox, "Gear", RectLayout::stretch(), "-", st::kHeadingSize, st::kPrimary);
+  parts.clock = &st::label(dash, "Clock", RectLayout::box({0.f, 1.f}, {14.f, -8.f}, {90.f, 34.f}), "", st::kBodySize, st::kMuted,
+                           TextAlignment::MiddleLeft);
   st::label(dash, "GearCaption", RectLayout::box({1.f, 1.f}, {-90.f, -18.f}, {80.f, 40.f}), "GEAR", st::kSmallSize, st::kMuted,
             TextAlignment::MiddleRight);
   readout.revs = &st::bar(dash, "Revs", RectLayout::box({0.f, 0.f}, {14.f, 44.f}, {372.f, 24.f}), "RPM", st::kPrimary);
@@ -134,6 +139,42 @@ void buildGuidance(eng::SceneObject& hud, HudParts& parts) {
                               st::kPaper, TextAlignment::MiddleLeft);
 }
 
+/// The turn signal arrows over the dashboard's corners (clear of the gear lever's word plate),
+/// the judge's notice line under the parking hint, and the light ahead beside the turn arrow.
+void buildRoadRules(eng::SceneObject& hud, HudParts& parts) {
+  auto& signals = hud.addComponent<game::TurnSignals>();
+  parts.signals = &signals;
+  eng::Button& left = st::iconButton(hud, "SignalLeft", RectLayout::box(kBottom, {-156.f, 142.f}, {72.f, 72.f}), art::kTurnLeft);
+  left.addListener(eng::Handle<eng::Component>(&signals), "OnClickLeftSignal");
+  eng::Button& right = st::iconButton(hud, "SignalRight", RectLayout::box(kBottom, {156.f, 142.f}, {72.f, 72.f}), art::kTurnRight);
+  right.addListener(eng::Handle<eng::Component>(&signals), "OnClickRightSignal");
+  signals.leftLamp = left.image();
+  signals.rightLamp = right.image();
+
+  eng::SceneObject& noticePanel =
+      eng::ui::panel(hud, "RuleNotice", RectLayout::box(kTop, {0.f, -282.f}, {640.f, 46.f}), st::kBand).object();
+  noticePanel.getComponent<eng::Panel>()->setRaycastTarget(false);
+  auto& judge = hud.addComponent<game::RoadRulesJudge>();
+  judge.signals = signals;
+  judge.notice = &st::label(noticePanel, "Text", RectLayout::stretch(6.f), "", st::kBodySize, st::kPrimary);
+  noticePanel.setActive(false);
+  parts.judge = &judge;
+
+  eng::SceneObject& head =
+      eng::ui::panel(hud, "LightAhead", RectLayout::box(kTop, {-136.f, -140.f}, {48.f, 150.f}), {0.05f, 0.05f, 0.06f, 0.92f}).object();
+  head.getComponent<eng::Panel>()->setRaycastTarget(false);
+  auto& ahead = hud.addComponent<game::LightAhead>();
+  ahead.panel = head;
+  for (int i = 0; i < 3; ++i) {
+    eng::Image& lamp = eng::ui::image(head, "Lamp", RectLayout::box(kTop, {0.f, -6.f - 38.f * static_cast<float>(i)}, {34.f, 34.f}), art::kLamp);
+    lamp.setRaycastTarget(false);
+    ahead.lamps[static_cast<std::size_t>(i)] = lamp;
+  }
+  ahead.metres = &st::label(head, "Metres", RectLayout::box(kBottom, {0.f, 2.f}, {48.f, 30.f}), "", 15.f, st::kPaper);
+  head.setActive(false);
+  parts.lightAhead = &ahead;
+}
+
 }  // namespace
 
 HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
@@ -169,7 +210,8 @@ HudParts buildHud(eng::SceneObject& uiRoot, game::GameManager& flow) {
 
   buildMap(hud, parts);
   buildGuidance(hud, parts);
-  buildDashboard(hud);
+  buildDashboard(hud, parts);
+  buildRoadRules(hud, parts);
 
   // Bottom right: pedals and the gear lever. With the steering buttons and the dashboard they
   // share the bottom edge of a 4:3 tablet's canvas, about 1100 reference pixels wide.

@@ -14,6 +14,9 @@ class Text;
 }  // namespace eng
 
 namespace game {
+class LightAhead;
+class RoadRulesJudge;
+class TurnSignals;
 class GameManager;
 class MiniMapController;
 }  // namespace game
@@ -52,6 +55,13 @@ struct HudParts {
   /// Chase view and driver's seat; its ViewSwitch gets the camera rig once that is built.
   eng::Button* view = nullptr;
   ViewSwitch* viewSwitch = nullptr;
+  /// The city's rules on the HUD: the turn signals and their arrows, the judge of the bus's
+  /// driving with its notice line, the light ahead. Their traffic lights are set with the city.
+  game::TurnSignals* signals = nullptr;
+  game::RoadRulesJudge* judge = nullptr;
+  game::LightAhead* lightAhead = nullptr;
+  /// The time of day on the dashboard, set by the city's conditions.
+  eng::Text* clock = nullptr;
 };
 
 /// Builds the HUD under `uiRoot` and binds its buttons to `flow` and to the HUD's own

@@ -190,15 +190,14 @@ struct Builder {
       MeshBuilder& m = batches.at(mid, Batches::kPaint);
       const float hw = road.halfWidth();
       // Crossings at both ends, stop lines before them, then the lines between.
-      constexpr float kCrossing = 3.f, kCrossingGap = 1.f, kStopLine = 0.4f;
-      const float lineFrom = s0 + kCrossingGap + kCrossing + 2.f, lineTo = s1 - kCrossingGap - kCrossing - 2.f;
+      const float lineFrom = s0 + kStopLineBack + 0.8f, lineTo = s1 - kStopLineBack - 0.8f;
       for (float x = -hw + 0.6f; x <= hw - 0.5f; x += 1.1f) {
-        paintStrip(m, a, d, s0 + kCrossingGap, s0 + kCrossingGap + kCrossing, x + 0.25f, 0.5f, white);
-        paintStrip(m, a, d, s1 - kCrossingGap - kCrossing, s1 - kCrossingGap, x + 0.25f, 0.5f, white);
+        paintStrip(m, a, d, s0 + kCrossingGap, s0 + kCrossingGap + kCrossingWidth, x + 0.25f, 0.5f, white);
+        paintStrip(m, a, d, s1 - kCrossingGap - kCrossingWidth, s1 - kCrossingGap, x + 0.25f, 0.5f, white);
       }
       // Traffic keeps right: lanes towards `to` are on the right of d and stop at the far end.
-      paintStrip(m, a, d, lineTo + 0.8f, lineTo + 0.8f + kStopLine, hw * 0.5f, hw, white);
-      paintStrip(m, a, d, lineFrom - 0.8f - kStopLine, lineFrom - 0.8f, -hw * 0.5f, hw, white);
+      paintStrip(m, a, d, s1 - kStopLineBack, s1 - kStopLineBack + kStopLineWidth, hw * 0.5f, hw, white);
+      paintStrip(m, a, d, s0 + kStopLineBack - kStopLineWidth, s0 + kStopLineBack, -hw * 0.5f, hw, white);
       if (lineTo <= lineFrom) continue;
       paintStrip(m, a, d, lineFrom, lineTo, 0.14f, 0.12f, yellow);
       paintStrip(m, a, d, lineFrom, lineTo, -0.14f, 0.12f, yellow);

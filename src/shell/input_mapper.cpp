@@ -33,6 +33,8 @@ std::optional<eng::Key> keyFor(SDL_Scancode code) {
     case SDL_SCANCODE_G: return eng::Key::G;
     case SDL_SCANCODE_C: return eng::Key::C;
     case SDL_SCANCODE_R: return eng::Key::R;
+    case SDL_SCANCODE_Z: return eng::Key::Z;
+    case SDL_SCANCODE_X: return eng::Key::X;
     case SDL_SCANCODE_F3: return eng::Key::F3;
     case SDL_SCANCODE_F12: return eng::Key::F12;
     default: return std::nullopt;
@@ -144,6 +146,8 @@ void InputMapper::handle(const SDL_Event& e, int width, int height) {
         case SDL_CONTROLLER_BUTTON_X: key = eng::Key::G; break;      // gear lever
         case SDL_CONTROLLER_BUTTON_Y: key = eng::Key::H; break;      // horn
         case SDL_CONTROLLER_BUTTON_START: key = eng::Key::Return; break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: key = eng::Key::Z; break;   // left turn signal
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: key = eng::Key::X; break;  // right turn signal
         default: break;
       }
       if (key) down ? input->pressKey(*key) : input->releaseKey(*key);

@@ -98,6 +98,9 @@ TEST_F(CommandLine, BadFlagsAreRefusedWithExit2) {
       {"--headless --seconds -1", "must be a finite number above 0"},
       {"--headless --autoplay 1 --bus 4", "--bus 4: the store has buses 0 to 3"},
       {"--headless --autoplay 1 --bus 999", "--bus 999: the store has buses 0 to 3"},
+      {"--headless --time 24:00", "not a time of day HH:MM: 24:00"},
+      {"--headless --time 7:30", "not a time of day HH:MM: 7:30"},
+      {"--headless --weather snow", "--weather"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);

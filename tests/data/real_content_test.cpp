@@ -110,8 +110,11 @@ TEST_F(RealContent, CountdownsFollowTheWayAlongTheRoadsAndTheListShowsThem) {
       // The list shows what the trip gives, to the minute.
       EXPECT_EQ(route.gameShowTime, route.gameTime);
       EXPECT_NEAR(route.pathDistane, timing->wayMetres / 1000, 0.5f + 1e-3f);
-      // A careful driver at 30 km/h, stopping as long at each stop, still has a minute in hand.
-      const float careful = timing->wayMetres / (30.f / 3.6f) + RouteTiming::kBoarding + 2 * RouteTiming::kMidStop;
+      // A careful driver at 30 km/h, stopping as long at each stop and standing through the
+      // longest red at every junction with lights, still has a minute in hand.
+      EXPECT_GT(timing->signalledJunctions, 0);
+      const float careful = timing->wayMetres / (30.f / 3.6f) + RouteTiming::kBoarding + 2 * RouteTiming::kMidStop +
+                            RouteTiming::kRedWait * static_cast<float>(timing->signalledJunctions);
       EXPECT_GE(route.gameTime, careful + 60.f);
     }
   }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hud/guidance.h"
-#include "hud/way_line.h"
+#include "data/way_line.h"
 
 namespace game {
 namespace {

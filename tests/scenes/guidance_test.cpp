@@ -132,6 +132,28 @@ TEST(FirstTripHints, NearAStopTheHintTurnsToStoppingInItsBox) {
   EXPECT_EQ(game::FirstTripHints::hintFor(game::Guidance::Goal::None, 0.f), "");
 }
 
+TEST(FirstTripHints, ATurnCloseAheadTeachesItsSignalUnlessTheStopIsNearer) {
+  using game::FirstTripHints;
+  using game::Turn;
+  const float far = FirstTripHints::kNearStop + 200.f;
+  const auto goal = game::Guidance::Goal::Mid;
+  struct Case {
+    float wayLeft;
+    Turn turn;
+    std::string expected;
+  } cases[] = {
+      {far, {Turn::Side::Left, FirstTripHints::kNearTurn}, FirstTripHints::kSignalLeftHint},
+      {far, {Turn::Side::Right, 20.f}, FirstTripHints::kSignalRightHint},
+      {far, {Turn::Side::Right, FirstTripHints::kNearTurn + 1.f}, FirstTripHints::hintFor(goal, far)},
+      {far, {Turn::Side::None, 10.f}, FirstTripHints::hintFor(goal, far)},
+      {FirstTripHints::kNearStop, {Turn::Side::Left, 10.f}, FirstTripHints::hintFor(goal, FirstTripHints::kNearStop)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(FirstTripHints::hintFor(goal, c.wayLeft, c.turn), c.expected);
+  }
+}
+
 TEST(FirstTripHints, APlayerWhoHasFinishedATripSeesNone) {
   GameRig rig({{"CurrentLevel", 1}, {"SelectedPlayer", 0}, {"FirstTripTaught", 1}});
   rig.load(game::kGamePlayScene);

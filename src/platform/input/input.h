@@ -42,6 +42,8 @@ enum class Key : std::uint8_t {
   G,
   C,
   R,
+  Z,
+  X,
   F3,
   F12,
   Count

@@ -31,6 +31,8 @@ class PathFollower : public ComponentOf<PathFollower> {
   float distance() const { return distance_; }
   /// Places the follower that far along the loop (it then starts there, not at the nearest point).
   void setDistance(float metres);
+  /// Metres along the rounded loop of its point nearest to `p` (0 before the loop is built).
+  float nearestDistance(glm::vec3 p) const;
   /// Rebuilds the rounded loop after `points` or `cornerRadius` changed.
   void rebuild();
 
@@ -44,7 +46,6 @@ class PathFollower : public ComponentOf<PathFollower> {
     float at;           // metres from the start
   };
   void pose(float at, glm::vec3& position, glm::vec3& direction) const;
-  float nearestDistance(glm::vec3 p) const;
 
   std::vector<Sample> loop_;
   mutable std::size_t cursor_ = 0;  // sample pose() found last

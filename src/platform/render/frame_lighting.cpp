@@ -14,7 +14,8 @@ FrameLighting frameLightingFor(const RenderSettings* settings, const Camera& cam
     light.sunColour = {settings->sunColor.r, settings->sunColor.g, settings->sunColor.b};
     light.ambient = {settings->ambientLight.r, settings->ambientLight.g, settings->ambientLight.b};
   }
-  light.fogEnd = std::max(camera.farClipPlane(), 50.f);
+  // Rain and the dark draw the fog in: the settings give how much of the far plane stays clear.
+  light.fogEnd = std::max(camera.farClipPlane() * (settings ? std::clamp(settings->fogReach, 0.05f, 1.f) : 1.f), 50.f);
   light.fogStart = light.fogEnd * 0.35f;
   if (settings && settings->skybox) {
     const Color hz = settings->skybox->sky().horizon * settings->skybox->color();

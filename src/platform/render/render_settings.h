@@ -15,6 +15,8 @@ struct RenderSettings {
   /// Direction the sunlight travels (world space, normalised by the renderer).
   glm::vec3 sunDirection{-0.4f, -1.f, 0.3f};
   Color sunColor{1.f, 0.96f, 0.88f, 1.f};
+  /// Share of each camera's far plane at which the fog hides everything (rain brings it in).
+  float fogReach = 1.f;
 };
 
 }  // namespace eng

@@ -99,6 +99,8 @@ void VehicleRig::updateAction(btCollisionWorld*, btScalar step) {
   VehicleController& c = owner_;
   const VehicleSettings& s = c.settings;
   const float dt = static_cast<float>(step);
+  // The tyres' grip follows the settings (a wet road lowers it while the vehicle is built).
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i) vehicle_->getWheelInfo(i).m_frictionSlip = s.tyreGrip;
 
   if (chassis.isKinematicObject() || chassis.getInvMass() <= 0) {
     // Held by code (a cut scene): the wheels only follow.

@@ -42,9 +42,10 @@ TEST_P(Monkey, BreaksNoRuleOfTheGamesFlow) {
 INSTANTIATE_TEST_SUITE_P(Seeds, Monkey, ::testing::Range<std::uint32_t>(4, 16));
 
 TEST(MonkeySessions, TwoSeedsBringUpEveryPanelOfATrip) {
-  // Seed 1 wrecks a trip (failure), seed 3 drives one to its end (mid stops, completion).
+  // Seed 3 wrecks a trip (failure), seed 4 drives one to its end (mid stops, completion); the
+  // lights and the people crossing changed which seeds do which.
   std::set<std::string> seen;
-  for (std::uint32_t seed : {1u, 3u}) {
+  for (std::uint32_t seed : {3u, 4u}) {
     const autopilot::MonkeyResult r = play(seed);
     seen.insert(r.panels.begin(), r.panels.end());
   }

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "autopilot/runner.h"
+#include "city/conditions.h"
+#include "city/road_rules_judge.h"
 #include "real_game.h"
 
 namespace autopilot_test {
@@ -22,6 +24,7 @@ using autopilot::TripReport;
 struct Drive {
   DriverKind driver;
   int city, route;
+  bool nightRain = false;  ///< at 22:00 in the rain: dark, wet and slippery
 };
 
 void PrintTo(const Drive& d, std::ostream* out) { *out << "city " << d.city << " route " << d.route; }
@@ -29,9 +32,10 @@ void PrintTo(const Drive& d, std::ostream* out) { *out << "city " << d.city << "
 class EveryRoute : public ::testing::TestWithParam<Drive> {};
 
 TEST_P(EveryRoute, CompletesWithinItsCountdownWithComfortToSpare) {
-  const auto [driver, city, route] = GetParam();
+  const auto [driver, city, route, nightRain] = GetParam();
   // Every route position already paid for, as after a good while of play.
   RealGame game({{"RouteLock1", 1}, {"RouteLock2", 1}, {"RouteLock3", 1}});
+  if (nightRain) game.engine.emplaceService<game::TripConditions>().choice = {22 * 60, game::Weather::Rain};
   RunOptions o;
   o.autopilot.trips = 1;
   o.autopilot.city = city;
@@ -56,12 +60,17 @@ TEST_P(EveryRoute, CompletesWithinItsCountdownWithComfortToSpare) {
   EXPECT_EQ(t.totalPaid, std::accumulate(t.jobFees.begin(), t.jobFees.end(), std::int64_t{0}) + t.comfortBonus + t.timeBonus);
   EXPECT_EQ(t.cashAfter, t.cashBefore + t.totalPaid);
   EXPECT_EQ(game.cash(), t.cashAfter);
+  // By the rules of the road: waiting at every red, signalling every turn.
+  const auto* judge = game.engine.scene().findObjectOfType<game::RoadRulesJudge>(true);
+  ASSERT_NE(judge, nullptr);
+  EXPECT_EQ(judge->redLightsRun(), 0);
+  EXPECT_EQ(judge->turnsWithoutSignal(), 0);
 }
 
-std::vector<Drive> allRoutes(DriverKind driver) {
+std::vector<Drive> allRoutes(DriverKind driver, bool nightRain = false) {
   std::vector<Drive> out;
   for (int c = 1; c <= 4; ++c) {
-    for (int r = 1; r <= 4; ++r) out.push_back({driver, c, r});
+    for (int r = 1; r <= 4; ++r) out.push_back({driver, c, r, nightRain});
   }
   return out;
 }
@@ -75,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Cities, EveryRoute, ::testing::ValuesIn(allRoutes(Drive
 INSTANTIATE_TEST_SUITE_P(Guided, EveryRoute, ::testing::ValuesIn(allRoutes(DriverKind::Guided)), nameOf);
 // At no more than 60% of the usual speeds, braking early: the countdowns leave room for it.
 INSTANTIATE_TEST_SUITE_P(Cautious, EveryRoute, ::testing::ValuesIn(allRoutes(DriverKind::Cautious)), nameOf);
+// The same newcomer at night in the rain, on the wet road's grip.
+INSTANTIATE_TEST_SUITE_P(CautiousNightRain, EveryRoute, ::testing::ValuesIn(allRoutes(DriverKind::Cautious, true)), nameOf);
 
 TEST(TripChain, KeepsItsRouteChoiceFromCityToCity) {
   // Madrid's route 1 ends in London, whose next trip starts in Berlin, then Vienna.

@@ -13,6 +13,10 @@
 
 #include "bus/cabin_input.h"
 #include "platform/app/settings.h"
+#include "bus/player_controller.h"
+#include "city/conditions.h"
+#include "city/road_rules_judge.h"
+#include "city/traffic_lights.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
@@ -269,6 +273,129 @@ TEST_F(TripScreens, ParkingHintBoxOutlineAndDriversSeat) {
   expectPicture(shoot(rig, "drivers-seat"));
   ASSERT_EQ(rig.press("DrivingHud/View"), eng::PressResult::Pressed);
   EXPECT_EQ(rigCam->view, eng::FollowCamera::View::Chase);
+}
+
+/// Pixels of `image` inside `r` (window pixels) that `match`.
+template <class Match>
+int countIn(const shell::Image& image, const eng::Rect& r, Match match) {
+  int n = 0;
+  for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(image.height, static_cast<int>(r.y + r.height)); ++y) {
+    for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x) {
+      n += match(image.at(x, y));
+    }
+  }
+  return n;
+}
+bool brightRed(const shell::Rgb& p) { return p.r > 200 && p.g < 90 && p.b < 90; }
+
+// From the driver's seat, 30 m short of a junction with lights, waiting for red: the head over
+// the lane shows its red lamp and the HUD's light ahead shows red. Driving on through it, the
+// notice line says what happened and comfort drops.
+TEST_F(TripScreens, ARedLightFromTheSeatAndTheLineOnRunningIt) {
+  ASSERT_TRUE(waitForControls(rig));
+  auto* lights = rig.scene().findObjectOfType<game::TrafficLights>();
+  ASSERT_NE(lights, nullptr);
+  eng::SceneObject& bus = *shownBus(rig);
+  const eng::Transform& stop = firstStop(rig)->transform();
+  const game::JunctionAhead next = lights->ahead(stop.position(), stop.forward(), 600.f, true);
+  ASSERT_GE(next.junction, 0);
+  const glm::vec3 edge = stop.position() + stop.forward() * next.metres;
+  auto standAtLine = [&](float metresShort, float speed) {
+    bus.transform().setPosition(edge - stop.forward() * metresShort + glm::vec3(0.f, 0.05f, 0.f));
+    bus.transform().setEulerAngles({0.f, stop.eulerAngles().y, 0.f});
+    bus.getComponent<eng::Rigidbody>()->setVelocity(stop.forward() * speed);
+  };
+  standAtLine(36.f, 0.f);
+  ASSERT_TRUE(rig.runUntil([&] { return lights->lightFor(next.junction, next.road) == game::Light::Red; }, 60.0));
+  rig.seconds(0.5);
+  ASSERT_TRUE(rig.shown("LightAhead"));
+  eng::Input& input = rig.engine.service<eng::Input>();
+  input.pressKey(eng::Key::C);
+  rig.frames(1);
+  input.releaseKey(eng::Key::C);
+  rig.frames(1);
+  const shell::Image seat = shoot(rig, "red-light");
+  expectPicture(seat);
+  const eng::UiScale scale = eng::UiScale::forWindow(seat.width, seat.height);
+  EXPECT_GT(countIn(seat, scale.toWindow(eng::rectOf(*rig.object("LightAhead"))), brightRed), 200) << "the HUD shows red";
+  // The road ahead, above the HUD's readouts: the lit lenses of the heads.
+  EXPECT_GT(countIn(seat, {300.f, 120.f, 680.f, 300.f}, brightRed), 6) << "the signal heads show red";
+
+  ASSERT_EQ(rig.press("DrivingHud/View"), eng::PressResult::Pressed);
+  const float comfort = bus.getComponent<game::PlayerController>()->pessengerComfort;
+  standAtLine(8.f, 9.f);
+  ASSERT_TRUE(rig.runUntil([&] { return rig.shown("RuleNotice"); }, 3.0));
+  EXPECT_EQ(rig.object("RuleNotice")->getComponentInChildren<eng::Text>()->text(), game::RoadRulesJudge::kRedLightNotice);
+  EXPECT_FLOAT_EQ(bus.getComponent<game::PlayerController>()->pessengerComfort, comfort - game::RoadRulesJudge::kRedLightCost);
+  rig.frames(2);
+  const shell::Image run = shoot(rig, "red-light-run");
+  const eng::Rect band = eng::UiScale::forWindow(run.width, run.height).toWindow(eng::rectOf(*rig.object("RuleNotice")));
+  EXPECT_GT(countIn(run, band, [](const shell::Rgb& p) { return p.r > 180 && p.g > 120 && p.b < 80; }), 100)
+      << "the notice's words are drawn";
+}
+
+/// Mean brightness (0..255) of `image` inside `r`.
+float brightness(const shell::Image& image, const eng::Rect& r) {
+  double sum = 0;
+  int n = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); y += 2) {
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); x += 2) {
+      const shell::Rgb p = image.at(x, y);
+      sum += (p.r + p.g + p.b) / 3.0;
+      ++n;
+    }
+  }
+  return n ? static_cast<float>(sum / n) : 0.f;
+}
+
+// A trip at 22:00 in the rain: a dark street under the lamps, the clock on the dashboard, the
+// bus's headlights on the road ahead; from the driver's seat the rain and the wipers sweeping.
+class NightRainScreens : public Screens {
+ protected:
+  NightRainScreens() : rig({{"CurrentLevel", 1}, {"SelectedPlayer", 0}}) {}
+  void SetUp() override {
+    Screens::SetUp();
+    rig.engine.emplaceService<game::TripConditions>().choice = {22 * 60, game::Weather::Rain};
+    rig.load(game::kGamePlayScene);
+  }
+  GameRig rig;
+};
+
+TEST_F(NightRainScreens, HeadlightsAtNightAndWipersInTheRain) {
+  ASSERT_TRUE(waitForControls(rig));
+  rig.frames(2);
+  EXPECT_EQ(rig.object("Clock")->getComponent<eng::Text>()->text().rfind("22:0", 0), 0u);
+  const shell::Image night = shoot(rig, "night-headlights");
+  expectPicture(night);
+  // The sky and the street beyond the bus are dark; the patch of headlight in front of it is not.
+  EXPECT_LT(brightness(night, {300.f, 150.f, 680.f, 120.f}), 70.f) << "night";
+  EXPECT_GT(brightness(night, {560.f, 300.f, 160.f, 40.f}), brightness(night, {100.f, 330.f, 160.f, 40.f}) + 8.f)
+      << "the headlights light the road ahead";
+
+  rig.engine.time().setTimeScale(1.f);
+  eng::Input& input = rig.engine.service<eng::Input>();
+  input.pressKey(eng::Key::C);
+  rig.frames(1);
+  input.releaseKey(eng::Key::C);
+  rig.frames(1);
+  ASSERT_TRUE(rig.shown("Wipers"));
+  ASSERT_TRUE(rig.shown("RainFall"));
+  const shell::Image first = shoot(rig, "rain-wipers");
+  expectPicture(first);
+  const eng::SceneObject* wipers = rig.object("Wipers");
+  const float before = wipers->transform().child(0)->localEulerAngles().z;
+  rig.seconds(0.5);
+  EXPECT_NE(wipers->transform().child(0)->localEulerAngles().z, before) << "the wipers sweep";
+  const shell::Image later = shoot(rig, "rain-wipers-later");
+  // Rain streaks: thin light specks over the dark street, moving between the two pictures.
+  int changed = 0;
+  for (int y = 200; y < 440; y += 2) {
+    for (int x = 300; x < 980; x += 2) {
+      const shell::Rgb a = first.at(x, y), b = later.at(x, y);
+      changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+    }
+  }
+  EXPECT_GT(changed, 100) << "the rain falls";
 }
 
 // With the wheel scheme the on-screen wheel turns as the bus steers.

@@ -1,4 +1,4 @@
-#include "hud/way_line.h"
+#include "data/way_line.h"
 
 #include <algorithm>
 #include <cmath>
