@@ -14,6 +14,8 @@ constexpr float kGravity = 9.81f;
 constexpr float kPi = 3.14159265358979f;
 // Above this engine speed a slipping clutch no longer adds revs at pull-away.
 constexpr float kClutchLockRpm = 1100.f;
+// Metres a wheel's ground may move in one step while driven (far beyond any bus's speed).
+constexpr float kPlacedMetres = 2.f;
 
 float torqueFactor(const VehicleSettings& s, float rpm) {
   // Flat plateau between the two peak points, falling to 75 % at idle and at the limiter.
@@ -220,7 +222,11 @@ void VehicleRig::climbSteps(btRigidBody& chassis) {
     }
     const btVector3 point = ray.m_contactPointWS;
     const float rise = point.y() - groundHeight_[w];
-    if (hadGround_[w] && rise > s.stepMinRise) {
+    // A wheel that moved further than any step's drive was put somewhere new (the bus placed by
+    // code): it climbed nothing on the way.
+    const btVector3 moved(point.x() - groundPoint_[w].x(), 0, point.z() - groundPoint_[w].z());
+    const bool placed = moved.length2() > kPlacedMetres * kPlacedMetres;
+    if (hadGround_[w] && !placed && rise > s.stepMinRise) {
       btVector3 normal;
       float past = 0.f;
       // Only the leading axle decides; the trailing wheels follow it up.
