@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -194,6 +196,48 @@ void MeshBuilder::doubleQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d,
   const glm::vec3 n = glm::cross(b - a, c - a);
   quad(a, b, c, d, paint, n);
   quad(a, b, c, d, paint, -n);
+}
+
+namespace {
+/// The part of `span` that lies inside `mesh`'s index list, whole triangles only.
+std::pair<std::size_t, std::size_t> clampedSpan(const eng::Mesh& mesh, MeshSpan span) {
+  const std::size_t size = mesh.indices().size() - mesh.indices().size() % 3;
+  const std::size_t first = std::min<std::size_t>(span.firstIndex - span.firstIndex % 3, size);
+  const std::size_t count = std::min<std::size_t>(span.indexCount - span.indexCount % 3, size - first);
+  return {first, first + count};
+}
+}  // namespace
+
+eng::MeshPtr meshOfSpan(const eng::Mesh& merged, MeshSpan span, glm::vec3 origin) {
+  auto out = std::make_shared<eng::Mesh>(merged.name() + " part");
+  const auto [from, to] = clampedSpan(merged, span);
+  const auto& indices = merged.indices();
+  const auto& vertices = merged.vertices();
+  // A model's vertices follow each other in the merge; copy the run its triangles use.
+  std::uint32_t low = UINT32_MAX, high = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    if (indices[i] >= vertices.size()) return out;
+    low = std::min(low, indices[i]);
+    high = std::max(high, indices[i]);
+  }
+  if (from == to) return out;
+  for (std::uint32_t v = low; v <= high; ++v) {
+    eng::Vertex moved = vertices[v];
+    moved.position -= origin;
+    out->vertices().push_back(moved);
+  }
+  for (std::size_t i = from; i < to; ++i) out->indices().push_back(indices[i] - low);
+  return out;
+}
+
+eng::MeshPtr meshWithout(const eng::Mesh& merged, MeshSpan span) {
+  auto out = std::make_shared<eng::Mesh>(merged.name());
+  out->vertices() = merged.vertices();
+  out->indices() = merged.indices();
+  const auto [from, to] = clampedSpan(merged, span);
+  // Each triangle becomes three times its first corner: no area, nothing drawn.
+  for (std::size_t i = from; i < to; i += 3) out->indices()[i + 1] = out->indices()[i + 2] = out->indices()[i];
+  return out;
 }
 
 eng::MeshPtr MeshBuilder::finish() {

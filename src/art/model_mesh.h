@@ -4,6 +4,7 @@
 // that cell's uv, and one palette material then shows many flat colours. Textured parts
 // (facades, road surfaces, pavements) take their uvs from world metres instead.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -23,6 +24,20 @@ enum BoxFace : unsigned {
   kAllFaces = 63u,
   kSideFaces = kFaceRight | kFaceLeft | kFaceFront | kFaceBack,
 };
+
+/// Where one model's triangles lie inside a merged mesh: a run of its index list (a lamp among
+/// a street's furniture), so that one model can be taken out of the merge later.
+struct MeshSpan {
+  std::uint32_t firstIndex = 0;
+  std::uint32_t indexCount = 0;
+};
+
+/// The triangles of `span` as a mesh of their own, moved by -`origin` so that an object standing
+/// at `origin` draws them where they were. An out-of-range span gives what lies in range.
+eng::MeshPtr meshOfSpan(const eng::Mesh& merged, MeshSpan span, glm::vec3 origin);
+/// A new mesh (a new id, so the copy the merge was made into keeps its own) equal to `merged`
+/// but with the triangles of `span` folded to nothing: they are drawn no more.
+eng::MeshPtr meshWithout(const eng::Mesh& merged, MeshSpan span);
 
 class MeshBuilder {
  public:
@@ -71,6 +86,8 @@ class MeshBuilder {
 
   bool empty() const { return mesh_->indices().empty(); }
   std::size_t triangleCount() const { return mesh_->triangleCount(); }
+  /// Indices gathered so far: a model's MeshSpan starts here before it is painted.
+  std::uint32_t indexCount() const { return static_cast<std::uint32_t>(mesh_->indices().size()); }
   /// The mesh gathered so far; the builder starts over with a fresh one.
   eng::MeshPtr finish();
 

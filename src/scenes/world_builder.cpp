@@ -10,6 +10,7 @@
 #include "art/model_snowfall.h"
 #include "art/models.h"
 #include "art/world_look.h"
+#include "city/street_post.h"
 #include "data/road_graph.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
@@ -61,7 +62,26 @@ class Batches {
 
   Batches(const World& world, float cellSize) : world_(world), cellSize_(cellSize) {}
 
+  using Key = std::tuple<int, int, int, Slot>;
+
   MeshBuilder& at(vec3 where, Slot slot) { return in(builders_, where, slot); }
+  /// The piece `where` falls in for `slot`.
+  Key keyOf(vec3 where, Slot slot) const {
+    const District* d = world_.districtAt(where);
+    const int district = d ? static_cast<int>(d - world_.districts.data()) : -1;
+    // Pieces with stand-ins go in cells a quarter the size, so those near the eye are few and
+    // the rest are drawn plainer.
+    const float size = hasFar(slot) ? cellSize_ * 0.5f : cellSize_;
+    return {district, cellOf(where.x, size), cellOf(where.z, size), slot};
+  }
+  /// Index of `key`'s piece among what finish() returned, or -1.
+  static int pieceOf(const std::vector<WorldMeshCache::Piece>& pieces, const Key& key) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const WorldMeshCache::Piece& p = pieces[i];
+      if (Key{p.district, p.cx, p.cz, static_cast<Slot>(p.slot)} == key) return static_cast<int>(i);
+    }
+    return -1;
+  }
   /// The same piece's stand-in from afar.
   MeshBuilder& farAt(vec3 where, Slot slot) { return in(farBuilders_, where, slot); }
   Look lookAt(vec3 where) const {
@@ -87,7 +107,6 @@ class Batches {
   }
 
  private:
-  using Key = std::tuple<int, int, int, Slot>;
   static bool hasFar(int slot) { return slot == kTrees || slot == kPaint; }
   MeshBuilder& farAt(const Key& k) {
     auto it = farBuilders_.find(k);
@@ -95,12 +114,7 @@ class Batches {
     return it->second;
   }
   MeshBuilder& in(std::map<Key, MeshBuilder>& builders, vec3 where, Slot slot) {
-    const District* d = world_.districtAt(where);
-    const int district = d ? static_cast<int>(d - world_.districts.data()) : -1;
-    // Pieces with stand-ins go in cells a quarter the size, so those near the eye are few and
-    // the rest are drawn plainer.
-    const float size = hasFar(slot) ? cellSize_ * 0.5f : cellSize_;
-    const Key k{district, cellOf(where.x, size), cellOf(where.z, size), slot};
+    const Key k = keyOf(where, slot);
     auto it = builders.find(k);
     if (it == builders.end()) it = builders.emplace(k, MeshBuilder(slotName(slot))).first;
     return it->second;
@@ -150,6 +164,17 @@ struct Builder {
   Batches batches;
   std::vector<SlabEdges> edges;
   std::vector<Tree> avenueTrees;
+  /// Each lamp's painted parts and glowing head: which piece, which triangles.
+  struct LampSpan {
+    Batches::Key piece;
+    MeshSpan span;
+  };
+  struct LampSpans {
+    LampSpan paint, glow;
+  };
+  std::vector<LampSpans> lampSpans;
+  /// The object drawing each piece, in the pieces' order.
+  std::vector<eng::SceneObject*> pieceObjects;
   WorldObjects out;
 
   Builder(eng::Scene& s, const World& w, const WorldOptions& o)
@@ -362,8 +387,12 @@ struct Builder {
     for (std::size_t i = 0; i < world.trees.size(); ++i) tree(world.trees[i], static_cast<unsigned>(i));
     for (std::size_t i = 0; i < avenueTrees.size(); ++i) tree(avenueTrees[i], static_cast<unsigned>(i + world.trees.size()));
     for (const Place& lamp : world.lamps) {
-      paintLamp(batches.at(lamp.position, Batches::kPaint), batches.at(lamp.position, Batches::kGlow), kit,
-                MeshBuilder::placement(lamp.position, lamp.heading));
+      MeshBuilder& paint = batches.at(lamp.position, Batches::kPaint);
+      MeshBuilder& glow = batches.at(lamp.position, Batches::kGlow);
+      const std::uint32_t paintFrom = paint.indexCount(), glowFrom = glow.indexCount();
+      paintLamp(paint, glow, kit, MeshBuilder::placement(lamp.position, lamp.heading));
+      lampSpans.push_back({{batches.keyOf(lamp.position, Batches::kPaint), {paintFrom, paint.indexCount() - paintFrom}},
+                           {batches.keyOf(lamp.position, Batches::kGlow), {glowFrom, glow.indexCount() - glowFrom}}});
     }
     for (const Stop& stop : world.stops) {
       const StopLayout& layout = world.layoutOf(stop);
@@ -403,6 +432,7 @@ struct Builder {
       std::string name = Batches::slotName(static_cast<Batches::Slot>(d.slot));
       if (d.slot == Batches::kTrees) name = cellName + " Trees";
       eng::SceneObject& o = addMeshObject(scene, std::move(name), d.mesh, std::move(material), parent);
+      pieceObjects.push_back(&o);
       if (d.far) o.getComponent<eng::MeshRenderer>()->setFarMesh(d.far, d.slot == Batches::kTrees ? kFarTrees : kFarPaint);
     }
   }
@@ -431,11 +461,12 @@ struct Builder {
 
   // --- colliders -------------------------------------------------------------------------------
 
-  void colliders(eng::SceneObject& root) {
+  void colliders(eng::SceneObject& root, const std::vector<WorldMeshCache::Lamp>& lamps) {
     out.solids = solidsOf(world, avenueTrees);
     if (!options.colliders) return;
     eng::SceneObject& g = group("Colliders", &root);
     static const char* names[] = {"Road", "Kerb", "Building", "Barrier", "Post", "Tree"};
+    std::size_t posts = 0;
     for (std::size_t i = 0; i < out.solids.size(); ++i) {
       Solid& s = out.solids[i];
       eng::SceneObject& o = group(std::string(names[static_cast<int>(s.kind)]) + " " + std::to_string(i), &g);
@@ -443,6 +474,23 @@ struct Builder {
       o.transform().setEulerAngles({0, s.box.heading, 0});
       o.addComponent<eng::BoxCollider>(s.box.size);
       s.object = &o;
+      // Lamp posts are the only posts, made in the lamps' order.
+      if (s.kind == SolidKind::Post && posts < world.lamps.size()) {
+        givingWay(o, world.lamps[posts], posts < lamps.size() ? &lamps[posts] : nullptr);
+        ++posts;
+      }
+    }
+  }
+
+  // A lamp post gives way to a bus that strikes it faster than a walking pace.
+  void givingWay(eng::SceneObject& post, const Place& lamp, const WorldMeshCache::Lamp* drawn) {
+    auto& give = post.addComponent<game::StreetPost>();
+    give.foot = lamp.position;
+    give.hiddenBeyond = kFarPaint;
+    if (!drawn) return;
+    for (const WorldMeshCache::LampPart& part : {drawn->paint, drawn->glow}) {
+      if (part.piece < 0 || static_cast<std::size_t>(part.piece) >= pieceObjects.size()) continue;
+      give.parts.push_back({*pieceObjects[static_cast<std::size_t>(part.piece)]->getComponent<eng::MeshRenderer>(), part.span});
     }
   }
 
@@ -589,8 +637,10 @@ struct Builder {
     ground(root);
     eng::SceneObject& city = group("City", &root);
     WorldMeshCache* cache = options.meshes;
+    std::vector<WorldMeshCache::Lamp> lamps;
     if (cache && cache->filled) {
       emitBatches(city, cache->pieces);
+      lamps = cache->lamps;
     } else {
       roads();
       pavements();
@@ -598,12 +648,16 @@ struct Builder {
       decorations();
       std::vector<WorldMeshCache::Piece> pieces = batches.finish();
       emitBatches(city, pieces);
+      for (const LampSpans& l : lampSpans) {
+        lamps.push_back({{Batches::pieceOf(pieces, l.paint.piece), l.paint.span}, {Batches::pieceOf(pieces, l.glow.piece), l.glow.span}});
+      }
       if (cache) {
         cache->pieces = std::move(pieces);
+        cache->lamps = lamps;
         cache->filled = true;
       }
     }
-    colliders(root);
+    colliders(root, lamps);
     stops(root);
     cities(root);
     routeGuides(root);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "art/model_mesh.h"
 #include "data/geometry.h"
 #include "data/world.h"
 #include "platform/render/material.h"
@@ -29,6 +30,15 @@ struct WorldMeshCache {
     eng::MeshPtr far;  ///< the plainer stand-in drawn from afar, if any
   };
   std::vector<Piece> pieces;
+  /// Where each lamp (World::lamps order) lies in `pieces`, so a struck one can be taken out.
+  struct LampPart {
+    int piece = -1;  ///< index into `pieces`; -1: none
+    MeshSpan span;
+  };
+  struct Lamp {
+    LampPart paint, glow;
+  };
+  std::vector<Lamp> lamps;
   bool filled = false;
 };
 

@@ -62,6 +62,11 @@ glm::vec3 Rigidbody::preStepVelocity() const {
   return velocity();
 }
 
+glm::vec3 Rigidbody::preStepAngularVelocity() const {
+  if (liveBody(record_) && record_->inWorld) return detail::toGlm(record_->stepAngular);
+  return angularVelocity();
+}
+
 glm::vec3 Rigidbody::angularVelocity() const {
   if (btRigidBody* b = liveBody(record_)) return detail::toGlm(b->getAngularVelocity());
   return angularVelocity_;

@@ -38,6 +38,8 @@ class Rigidbody : public ComponentOf<Rigidbody> {
   /// The velocity as the last physics step began, m/s. In a contact callback this is how fast
   /// the body went into the hit; velocity() is already what the impact left of it.
   glm::vec3 preStepVelocity() const;
+  /// The spin as the last physics step began, radians per second about world axes.
+  glm::vec3 preStepAngularVelocity() const;
   /// Radians per second about world axes.
   glm::vec3 angularVelocity() const;
   void setAngularVelocity(glm::vec3 radiansPerSecond);
