@@ -8,9 +8,14 @@ class Text;
 
 namespace game {
 
-/// A one-line help that stays until the player first drives the bus.
+/// A one-line help that stays until the bus is first driven: by the player's keys, buttons or
+/// tilt, or by the self-driving player, which works the vehicle's controls past these inputs and
+/// so shows only as the bus moving off. (Up there it would cover the route's banner.)
 class KeyHelp : public eng::ComponentOf<KeyHelp> {
  public:
+  /// Metres per second: a bus this fast is under way (a standing bus jitters by a few tenths).
+  static constexpr float kUnderWay = 1.f;
+
   static constexpr const char* kKeys = "WASD drive, Space brake, G gear, H horn, C view, R side, Esc pause";
   static constexpr const char* kTouch = "Hold GAS to drive, < > to steer, BRAKE to stop, hold SIDE > for the kerb";
 
@@ -20,6 +25,10 @@ class KeyHelp : public eng::ComponentOf<KeyHelp> {
   /// The kit's input, which knows when the player first drove.
   eng::Handle<eng::DrivingInput> input;
   void update() override;
+
+ private:
+  bool busUnderWay();
+  eng::Handle<eng::SceneObject> bus_;
 };
 
 }  // namespace game

@@ -4,6 +4,9 @@
 // Standing the bus in a stop replaces driving there (the scenario test drives for real).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "bus/driver.h"
 #include "bus/fade_veil.h"
 #include "bus/intro_caption.h"
@@ -18,9 +21,11 @@
 #include "platform/app/settings.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
+#include "platform/ui/fit_check.h"
 #include "platform/ui/image.h"
 #include "platform/ui/overlay.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_screen.h"
 #include "trip/trip_flow.h"
 #include "trip_steps.h"
 
@@ -199,6 +204,50 @@ TEST_F(Trip, TheHelpNamesTheControlsThePlayerUses) {
   input().releaseKey(eng::Key::H);
   rig.frames(1);
   EXPECT_NE(words.text().find("WASD"), std::string::npos) << "a key press brings the keys back";
+}
+
+// The self-driving player works the vehicle's controls directly, past the keys and buttons:
+// the help still goes once the bus moves off, so it is never left over the route's banner.
+TEST_F(Trip, TheHelpGoesWhenTheBusMovesOffWhoeverDrivesItAndLeavesTheRouteBannerClear) {
+  ASSERT_TRUE(waitForControls(rig));
+  eng::SceneObject& bus = *shownBus(rig);
+  auto& vehicle = *bus.getComponent<eng::VehicleController>();
+  rig.frames(30);
+  EXPECT_TRUE(keyHelp()->activeSelf()) << "a bus standing (and jittering) at the start has not been driven";
+  ASSERT_TRUE(rig.runUntil(
+      [&] {
+        vehicle.controls() = eng::VehicleControls{0.6f, 0.f, 0.f, false};
+        return vehicle.speed() > 2.f;
+      },
+      10.0));
+  rig.frames(1);
+  EXPECT_FALSE(keyHelp()->activeSelf()) << "gone once the bus is under way";
+
+  // On the route, the banner at the top shares its place with nothing.
+  standAt(rig, *firstStop(rig));
+  ASSERT_TRUE(rig.runUntil([&] { return rig.shown("RouteSelectionPanel"); }, 5.0));
+  ASSERT_EQ(rig.press(routeButton(1)), PressResult::Pressed);
+  eng::SceneObject& banner = *route(rig, 1)->pathSprite;
+  ASSERT_TRUE(banner.activeInHierarchy());
+  auto& layout = rig.engine.service<eng::UiScreen>();
+  for (const eng::Screen screen : {eng::Screen{1280, 720}, eng::Screen{1024, 768}, eng::Screen{2400, 1080}}) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    layout.apply(screen);
+    const auto items = eng::layoutItems(rig.engine.service<eng::UiSystem>());
+    const auto mine = std::find_if(items.begin(), items.end(), [&](const eng::LayoutItem& i) { return i.object == &banner; });
+    ASSERT_NE(mine, items.end());
+    for (const eng::LayoutItem& i : items) {
+      if (i.object == &banner || i.object->transform().isChildOf(banner.transform()) ||
+          banner.transform().isChildOf(i.object->transform())) {
+        continue;
+      }
+      const eng::Rect& a = mine->rect;
+      const eng::Rect& b = i.rect;
+      EXPECT_FALSE(a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height)
+          << "the banner covers " << i.object->name();
+    }
+  }
+  layout.apply({1280, 720});
 }
 
 TEST_F(Trip, TheBackKeyPausesAndResumes) {
