@@ -11,53 +11,11 @@
 #include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
+#include "scenes/street_run.h"
 #include "scenes/trip_steps.h"
-#include "scenes/world_builder.h"
 
 namespace content::test {
 namespace {
-
-constexpr float kBusHalfWidth = 1.3f, kBusLength = 12.f;
-
-struct Strike {
-  const char* what;
-  float kmh;
-  float degrees;  ///< the bus's way, turned from along the pavement towards the road
-  float offset;   ///< metres the post stands right of the bus's middle line
-  bool bends;
-};
-
-// Where a bus coming along a lamp's pavement hits it, and which way it comes.
-struct Approach {
-  const Place* lamp;
-  glm::vec3 way;     ///< unit, the bus's heading
-  glm::vec3 centre;  ///< the bus's origin as placed, its nose a little short of the post
-};
-
-Approach approachOf(const Place& lamp, const Strike& s) {
-  // The lamp's arm reaches over the road: along the pavement is to its right.
-  const glm::vec3 toRoad = headingVector(lamp.heading), along = rightOf(toRoad);
-  const float a = glm::radians(s.degrees);
-  const glm::vec3 way = glm::normalize(along * std::cos(a) + toRoad * std::sin(a));
-  const glm::vec3 centre = lamp.position - way * (kBusLength * 0.5f + 0.9f) - rightOf(way) * s.offset;
-  return {&lamp, way, glm::vec3(centre.x, lamp.position.y + 0.05f, centre.z)};
-}
-
-/// True when nothing but the road, the pavement and this lamp stands where the bus comes from
-/// and runs on to.
-bool clearWay(const std::vector<Solid>& solids, const Approach& a) {
-  const glm::vec3 from = a.centre - a.way * (kBusLength * 0.5f), to = a.lamp->position + a.way * 10.f;
-  const glm::vec3 mid = (from + to) * 0.5f;
-  const Rect corridor({mid.x, mid.z}, {kBusHalfWidth + 0.6f, glm::length(to - from) * 0.5f}, headingOf(a.way));
-  for (const Solid& s : solids) {
-    if (s.kind == SolidKind::Road || s.kind == SolidKind::Kerb) continue;
-    const Rect r = footprint(s.box);
-    if (s.kind == SolidKind::Post && glm::length(r.center - ground(a.lamp->position)) < 0.01f) continue;
-    if (s.box.center.y - s.box.size.y * 0.5f > 3.5f) continue;  // crowns above the bus
-    if (overlaps(corridor, r)) return false;
-  }
-  return true;
-}
 
 class StreetPosts : public ::testing::Test {
  protected:
@@ -65,31 +23,10 @@ class StreetPosts : public ::testing::Test {
     rig.load(game::kGamePlayScene);
   }
 
-  game::StreetPost* postAt(const Place& lamp) {
-    for (game::StreetPost* p : rig.scene().findObjectsOfType<game::StreetPost>()) {
-      if (glm::length(p->foot - lamp.position) < 0.01f) return p;
-    }
-    return nullptr;
-  }
-  /// A lamp no earlier case has used whose pavement leaves the bus a clear run at it.
-  const Approach* freeApproach(const Strike& s) {
-    const World& world = shippedContent()->world;
-    const std::vector<Solid> solids = worldSolids(world);
-    for (const Place& lamp : world.lamps) {
-      if (std::find(used.begin(), used.end(), &lamp) != used.end()) continue;
-      const Approach a = approachOf(lamp, s);
-      if (!clearWay(solids, a)) continue;
-      used.push_back(&lamp);
-      found = a;
-      return &found;
-    }
-    return nullptr;
-  }
   eng::Input& input() { return rig.engine.service<eng::Input>(); }
 
   GameRig rig;
   std::vector<const Place*> used;
-  Approach found{};
 };
 
 TEST_F(StreetPosts, AStrikeAboveAWalkingPaceBendsThePostAndLetsTheBusThroughSlowerOnesAreHeld) {
@@ -105,9 +42,9 @@ TEST_F(StreetPosts, AStrikeAboveAWalkingPaceBendsThePostAndLetsTheBusThroughSlow
   game::PlayerController& pc = *busController(rig);
   for (const Strike& s : strikes) {
     SCOPED_TRACE(s.what);
-    const Approach* a = freeApproach(s);
-    ASSERT_NE(a, nullptr) << "a lamp with a clear pavement run";
-    game::StreetPost* post = postAt(*a->lamp);
+    const std::optional<Approach> a = freeApproach(shippedContent()->world, s, used);
+    ASSERT_TRUE(a) << "a lamp with a clear pavement run";
+    game::StreetPost* post = postAt(rig.scene(), *a->lamp);
     ASSERT_NE(post, nullptr);
     ASSERT_FALSE(post->parts.empty()) << "the post knows its triangles in the street's meshes";
     std::vector<eng::MeshPtr> standing;

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bus/cabin_input.h"
 #include "platform/app/settings.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/ui_scale.h"
 #include "platform/ui/ui_screen.h"
 #include "platform/vehicle/follow_camera.h"
+#include "scenes/street_run.h"
 #include "scenes/trip_steps.h"
 #include "scenes/ui_style.h"
 #include "shell/desktop_app.h"
@@ -187,6 +190,58 @@ TEST_F(TripScreens, DrivingInTraffic) {
   bus.getComponent<eng::Rigidbody>()->setVelocity(t.forward() * 6.f);
   rig.seconds(1.5);
   expectPicture(shoot(rig, "traffic"));
+}
+
+// A lamp post struck along its pavement at 10 km/h, seen from the chase camera once the bus has
+// backed off it: it leans over the way the bus went, drawn with its lamp head, and the place
+// where it stood shows what lies behind.
+TEST_F(TripScreens, ABentLampPostFromTheChaseCamera) {
+  ASSERT_TRUE(waitForControls(rig));
+  std::vector<const Place*> used;
+  const std::optional<Approach> a = freeApproach(shippedContent()->world, {"10 km/h", 10.f, 0.f, 0.f, true}, used);
+  ASSERT_TRUE(a);
+  game::StreetPost* post = postAt(rig.scene(), *a->lamp);
+  ASSERT_NE(post, nullptr);
+  eng::SceneObject& bus = *shownBus(rig);
+  auto& body = *bus.getComponent<eng::Rigidbody>();
+  // The post on the bus's left: the chase camera sees past the bus's side.
+  bus.transform().setPosition(a->centre - rightOf(a->way) * 1.f);
+  bus.transform().setEulerAngles({0.f, headingOf(a->way), 0.f});
+  body.setVelocity(a->way * (10.f / 3.6f));
+  ASSERT_TRUE(rig.runUntil([&] { return post->bent(); }, 3.0));
+  auto& input = rig.engine.service<eng::Input>();
+  input.pressKey(eng::Key::Space);
+  rig.runUntil([&] { return body.speed() < 0.2f; }, 6.0);
+  input.releaseKey(eng::Key::Space);
+  // Backed off and turned a little towards the road, the camera looks across the lean.
+  body.setKinematic(true);
+  bus.transform().setPosition(a->lamp->position - a->way * 16.f - rightOf(a->way) * 1.5f + glm::vec3(0.f, 0.05f, 0.f));
+  bus.transform().setEulerAngles({0.f, headingOf(a->way) + 35.f, 0.f});
+  rig.seconds(2.0);
+  const shell::Image image = shoot(rig, "bent-post");
+  expectPicture(image);
+  // The dark metal of the post along its leaning axis, and none where it stood upright.
+  const eng::Camera& view = *rig.object(gameplay::kFollowCamera)->getComponent<eng::Camera>();
+  const auto darkAt = [&](glm::vec3 world) {
+    const glm::vec3 v = view.worldToViewportPoint(world);
+    const int cx = static_cast<int>(v.x * static_cast<float>(image.width));
+    const int cy = static_cast<int>((1.f - v.y) * static_cast<float>(image.height));
+    for (int y = std::max(0, cy - 2); y <= std::min(image.height - 1, cy + 2); ++y) {
+      for (int x = std::max(0, cx - 2); x <= std::min(image.width - 1, cx + 2); ++x) {
+        const shell::Rgb p = image.at(x, y);
+        if (p.r + p.g + p.b < 200) return true;
+      }
+    }
+    return false;
+  };
+  const glm::quat lean = post->bentPost()->transform().rotation();
+  int bentDark = 0, uprightDark = 0;
+  for (const float h : {2.f, 3.f, 4.f, 5.f, 6.f}) {
+    bentDark += darkAt(post->foot + lean * glm::vec3(0.f, h, 0.f));
+    uprightDark += darkAt(post->foot + glm::vec3(0.f, h, 0.f));
+  }
+  EXPECT_GE(bentDark, 4) << "the post is drawn leaning";
+  EXPECT_LE(uprightDark, 1) << "and no longer where it stood";
 }
 
 // The F3 overlay sits where it hides none of the HUD's readouts: the countdown, the next-stop
