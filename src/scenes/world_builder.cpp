@@ -482,7 +482,8 @@ struct Builder {
     }
   }
 
-  // A lamp post gives way to a bus that strikes it faster than a walking pace.
+  // A lamp post gives way to a bus that strikes it faster than a walking pace. Trees do not: a
+  // street tree's trunk is rooted and thicker than a post, and stops a bus like a wall.
   void givingWay(eng::SceneObject& post, const Place& lamp, const WorldMeshCache::Lamp* drawn) {
     auto& give = post.addComponent<game::StreetPost>();
     give.foot = lamp.position;
