@@ -177,8 +177,11 @@ void VehicleRig::updateAction(btCollisionWorld*, btScalar step) {
   vehicle_->setSteeringValue(steerRad, 0);
   vehicle_->setSteeringValue(steerRad, 1);
 
+  // What the step found before it, so that a kerb the bus is refused leaves no mark on it.
+  BeforeStep before{chassis.getAngularVelocity(), chassis.getLinearVelocity().y(), {}};
+  for (int i = 0; i < 4 && i < vehicle_->getNumWheels(); ++i) before.rays[static_cast<std::size_t>(i)] = vehicle_->getWheelInfo(i).m_raycastInfo;
   vehicle_->updateVehicle(step);
-  climbSteps(chassis);
+  climbSteps(chassis, before);
 
   bool grounded = false;
   for (int i = 0; i < vehicle_->getNumWheels(); ++i) grounded |= vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
@@ -207,7 +210,7 @@ void VehicleRig::updateAction(btCollisionWorld*, btScalar step) {
   c.handbrakeOn_ = cmd.handbrake;
 }
 
-void VehicleRig::climbSteps(btRigidBody& chassis) {
+void VehicleRig::climbSteps(btRigidBody& chassis, const BeforeStep& before) {
   const VehicleSettings& s = owner_.settings;
   float keep = 1.f;
   const btVector3 v = chassis.getLinearVelocity();
@@ -232,15 +235,25 @@ void VehicleRig::climbSteps(btRigidBody& chassis) {
       // Only the leading axle decides; the trailing wheels follow it up.
       const bool front = i < 2;
       const bool leading = front == (flat.dot(chassis.getWorldTransform().getBasis().getColumn(2)) >= 0);
-      if (leading && kerbFace(groundPoint_[w], point, rise, normal, past)) {
+      // Out of the bus on this wheel's side (the layout is left, right; front, then rear).
+      const btVector3 right = chassis.getWorldTransform().getBasis().getColumn(0);
+      const btVector3 outward = btVector3(right.x(), 0, right.z()).normalized() * (i % 2 ? 1.f : -1.f);
+      if (leading && kerbFace(groundPoint_[w], point, rise, outward, normal, past)) {
         // Square: the way the bus moves runs straight at the face.
         const float into = speed > 1e-3f ? -flat.dot(normal) / speed : 1.f;
         const bool square = into >= std::cos(s.kerbSquareDegrees * kPi / 180.f);
         if (speed >= s.kerbMountSpeed || !square) {
           // Its ground stays the road's: a wheel still over the kerb next step is refused again.
-          refuseKerb(chassis, normal, past);
+          refuseKerb(chassis, normal, past, true);
+          undoStrike(chassis, before, i);
           return;
         }
+      } else if (!leading && !followsUp(w, point) && kerbFace(groundPoint_[w], point, rise, outward, normal, past)) {
+        // A trailing wheel meets a face its leading wheel never climbed: the rear swinging in
+        // after the front was turned off, or cutting a corner. It is put back off, unturned.
+        refuseKerb(chassis, normal, past, false);
+        undoStrike(chassis, before, i);
+        return;
       }
       // The suspension lifts a wheel onto the kerb at once; the tyre's bump against its face is
       // what the raycast wheel lacks, so it is taken from the speed here.
@@ -255,26 +268,47 @@ void VehicleRig::climbSteps(btRigidBody& chassis) {
   chassis.setLinearVelocity(btVector3(now.x() * keep, now.y(), now.z() * keep));
 }
 
-bool VehicleRig::kerbFace(const btVector3& from, const btVector3& to, float rise, btVector3& normal, float& past) const {
-  btVector3 across(to.x() - from.x(), 0, to.z() - from.z());
-  const float length = across.length();
-  if (length < 1e-4f) return false;
-  across /= length;
+bool VehicleRig::kerbFace(const btVector3& from, const btVector3& to, float rise, const btVector3& outward, btVector3& normal,
+                          float& past) const {
   // Halfway up the step, from a little behind where the wheel stood (a ray starting at a face
   // slips through it) to a little beyond where it stands.
   const float y = from.y() + rise * 0.5f;
-  const btVector3 start = btVector3(from.x(), y, from.z()) - across * 0.5f, end = btVector3(to.x(), y, to.z()) + across * 0.3f;
-  const WorldImpl::RayResult hit = world_.rayTest(start, end, vehicle_->getRigidBody(), false);
+  const btVector3 was(from.x(), y, from.z()), now(to.x(), y, to.z());
+  const auto cast = [&](const btVector3& dir) {
+    return world_.rayTest(was - dir * 0.5f, now + dir * 0.3f, vehicle_->getRigidBody(), false);
+  };
+  const btVector3 across(to.x() - from.x(), 0, to.z() - from.z());
+  WorldImpl::RayResult hit;
+  if (across.length() > 1e-4f) hit = cast(across.normalized());
+  // Running almost along the face, the wheel's own path does not cross it: look out of the
+  // wheel's side of the bus instead, where a kerb it runs along must stand.
+  if (!hit.object) hit = cast(outward);
   if (!hit.object) return false;
   normal = btVector3(hit.normal.x(), 0, hit.normal.z());
   if (normal.length2() < 1e-6f) return false;
   normal.normalize();
   // The wheel's contact lies this far beyond the face, measured out of it.
-  past = std::max(0.f, static_cast<float>((hit.point - btVector3(to.x(), y, to.z())).dot(normal)));
+  past = std::max(0.f, static_cast<float>((hit.point - now).dot(normal)));
   return true;
 }
 
-void VehicleRig::refuseKerb(btRigidBody& chassis, const btVector3& normal, float past) {
+void VehicleRig::undoStrike(btRigidBody& chassis, const BeforeStep& before, int wheel) {
+  // The suspension already pushed that wheel's corner up this step: without taking the push
+  // back, each refused strike rolls the bus onto the kerb a little more.
+  const btVector3 w = chassis.getAngularVelocity();
+  chassis.setAngularVelocity(btVector3(before.angular.x(), w.y(), before.angular.z()));
+  const btVector3 v = chassis.getLinearVelocity();
+  chassis.setLinearVelocity(btVector3(v.x(), std::min(v.y(), before.verticalSpeed), v.z()));
+  vehicle_->getWheelInfo(wheel).m_raycastInfo = before.rays[static_cast<std::size_t>(wheel)];
+  vehicle_->updateWheelTransform(wheel, false);
+}
+
+bool VehicleRig::followsUp(std::size_t wheel, const btVector3& point) const {
+  const std::size_t partner = wheel ^ 2u;  // the same side of the other axle
+  return hadGround_[partner] && groundHeight_[partner] >= point.y() - owner_.settings.stepMinRise;
+}
+
+void VehicleRig::refuseKerb(btRigidBody& chassis, const btVector3& normal, float past, bool turnAlong) {
   const VehicleSettings& s = owner_.settings;
   btTransform pose = chassis.getWorldTransform();
   pose.setOrigin(pose.getOrigin() + normal * (past + 0.03f));
@@ -285,7 +319,7 @@ void VehicleRig::refuseKerb(btRigidBody& chassis, const btVector3& normal, float
   const btVector3 flatForward = btVector3(forward.x(), 0, forward.z()).normalized();
   float turn = std::atan2(flatForward.cross(along).y(), flatForward.dot(along));
   // Met squarely (too fast to climb), the bus stops at the face and is not turned either way.
-  if (std::abs(turn) > (90.f - s.kerbSquareDegrees) * kPi / 180.f) turn = 0.f;
+  if (!turnAlong || std::abs(turn) > (90.f - s.kerbSquareDegrees) * kPi / 180.f) turn = 0.f;
   btQuaternion yaw(btVector3(0, 1, 0), turn * std::clamp(s.kerbSteerOff, 0.f, 1.f));
   pose.setBasis(btMatrix3x3(yaw) * pose.getBasis());
   chassis.setWorldTransform(pose);

@@ -62,13 +62,25 @@ class VehicleRig final : public BodyAction {
   std::array<bool, 4> hadGround_{};
   /// Where a wheel met a step up since the last step (a kerb face): a slow, square approach
   /// climbs it at a cost of speed; any other is turned back off it (refuseKerb).
-  void climbSteps(btRigidBody& chassis);
-  /// The face a wheel rose onto between `from` and `to` (its ground then and now): its
+  struct BeforeStep {
+    btVector3 angular;
+    float verticalSpeed = 0.f;
+    std::array<btWheelInfo::RaycastInfo, 4> rays;
+  };
+  void climbSteps(btRigidBody& chassis, const BeforeStep& before);
+  /// Takes back what a refused kerb strike did to the chassis and to `wheel` during the step.
+  void undoStrike(btRigidBody& chassis, const BeforeStep& before, int wheel);
+  /// The face a wheel rose onto between `from` and `to` (its ground then and now), looked for
+  /// along the wheel's path and then `outward` (out of the bus on the wheel's side): its
   /// outward horizontal normal, and how far the wheel stands past it; false when none is found.
-  bool kerbFace(const btVector3& from, const btVector3& to, float rise, btVector3& normal, float& past) const;
+  bool kerbFace(const btVector3& from, const btVector3& to, float rise, const btVector3& outward, btVector3& normal,
+                float& past) const;
   /// Puts the bus back off a kerb face it struck: `past` metres out along `normal`, the speed
-  /// into the face gone, the heading turned towards running along it.
-  void refuseKerb(btRigidBody& chassis, const btVector3& normal, float past);
+  /// into the face gone and, with `turnAlong`, the heading turned towards running along it.
+  void refuseKerb(btRigidBody& chassis, const btVector3& normal, float past, bool turnAlong);
+  /// Whether the wheel on the same side of the other axle already stands as high as `point`:
+  /// a trailing wheel only climbs a kerb its leading wheel climbed first.
+  bool followsUp(std::size_t wheel, const btVector3& point) const;
 };
 
 }  // namespace eng::detail

@@ -292,6 +292,47 @@ TEST(Kerbs, AKerbIsMountedOnlySquareAndSlowAndAnAngledStrikeSteersOff) {
   }
 }
 
+// Drifting into the kerb at a shallow angle with the foot kept down, as a driver does who has
+// not seen it: no wheel of the bus climbs it, the rear ones included, which meet the face after
+// the front has been turned off it.
+TEST(Kerbs, ABusDriftingIntoTheKerbWithTheGasHeldStaysOffIt) {
+  struct Case {
+    const char* what;
+    float kmh;
+    float heading;  // degrees off running along the kerb, towards it
+  };
+  const Case cases[] = {
+      {"a slow drift at town speed", 30.f, 5.f},
+      {"a drift at a lower speed", 20.f, 12.f},
+      {"slowly, still well off square", 7.f, 25.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The kerb runs along +z, its face 4 m to the side the bus heads for.
+    BusScene s({}, c.heading);
+    const float face = 4.f;
+    auto& kerb = s.scene().createObject("kerb");
+    kerb.transform().setPosition({face + 15.f, 0.075f, 100.f});
+    kerb.addComponent<eng::BoxCollider>(glm::vec3(30.f, 0.15f, 200.f));
+    s.frames(10);
+    const float radius = s.vehicle->settings.wheelRadius;
+    const auto up = [&](int w) { return s.vehicle->wheel(w).position.y > radius + 0.1f; };
+    int climbed = -1;
+    bool met = false;
+    s.runUntil([&] {
+      s.drive(s.kmh() < c.kmh ? 1.f : 0.f);
+      for (int w = 0; w < 4; ++w) {
+        met |= s.vehicle->wheel(w).position.x > face - radius - 0.2f;
+        if (climbed < 0 && up(w)) climbed = w;
+      }
+      return false;
+    }, 12.0);
+    EXPECT_TRUE(met) << "the bus reached the kerb";
+    EXPECT_EQ(climbed, -1) << "wheel " << climbed << " climbed the kerb";
+    EXPECT_GT(s.kmh(), c.kmh * 0.5f) << "and runs on along it";
+  }
+}
+
 // Driven into a wall, a lamp post or a tree the bus stands; reverse always gets it out again,
 // also with the post or trunk off to one side of its nose and the kerb at its foot.
 TEST(Kerbs, ABusPressedAgainstAWallAPostOrATreeBacksOutInReverse) {
