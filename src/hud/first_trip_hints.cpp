@@ -5,9 +5,10 @@
 
 namespace game {
 
-std::string FirstTripHints::hintFor(Guidance::Goal goal, float wayLeft, Turn nextTurn) {
+std::string FirstTripHints::hintFor(Guidance::Goal goal, float wayLeft, Turn nextTurn, Turn::Side signalled) {
   const bool near = wayLeft <= kNearStop;
   if (goal != Guidance::Goal::None && !near && nextTurn.side != Turn::Side::None && nextTurn.distance <= kNearTurn) {
+    if (nextTurn.side == signalled) return kSignalOnHint;
     return nextTurn.side == Turn::Side::Left ? kSignalLeftHint : kSignalRightHint;
   }
   switch (goal) {
@@ -44,7 +45,8 @@ void FirstTripHints::update() {
     show({});
     return;
   }
-  show(hintFor(g->goal(), g->wayLeft(), g->nextTurn()));
+  const TurnSignals* s = signals.get();
+  show(hintFor(g->goal(), g->wayLeft(), g->nextTurn(), s ? s->side() : Turn::Side::None));
 }
 
 void FirstTripHints::show(const std::string& hint) {

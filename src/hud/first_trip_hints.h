@@ -4,6 +4,7 @@
 // (remembered in the save store).
 #include <string>
 
+#include "city/turn_signals.h"
 #include "hud/guidance.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/text.h"
@@ -20,16 +21,18 @@ class FirstTripHints : public eng::ComponentOf<FirstTripHints> {
   static constexpr float kNearTurn = 70.f;
   static constexpr const char* kSignalLeftHint = "Turning left ahead: signal first with Z or the left arrow";
   static constexpr const char* kSignalRightHint = "Turning right ahead: signal first with X or the right arrow";
+  static constexpr const char* kSignalOnHint = "Signal on: turn when the way is clear";
 
   // Scene references.
   eng::Handle<Guidance> guidance;
   eng::Handle<GameManager> flow;
+  eng::Handle<TurnSignals> signals;
   /// The hint's label; its parent is the hint's panel.
   eng::Handle<eng::Text> hintText;
 
   /// The hint for a step of the trip ("" for none); a turn of the way close ahead teaches the
-  /// turn signal, unless the stop is nearer.
-  static std::string hintFor(Guidance::Goal goal, float wayLeft, Turn nextTurn = {});
+  /// turn signal, unless the stop is nearer, and says so once that side is `signalled`.
+  static std::string hintFor(Guidance::Goal goal, float wayLeft, Turn nextTurn = {}, Turn::Side signalled = Turn::Side::None);
 
   void update() override;
 

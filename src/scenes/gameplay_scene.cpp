@@ -202,6 +202,7 @@ void buildGuidance(Parts& p, eng::Camera& mapCamera) {
   auto& hints = p.uiRoot->addComponent<game::FirstTripHints>();
   hints.guidance = guide;
   hints.flow = *p.flow;
+  if (p.hud.signals) hints.signals = *p.hud.signals;
   hints.hintText = st::label(panel, "Hint", RectLayout::stretch(4.f), "", st::kBodySize, st::kPrimary);
   panel.setActive(false);
   // Stands on the next stop, so the map shows that stop with its own icon over the others.

@@ -141,16 +141,20 @@ TEST(FirstTripHints, ATurnCloseAheadTeachesItsSignalUnlessTheStopIsNearer) {
     float wayLeft;
     Turn turn;
     std::string expected;
+    Turn::Side signalled = Turn::Side::None;
   } cases[] = {
       {far, {Turn::Side::Left, FirstTripHints::kNearTurn}, FirstTripHints::kSignalLeftHint},
       {far, {Turn::Side::Right, 20.f}, FirstTripHints::kSignalRightHint},
       {far, {Turn::Side::Right, FirstTripHints::kNearTurn + 1.f}, FirstTripHints::hintFor(goal, far)},
       {far, {Turn::Side::None, 10.f}, FirstTripHints::hintFor(goal, far)},
       {FirstTripHints::kNearStop, {Turn::Side::Left, 10.f}, FirstTripHints::hintFor(goal, FirstTripHints::kNearStop)},
+      // Once signalled, the hint stops asking for it; the wrong side still asks.
+      {far, {Turn::Side::Right, 20.f}, FirstTripHints::kSignalOnHint, Turn::Side::Right},
+      {far, {Turn::Side::Right, 20.f}, FirstTripHints::kSignalRightHint, Turn::Side::Left},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    EXPECT_EQ(FirstTripHints::hintFor(goal, c.wayLeft, c.turn), c.expected);
+    EXPECT_EQ(FirstTripHints::hintFor(goal, c.wayLeft, c.turn, c.signalled), c.expected);
   }
 }
 
