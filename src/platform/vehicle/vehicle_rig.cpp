@@ -289,7 +289,8 @@ bool VehicleRig::kerbFace(const btVector3& from, const btVector3& to, float rise
   normal.normalize();
   // The wheel's contact lies this far beyond the face, measured out of it.
   past = std::max(0.f, static_cast<float>((hit.point - now).dot(normal)));
-  return true;
+  // A face metres behind the wheel is not one it just rolled onto.
+  return past < 1.f;
 }
 
 void VehicleRig::undoStrike(btRigidBody& chassis, const BeforeStep& before, int wheel) {
