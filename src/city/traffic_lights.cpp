@@ -39,7 +39,8 @@ void TrafficLights::showLamps() {
     if (o->activeSelf() != on) o->setActive(on);
   }
   for (std::size_t j = 0; j < junctions; ++j) {
-    if (now >= nextChange_[j]) nextChange_[j] = now + plan.untilAnyChange(static_cast<int>(j), now);
+    // A little early: the plan's sums may put a change a hair either side of where it falls.
+    if (now >= nextChange_[j]) nextChange_[j] = now + plan.untilAnyChange(static_cast<int>(j), now) - 1e-6;
   }
 }
 

@@ -135,9 +135,9 @@ float SignalPlan::untilChange(int j, int road, double seconds) const {
   return static_cast<float>(change - own);
 }
 
-float SignalPlan::untilAnyChange(int j, double seconds) const {
+double SignalPlan::untilAnyChange(int j, double seconds) const {
   const int count = phases(j);
-  if (count <= 0) return 1e9f;
+  if (count <= 0) return 1e9;
   const double period = cycle(j);
   double t = std::fmod(seconds + plans_[static_cast<std::size_t>(j)].offset, period);
   if (t < 0) t += period;
@@ -145,7 +145,7 @@ float SignalPlan::untilAnyChange(int j, double seconds) const {
   const double slot = kGreen + kAmber + kAllRed;
   const double own = std::fmod(t, slot);
   const double change = own < kGreen ? kGreen : own < kGreen + kAmber ? kGreen + kAmber : slot;
-  return static_cast<float>(change - own);
+  return change - own;
 }
 
 Light SignalPlan::light(int j, int road, double seconds) const { return phaseLight(j, phaseOf(j, road), seconds); }

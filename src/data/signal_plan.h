@@ -64,7 +64,7 @@ class SignalPlan {
   float untilChange(int j, int road, double seconds) const;
   /// Seconds from `seconds` until any light of junction `j` changes (a large number without
   /// lights).
-  float untilAnyChange(int j, double seconds) const;
+  double untilAnyChange(int j, double seconds) const;
 
   /// Without lights: true when traffic on `road` may go without yielding (the widest roads, and
   /// of those the straight-through pair). Always true at a signalled junction.
