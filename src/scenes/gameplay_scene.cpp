@@ -621,6 +621,7 @@ void buildConditions(Parts& p) {
   }
   for (const auto& h : p.headlights) conditions.headlights.push_back(h);
   conditions.clock = p.hud.clock;
+  conditions.trip = *p.flow;
   // Glass is unlit: after dark it must dim with the street behind it.
   conditions.dimmed.push_back(modelKit(scene.engine()).glassMaterial());
 }
