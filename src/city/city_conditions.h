@@ -35,6 +35,7 @@ class CityConditions : public eng::ComponentOf<CityConditions> {
   eng::Handle<eng::Text> clock;
   eng::Handle<eng::SceneObject> rain;
   std::vector<eng::Handle<eng::SceneObject>> wipers;
+  /// Shown after dark: the vehicles' headlights and the street lamps' pools of light.
   std::vector<eng::Handle<eng::SceneObject>> headlights;
   std::vector<eng::Handle<eng::VehicleController>> buses;
   /// The trip's panels, whose flow says when a trip begins anew.
