@@ -376,7 +376,7 @@ TEST_F(NightRainScreens, HeadlightsAtNightAndWipersInTheRain) {
   eng::SceneObject* bus = content::test::shownBus(rig);
   bus->transform().setPosition({5.25f, 0.05f, -984.f});
   bus->transform().setEulerAngles({0.f, 0.f, 0.f});
-  rig.frames(30);
+  rig.seconds(3.0);  // the chase camera comes round behind
   rig.engine.time().setTimeScale(0.f);
   const shell::Image lamps = shoot(rig, "night-lamps");
   eng::SceneObject* pools = rig.object("LampPools");
@@ -401,7 +401,7 @@ TEST_F(NightRainScreens, HeadlightsAtNightAndWipersInTheRain) {
   rig.frames(1);
   ASSERT_TRUE(rig.shown("Wipers"));
   ASSERT_TRUE(rig.shown("RainFall"));
-  const shell::Image first = shoot(rig, "rain-wipers");
+  const shell::Image first = shoot(rig, "rain-wipers-start");
   expectPicture(first);
   const eng::SceneObject* wipers = rig.object("Wipers");
   const float before = wipers->transform().child(0)->localEulerAngles().z;
@@ -425,7 +425,7 @@ TEST_F(NightRainScreens, HeadlightsAtNightAndWipersInTheRain) {
     return a > 40.f && a < 60.f;
   }, 3.0));
   rig.engine.time().setTimeScale(0.f);
-  const shell::Image swept = shoot(rig, "rain-wipers-sweeping");
+  const shell::Image swept = shoot(rig, "rain-wipers");
   rig.object("Wipers")->setActive(false);
   const shell::Image bare = shoot(rig, "rain-wipers-hidden");
   rig.object("Wipers")->setActive(true);
