@@ -138,23 +138,25 @@ TEST(Parking, TrafficHeldAndLetGoStaysParkedWhereBulletFiledIt) {
   ASSERT_EQ(broadphase.m_fixedleft, 0) << "the static boxes settled";
 
   auto& rb = *front.getComponent<eng::Rigidbody>();
+  // Held (its path paused, its body kinematic) or let go, for ten steps.
+  auto hold = [&](bool on) {
+    front.getComponent<Driver>()->setEnabled(!on);
+    rb.setKinematic(on);
+  };
+  auto tenStepsAllParked = [&] {
+    for (int i = 0; i < 10; ++i) {
+      s.steps(1);
+      EXPECT_TRUE(held.parked && queued.parked);
+      EXPECT_EQ(broadphase.m_fixedleft, 0);
+    }
+  };
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    front.getComponent<Driver>()->setEnabled(false);
-    rb.setKinematic(true);
-    for (int i = 0; i < 10; ++i) {
-      s.steps(1);
-      EXPECT_TRUE(held.parked && queued.parked);
-      EXPECT_EQ(broadphase.m_fixedleft, 0);
-    }
+    hold(true);
+    tenStepsAllParked();
     EXPECT_NEAR(rb.speed(), 0.f, 1e-4f);
-    front.getComponent<Driver>()->setEnabled(true);
-    rb.setKinematic(false);
-    for (int i = 0; i < 10; ++i) {
-      s.steps(1);
-      EXPECT_TRUE(held.parked && queued.parked);
-      EXPECT_EQ(broadphase.m_fixedleft, 0);
-    }
+    hold(false);
+    tenStepsAllParked();
     EXPECT_EQ(held.body->getBroadphaseHandle(), proxy);
     EXPECT_NEAR(rb.velocity().x, 2.f, 0.01f);
   }
