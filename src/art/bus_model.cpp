@@ -359,18 +359,26 @@ BusModel buildBus(eng::Scene& scene, const BusSpec& busSpec, int index, eng::Sce
 eng::SceneObject& addWipers(eng::Scene& scene, eng::SceneObject& bus, float width, float frontZ, float height) {
   ModelKit& kit = modelKit(scene.engine());
   eng::SceneObject& o = scene.createObject("Wipers", &bus);
-  const float arm = width * 0.42f;
-  const eng::MeshPtr blade = kit.mesh("wiper/" + std::to_string(arm), [&] {
+  const float arm = width * 0.48f;
+  const std::string key = "wiper/" + std::to_string(arm);
+  // A black rubber blade on a metal arm, lying on the glass; its wet top edge catches the
+  // light, so the blade reads from the driver's seat against a dark street too.
+  const eng::MeshPtr blade = kit.mesh(key, [&] {
     MeshBuilder m("Wiper");
-    const vec2 black = kit.paint({0.05f, 0.05f, 0.06f, 1.f});
-    m.box({arm * 0.5f, 0.f, 0.f}, {arm, 0.025f, 0.02f}, black);
-    m.box({arm * 0.55f, 0.f, 0.015f}, {arm * 0.8f, 0.04f, 0.015f}, black);
+    m.box({arm * 0.5f, 0.f, 0.03f}, {arm, 0.03f, 0.025f}, kit.paint({0.16f, 0.16f, 0.17f, 1.f}));
+    m.box({arm * 0.55f, 0.f, 0.012f}, {arm * 0.88f, 0.055f, 0.02f}, kit.paint({0.03f, 0.03f, 0.035f, 1.f}));
+    return m.finish();
+  });
+  const eng::MeshPtr glint = kit.mesh(key + "/glint", [&] {
+    MeshBuilder m("WiperGlint");
+    m.box({arm * 0.55f, 0.03f, 0.018f}, {arm * 0.86f, 0.008f, 0.012f}, kit.paint({0.5f, 0.53f, 0.58f, 1.f}));
     return m.finish();
   });
   for (const float x : {-width * 0.45f, 0.f}) {
     eng::SceneObject& pivot = scene.createObject("Pivot", &o);
-    pivot.transform().setLocalPosition({x, height, frontZ + 0.3f});
+    pivot.transform().setLocalPosition({x, height, frontZ});
     addMeshObject(scene, "Blade", blade, kit.paintMaterial(), &pivot);
+    addMeshObject(scene, "Glint", glint, kit.glowMaterial(), &pivot);
   }
   o.setActive(false);
   return o;

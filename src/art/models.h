@@ -151,6 +151,11 @@ void paintTree(MeshBuilder& mesh, ModelKit& kit, const glm::mat4& frame, std::st
 /// goes into `glow` (drawn unlit).
 void paintLamp(MeshBuilder& mesh, MeshBuilder& glow, ModelKit& kit, const glm::mat4& frame);
 
+/// The light street lamps throw on the road after dark, one soft warm pool under the head of
+/// each lamp placed with the frames given to paintLamp: one see-through object (hidden; the
+/// city's conditions show it), apart from how the lamps themselves are meshed.
+eng::SceneObject& addLampPools(eng::Scene& scene, const std::vector<glm::mat4>& lamps, eng::SceneObject* parent = nullptr);
+
 /// A traffic light on a mast: the pole at the frame's origin on the kerb, an arm reaching over
 /// the road along +X with a head hanging from its end, and a second head on the pole at eye
 /// height; both heads face +Z (the traffic they govern) with red over amber over green, their
@@ -165,9 +170,10 @@ void paintSignalLens(MeshBuilder& glow, ModelKit& kit, const glm::mat4& frame, S
 /// `pool` a patch of light on the road ahead.
 eng::SceneObject& addHeadlights(eng::Scene& scene, eng::SceneObject& vehicle, float width, float frontZ, float height,
                                 bool pool);
-/// Two wiper arms at the foot of a windscreen `width` wide at `frontZ`, `height` above the
-/// ground, under `bus` (hidden until it rains): each child of the returned object is a pivot
-/// whose arm lies along its +X and sweeps up by turning about its Z.
+/// Two wiper arms on a windscreen `width` wide whose glass is at `frontZ`, pivoting `height`
+/// above the ground (below the driver's sight line, where they rest out of view), under `bus`
+/// (hidden until it rains): each child of the returned object is a pivot whose arm lies along
+/// its +X and sweeps up by turning about its Z.
 eng::SceneObject& addWipers(eng::Scene& scene, eng::SceneObject& bus, float width, float frontZ, float height);
 
 /// One object holding `mesh` drawn with `material` (a standalone model of merged parts).

@@ -1,6 +1,7 @@
 // The street's furniture: the green parking box, the shelter, trees and lamps.
 #include "art/models.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "art/model_kit.h"
@@ -8,6 +9,7 @@
 #include "art/model_parts.h"
 #include "art/scatter_hash.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/texture.h"
 #include "platform/scene/engine.h"
 
 namespace content {
@@ -122,17 +124,58 @@ void paintTree(MeshBuilder& m, ModelKit& kit, const glm::mat4& frame, std::strin
   m.setFrame(glm::mat4(1.f));
 }
 
+namespace {
+// Metres out from a lamp's post to the middle of its head, and of the light it throws down.
+constexpr float kLampReach = 1.85f;
+constexpr float kPoolRadius = 6.5f;
+}  // namespace
+
 void paintLamp(MeshBuilder& m, MeshBuilder& glow, ModelKit& kit, const glm::mat4& frame) {
   const vec2 metal = kit.paint(kMetal);
   m.setFrame(frame);
   m.box({0, 0.2f, 0}, {0.3f, 0.4f, 0.3f}, metal);
   m.cylinder({0, 0, 0}, 0.08f, 7.f, 6, metal, false);
-  m.box({0, 7.f, 0.9f}, {0.08f, 0.08f, 1.8f}, metal);
-  m.box({0, 6.95f, 1.85f}, {0.28f, 0.14f, 0.55f}, metal);
+  m.box({0, 7.f, kLampReach * 0.5f}, {0.08f, 0.08f, kLampReach - 0.05f}, metal);
+  m.box({0, 6.95f, kLampReach}, {0.28f, 0.14f, 0.55f}, metal);
   m.setFrame(glm::mat4(1.f));
   glow.setFrame(frame);
-  glow.box({0, 6.87f, 1.85f}, {0.22f, 0.02f, 0.45f}, kit.paint(kLampLight), kFaceBottom);
+  glow.box({0, 6.87f, kLampReach}, {0.22f, 0.02f, 0.45f}, kit.paint(kLampLight), kFaceBottom);
   glow.setFrame(glm::mat4(1.f));
+}
+
+eng::SceneObject& addLampPools(eng::Scene& scene, const std::vector<glm::mat4>& lamps, eng::SceneObject* parent) {
+  ModelKit& kit = modelKit(scene.engine());
+  const eng::MaterialPtr light = kit.material("lamp_pool", [] {
+    // Warm light fading from the middle to nothing at the rim.
+    constexpr int n = 32;
+    auto fade = std::make_shared<eng::Texture>(n, n, "lamp_pool");
+    for (int y = 0; y < n; ++y) {
+      for (int x = 0; x < n; ++x) {
+        const float r = glm::length(glm::vec2(x + 0.5f, y + 0.5f) / (n * 0.5f) - 1.f);
+        const float t = std::clamp(1.f - r, 0.f, 1.f);
+        fade->setPixel(x, y, eng::Color{1.f, 1.f, 1.f, t * t * (3.f - 2.f * t)});
+      }
+    }
+    fade->setWrap(eng::WrapMode::Clamp);
+    fade->apply();
+    auto mat = std::make_shared<eng::Material>("lamp_pool", eng::ShaderKind::Transparent);
+    mat->setMainTexture(fade);
+    mat->setColor({1.f, 0.8f, 0.48f, 0.6f});
+    return mat;
+  });
+  MeshBuilder m("LampPools");
+  // Just over the road; where the pavement stands higher it hides its part of the pool.
+  constexpr float kOverRoad = 0.045f;
+  const glm::vec3 up{0.f, 1.f, 0.f};
+  for (const glm::mat4& frame : lamps) {
+    const glm::vec3 c = glm::vec3(frame * glm::vec4(0.f, 0.f, kLampReach, 1.f));
+    const float r = kPoolRadius;
+    m.texturedQuad({c.x - r, kOverRoad, c.z - r}, {c.x + r, kOverRoad, c.z - r}, {c.x + r, kOverRoad, c.z + r},
+                   {c.x - r, kOverRoad, c.z + r}, {vec2(0.f, 0.f), vec2(1.f, 0.f), vec2(1.f, 1.f), vec2(0.f, 1.f)}, up);
+  }
+  eng::SceneObject& pools = addMeshObject(scene, "LampPools", m.finish(), light, parent);
+  pools.setActive(false);
+  return pools;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/scene/scene_object.h"
+#include "trip/game_manager.h"
+#include "trip/trip_flow.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
 
@@ -14,20 +16,34 @@ glm::vec3 mixed(glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * t; }
 }  // namespace
 
 void CityConditions::start() {
-  auto* run = engine().findService<TripConditions>();
-  conditions_ = run ? conditionsFor(run->choice, run->trips++) : Conditions{};
-  startedAt_ = time().time();
+  if (GameManager* gm = trip.get()) flow_ = gm->flow();
+  if (const TripFlow* f = flow_.get()) {
+    tripsSeen_ = f->tripsBefore();
+    restartsSeen_ = f->restarts();
+  }
   if (auto* look = engine().findService<eng::RenderSettings>()) {
     dayLook_ = *look;
     if (look->skybox) skyColour_ = look->skybox->color();
     looked_ = true;
   }
   for (const auto& m : dimmed) dimmedColours_.push_back(m ? m->color() : eng::Color::white());
-  const RoadGrip grip = roadGrip(conditions_.weather);
+  dryGrip_.clear();
   for (const auto& b : buses) {
-    if (eng::VehicleController* v = b.get()) {
-      v->settings.tyreGrip *= grip.tyres;
-      v->settings.brakeDeceleration *= grip.brakes;
+    const eng::VehicleController* v = b.get();
+    dryGrip_.push_back(v ? Grip{v->settings.tyreGrip, v->settings.brakeDeceleration} : Grip{});
+  }
+  auto* run = engine().findService<TripConditions>();
+  begin(run ? conditionsFor(run->choice, run->trips++) : Conditions{});
+}
+
+void CityConditions::begin(const Conditions& conditions) {
+  conditions_ = conditions;
+  startedAt_ = time().time();
+  const RoadGrip grip = roadGrip(conditions_.weather);
+  for (std::size_t i = 0; i < buses.size() && i < dryGrip_.size(); ++i) {
+    if (eng::VehicleController* v = buses[i].get()) {
+      v->settings.tyreGrip = dryGrip_[i].tyres * grip.tyres;
+      v->settings.brakeDeceleration = dryGrip_[i].brakes * grip.brakes;
     }
   }
   const bool wet = conditions_.weather == Weather::Rain;
@@ -35,12 +51,28 @@ void CityConditions::start() {
   for (const auto& w : wipers) {
     if (eng::SceneObject* o = w.get()) o->setActive(wet);
   }
+  shownMinute_ = -1;
   update();
+}
+
+void CityConditions::followTrips() {
+  const TripFlow* f = flow_.get();
+  if (!f) return;
+  if (f->tripsBefore() != tripsSeen_) {
+    tripsSeen_ = f->tripsBefore();
+    restartsSeen_ = f->restarts();
+    auto* run = engine().findService<TripConditions>();
+    begin(run ? conditionsFor(run->choice, run->trips++) : conditions_);
+  } else if (f->restarts() != restartsSeen_) {
+    restartsSeen_ = f->restarts();
+    begin(conditions_);
+  }
 }
 
 double CityConditions::clockMinutes() const { return conditions_.startMinutes + (time().time() - startedAt_) / 60.0; }
 
 void CityConditions::update() {
+  followTrips();
   const double minutes = clockMinutes();
   const float day = daylight(minutes);
   light(day);

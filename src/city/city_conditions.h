@@ -3,6 +3,11 @@
 // light, darker and foggier in the rain), the clock on the HUD running on from the trip's start
 // time, the rain and the wipers, the headlights after dark, and the wet road's grip on the
 // buses. What it changes of the engine's scene-wide look it puts back when the scene goes.
+//
+// Each trip has its own conditions: Next brings the next trip's. Restart (and Try again) drives
+// the same trip again, so it keeps them and puts the clock back to the trip's start time: a
+// retry is the same challenge, and no one can restart until the weather suits them.
+#include <cstdint>
 #include <vector>
 
 #include "city/conditions.h"
@@ -16,6 +21,9 @@ class VehicleController;
 
 namespace game {
 
+class GameManager;
+class TripFlow;
+
 class CityConditions : public eng::ComponentOf<CityConditions> {
  public:
   /// Below this daylight the headlights are on.
@@ -27,8 +35,11 @@ class CityConditions : public eng::ComponentOf<CityConditions> {
   eng::Handle<eng::Text> clock;
   eng::Handle<eng::SceneObject> rain;
   std::vector<eng::Handle<eng::SceneObject>> wipers;
+  /// Shown after dark: the vehicles' headlights and the street lamps' pools of light.
   std::vector<eng::Handle<eng::SceneObject>> headlights;
   std::vector<eng::Handle<eng::VehicleController>> buses;
+  /// The trip's panels, whose flow says when a trip begins anew.
+  eng::Handle<GameManager> trip;
   /// Unlit materials that dim with the daylight (glass); put back when the scene goes.
   std::vector<eng::MaterialPtr> dimmed;
 
@@ -41,9 +52,19 @@ class CityConditions : public eng::ComponentOf<CityConditions> {
   void onDestroy() override;
 
  private:
+  /// Sets the trip's conditions on the city, its clock starting now.
+  void begin(const Conditions& conditions);
+  /// Begins the next trip's conditions, or the same again, when the flow has begun a trip.
+  void followTrips();
   void light(float day);
   void show(float day);
   Conditions conditions_;
+  eng::Handle<TripFlow> flow_;
+  std::uint32_t tripsSeen_ = 0, restartsSeen_ = 0;  // the flow's counts as last followed
+  struct Grip {
+    float tyres = 1.f, brakes = 1.f;
+  };
+  std::vector<Grip> dryGrip_;  // per bus, as it came
   double startedAt_ = 0.0;
   eng::RenderSettings dayLook_;  // the scene's own look, put back at the end
   eng::Color skyColour_{1.f, 1.f, 1.f, 1.f};

@@ -9,6 +9,10 @@
 
 #include "platform/scene/engine.h"
 
+namespace eng {
+class PathFollower;
+}
+
 namespace game {
 
 class TrafficLights;
@@ -39,7 +43,9 @@ class LineStop : public eng::ComponentOf<LineStop> {
   void fixedUpdate() override;
 
  private:
-  std::vector<float> at_;  // metres along the loop of each line
+  eng::Handle<eng::PathFollower> path_;
+  std::vector<float> at_;          // metres along the loop of each line, in order along it
+  std::vector<std::size_t> order_; // the line at each of them
   bool waiting_ = false;
 };
 

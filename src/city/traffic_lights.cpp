@@ -26,11 +26,21 @@ void TrafficLights::update() {
 
 void TrafficLights::showLamps() {
   const double now = time().time();
+  const std::size_t junctions = plan.junctions().size();
+  // A junction's lamps are looked at again only once one of its lights has changed.
+  if (nextChange_.size() != junctions || now < shownAt_) nextChange_.assign(junctions, -1.0);
+  shownAt_ = now;
   for (const Lamp& lamp : lamps) {
+    if (lamp.junction < 0 || static_cast<std::size_t>(lamp.junction) >= junctions) continue;
+    if (now < nextChange_[static_cast<std::size_t>(lamp.junction)]) continue;
     eng::SceneObject* o = lamp.object.get();
     if (!o) continue;
     const bool on = plan.phaseLight(lamp.junction, lamp.phase, now) == lamp.shows;
     if (o->activeSelf() != on) o->setActive(on);
+  }
+  for (std::size_t j = 0; j < junctions; ++j) {
+    // A little early: the plan's sums may put a change a hair either side of where it falls.
+    if (now >= nextChange_[j]) nextChange_[j] = now + plan.untilAnyChange(static_cast<int>(j), now) - 1e-6;
   }
 }
 

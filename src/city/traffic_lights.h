@@ -85,6 +85,8 @@ class TrafficLights : public eng::ComponentOf<TrafficLights> {
   bool vehicleNear(const Crossing& c) const;
   std::vector<Watched> watched_;  // per mover
   std::vector<int> walking_;      // per crossing, how many are on it
+  std::vector<double> nextChange_;  // per junction, game time its lamps next change
+  double shownAt_ = 0.0;            // game time the lamps were last shown
 };
 
 }  // namespace game

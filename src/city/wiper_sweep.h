@@ -7,7 +7,7 @@ namespace game {
 
 class WiperSweep : public eng::ComponentOf<WiperSweep> {
  public:
-  float sweepDegrees = 100.f;  ///< from resting flat to the top of the sweep
+  float sweepDegrees = 95.f;   ///< from resting flat to the top of the sweep
   float period = 1.4f;         ///< seconds for one sweep up and back
 
   void update() override;

@@ -36,6 +36,7 @@ SignalPlan::SignalPlan(std::vector<Junction> junctions) : junctions_(std::move(j
       }
     }
     plan.phases = jn.signalled ? static_cast<int>(members.size()) : 0;
+    plan.period = static_cast<float>(members.size()) * (kGreen + kAmber + kAllRed);
     // Neighbouring junctions start their cycles at different points, so the city does not turn
     // green all at once.
     if (plan.phases > 0) plan.offset = std::fmod(static_cast<float>(jn.node) * 7.3f, cycle(static_cast<int>(j)));
@@ -99,11 +100,7 @@ int SignalPlan::phases(int j) const {
 }
 
 float SignalPlan::cycle(int j) const {
-  // Computed from the junction's roads, so it holds while the plan is being built.
-  if (j < 0 || static_cast<std::size_t>(j) >= plans_.size()) return 0.f;
-  const auto& phaseOf = plans_[static_cast<std::size_t>(j)].phaseOfApproach;
-  const int count = phaseOf.empty() ? 0 : *std::max_element(phaseOf.begin(), phaseOf.end()) + 1;
-  return static_cast<float>(count) * (kGreen + kAmber + kAllRed);
+  return j < 0 || static_cast<std::size_t>(j) >= plans_.size() ? 0.f : plans_[static_cast<std::size_t>(j)].period;
 }
 
 Light SignalPlan::phaseLight(int j, int phase, double seconds) const {
@@ -136,6 +133,19 @@ float SignalPlan::untilChange(int j, int road, double seconds) const {
   // A road's own cycle: green from 0, amber from kGreen, red from kGreen + kAmber to the end.
   const double change = own < kGreen ? kGreen : own < kGreen + kAmber ? kGreen + kAmber : period;
   return static_cast<float>(change - own);
+}
+
+double SignalPlan::untilAnyChange(int j, double seconds) const {
+  const int count = phases(j);
+  if (count <= 0) return 1e9;
+  const double period = cycle(j);
+  double t = std::fmod(seconds + plans_[static_cast<std::size_t>(j)].offset, period);
+  if (t < 0) t += period;
+  // Each turn changes at its start, at its amber and at its red; the next turn's start ends it.
+  const double slot = kGreen + kAmber + kAllRed;
+  const double own = std::fmod(t, slot);
+  const double change = own < kGreen ? kGreen : own < kGreen + kAmber ? kGreen + kAmber : slot;
+  return change - own;
 }
 
 Light SignalPlan::light(int j, int road, double seconds) const { return phaseLight(j, phaseOf(j, road), seconds); }

@@ -62,6 +62,9 @@ class SignalPlan {
   /// Seconds from `seconds` until the light on `road` at junction `j` changes (a large number
   /// without lights).
   float untilChange(int j, int road, double seconds) const;
+  /// Seconds from `seconds` until any light of junction `j` changes (a large number without
+  /// lights).
+  double untilAnyChange(int j, double seconds) const;
 
   /// Without lights: true when traffic on `road` may go without yielding (the widest roads, and
   /// of those the straight-through pair). Always true at a signalled junction.
@@ -76,6 +79,7 @@ class SignalPlan {
     std::vector<int> phaseOfApproach;  // per approach
     std::vector<bool> priority;        // per approach
     int phases = 0;
+    float period = 0.f;                // seconds of the whole cycle
     float offset = 0.f;                // seconds into the cycle at time 0
   };
   int approachIndex(int j, int road) const;

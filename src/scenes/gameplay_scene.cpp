@@ -614,14 +614,19 @@ void buildConditions(Parts& p) {
   conditions.rain = rain;
   for (const BusModel& bus : p.buses) {
     const float front = bus.bodyCenter.z + bus.bodySize.z * 0.5f;
-    eng::SceneObject& wipers = addWipers(scene, *bus.root, bus.bodySize.x, front, bus.floorHeight + 1.25f);
+    // At the foot of the glass, under the dashboard's edge as the driver sees it.
+    eng::SceneObject& wipers = addWipers(scene, *bus.root, bus.bodySize.x, front, bus.floorHeight + 0.8f);
     wipers.addComponent<game::WiperSweep>();
     conditions.wipers.emplace_back(wipers);
     conditions.headlights.emplace_back(addHeadlights(scene, *bus.root, bus.bodySize.x, front, bus.floorHeight + 0.25f, true));
     if (auto* v = bus.root->getComponent<eng::VehicleController>()) conditions.buses.emplace_back(*v);
   }
   for (const auto& h : p.headlights) conditions.headlights.push_back(h);
+  std::vector<glm::mat4> lamps;
+  for (const Place& lamp : p.data.world.lamps) lamps.push_back(MeshBuilder::placement(lamp.position, lamp.heading));
+  conditions.headlights.emplace_back(addLampPools(scene, lamps, &p.lights->object()));
   conditions.clock = p.hud.clock;
+  conditions.trip = *p.flow;
   // Glass is unlit: after dark it must dim with the street behind it.
   conditions.dimmed.push_back(modelKit(scene.engine()).glassMaterial());
 }

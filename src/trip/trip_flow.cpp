@@ -170,6 +170,12 @@ bool TripFlow::handle(TripEvent event) {
     leave(state_ == S::Paused ? underPause_ : state_);
   }
   state_ = to;
+  if (event == E::Next) {
+    ++tripsBefore_;
+    restarts_ = 0;
+  } else if (event == E::Restart) {
+    ++restarts_;
+  }
   enter(to, event);
   return true;
 }

@@ -83,6 +83,10 @@ class TripFlow : public eng::ComponentOf<TripFlow> {
   bool servesStops() const { return state_ == TripState::ToFirstStop || state_ == TripState::Driving; }
   /// Game seconds (scaled clock) at which the current state was entered.
   double enteredAt() const { return enteredAt_; }
+  /// Trips begun in this scene before the current one: one more at each Next.
+  std::uint32_t tripsBefore() const { return tripsBefore_; }
+  /// Times the current trip was begun again (Restart, Try again) since it first began.
+  std::uint32_t restarts() const { return restarts_; }
 
   /// The names of the bus's delayed calls that belong to `state` (its stop timelines).
   static std::span<const std::string_view> busCallsOf(TripState state);
@@ -106,6 +110,8 @@ class TripFlow : public eng::ComponentOf<TripFlow> {
   TripState state_ = TripState::Intro;
   TripState underPause_ = TripState::Driving;
   double enteredAt_ = 0.0;
+  std::uint32_t tripsBefore_ = 0;
+  std::uint32_t restarts_ = 0;
 };
 
 }  // namespace game

@@ -74,6 +74,31 @@ TEST(LineStop, ACarArrivingOnGreenDrivesThrough) {
   EXPECT_GT(car.car->transform().position().z, 62.f);
 }
 
+// Every lit lens shows exactly while its phase shows its colour, frame by frame over two cycles.
+TEST(TrafficLights, EachLitLensShowsWhileItsColourDoes) {
+  CrossingScene s(true);
+  std::vector<std::pair<game::TrafficLights::Lamp, eng::SceneObject*>> lamps;
+  for (int phase = 0; phase < s.lights->plan.phases(0); ++phase) {
+    for (const Light l : {Light::Red, Light::Amber, Light::Green}) {
+      auto& lit = s.scene().createObject("Lit");
+      s.lights->lamps.push_back({0, phase, l, lit});
+      lamps.emplace_back(s.lights->lamps.back(), &lit);
+    }
+  }
+  int switches = 0;
+  bool wasOn = lamps.front().second->activeSelf();
+  for (int i = 0; i < static_cast<int>(s.lights->plan.cycle(0) * 2 * 60); ++i) {
+    s.frame();
+    const double now = s.engine.time().time();
+    for (const auto& [lamp, object] : lamps) {
+      ASSERT_EQ(object->activeSelf(), s.lights->plan.phaseLight(0, lamp.phase, now) == lamp.shows) << "at " << now;
+    }
+    switches += lamps.front().second->activeSelf() != wasOn;
+    wasOn = lamps.front().second->activeSelf();
+  }
+  EXPECT_GE(switches, 4);
+}
+
 TEST(LineStop, WithoutLightsASideRoadGivesWayToTrafficOnTheMainRoad) {
   CrossingScene s(false);
   // The cars arrive on the side road (road 0 is the stem of this T); a bus comes along the

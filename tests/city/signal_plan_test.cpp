@@ -74,6 +74,35 @@ TEST(SignalPlan, GreenGoesToAmberThenRedAndTheOtherRoadWaitsForTheAllRed) {
   }
 }
 
+// Nothing changes before the time said, and something changes right after it: a junction's
+// lamps are looked at only then.
+TEST(SignalPlan, TheNextChangeOfAnyLightComesWhenSaid) {
+  Junction three{2, {0.f, 300.f}, {7.f, 7.f}, {{7, {0, 1}, 2}, {8, {1, 0}, 2}, {9, {-0.7f, -0.7f}, 2}}, true};
+  std::vector<Junction> js = crossAndTee();
+  js.push_back(three);
+  const SignalPlan plan(js);
+  ASSERT_EQ(plan.phases(2), 3);
+  auto shown = [&](int j, double t) {
+    std::vector<Light> out;
+    for (int p = 0; p < plan.phases(j); ++p) out.push_back(plan.phaseLight(j, p, t));
+    return out;
+  };
+  for (const int j : {0, 2}) {
+    SCOPED_TRACE(j);
+    int changes = 0;
+    for (double t = -7.3; t < plan.cycle(j) * 2; t += 0.37) {
+      const double until = plan.untilAnyChange(j, t);
+      ASSERT_GT(until, 0.0);
+      ASSERT_LE(until, SignalPlan::kGreen);
+      const auto now = shown(j, t);
+      for (double u = 0.05; u < until - 0.01; u += 0.05) ASSERT_EQ(shown(j, t + u), now) << "at " << t << " + " << u;
+      changes += shown(j, t + until + 0.01) != now;
+    }
+    EXPECT_GT(changes, 20) << "a change comes right after the time said";
+  }
+  EXPECT_GT(plan.untilAnyChange(1, 5.0), 1e6) << "no lights, no changes";
+}
+
 TEST(SignalPlan, WithoutLightsTheWiderOrTheStraightRoadHasTheRightOfWay) {
   {
     const SignalPlan plan(crossAndTee());

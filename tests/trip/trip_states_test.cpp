@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "bus/fade_veil.h"
+#include "city/city_conditions.h"
+#include "city/conditions.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/anim/clips.h"
 #include "platform/input/input.h"
@@ -363,6 +365,49 @@ TEST(TripStates, AFailedTripsCountdownStaysStopped) {
   EXPECT_FALSE(t.countdown().isTimeStart);
   EXPECT_EQ(t.label("mins"), "00");
   EXPECT_EQ(t.label("secs"), "00");
+}
+
+// "As it comes": each trip has its own start time and weather. NEXT TRIP brings the next trip's;
+// RESTART drives the same trip again, the clock back at its start.
+TEST(TripStates, EachTripHasItsOwnTimeAndWeatherAndARestartKeepsThem) {
+  Trip t;
+  auto& run = t.rig.engine.emplaceService<game::TripConditions>();  // nothing fixed
+  const game::Conditions first = game::conditionsFor({}, 0), second = game::conditionsFor({}, 1);
+  ASSERT_NE(first.startMinutes, second.startMinutes) << "the test needs two trips that differ";
+  t.reach(At::Complete);
+  const auto* city = t.rig.scene().findObjectOfType<game::CityConditions>();
+  ASSERT_NE(city, nullptr);
+  auto expectTrip = [&](const game::Conditions& c, double minutesIn) {
+    EXPECT_EQ(city->conditions().startMinutes, c.startMinutes);
+    EXPECT_EQ(city->conditions().weather, c.weather);
+    EXPECT_EQ(t.label("Clock"), game::clockText(c.startMinutes + minutesIn));
+    const bool wet = c.weather == game::Weather::Rain;
+    EXPECT_EQ(city->rain.get()->activeSelf(), wet);
+    for (const auto& w : city->wipers) EXPECT_EQ(w.get()->activeSelf(), wet);
+  };
+  {
+    SCOPED_TRACE("the first trip");
+    expectTrip(first, std::floor(city->clockMinutes() - first.startMinutes));
+  }
+  t.press("LevelCompletePanel/Card/OnClickNext");
+  t.rig.seconds(1.0);
+  {
+    SCOPED_TRACE("next trip");
+    expectTrip(second, 0);
+  }
+  t.rig.seconds(90.0);
+  {
+    SCOPED_TRACE("a minute and a half on");
+    expectTrip(second, 1);
+  }
+  t.press("DrivingHud/Pause");
+  t.press("PausePanel/Card/OnClickRestart");
+  t.rig.seconds(1.0);
+  {
+    SCOPED_TRACE("restart");
+    expectTrip(second, 0);
+  }
+  EXPECT_EQ(run.trips, 2u);
 }
 
 }  // namespace

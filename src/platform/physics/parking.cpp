@@ -34,6 +34,24 @@ bool inSimulation(const BodyRecord& b) { return b.alive && b.inWorld && !b.child
 
 }  // namespace
 
+void pairAnew(btDiscreteDynamicsWorld& bullet, btCollisionObject& object) {
+  btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+  if (!proxy) return;
+  btOverlappingPairCache& cache = *bullet.getPairCache();
+  cache.removeOverlappingPairsContainingProxy(proxy, bullet.getDispatcher());
+  struct Pairer : btBroadphaseAabbCallback {
+    btBroadphaseProxy* self = nullptr;
+    btOverlappingPairCache* cache = nullptr;
+    bool process(const btBroadphaseProxy* other) override {
+      if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+      return true;
+    }
+  } pairer;
+  pairer.self = proxy;
+  pairer.cache = &cache;
+  bullet.getBroadphase()->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, pairer);
+}
+
 void Parking::parkOrWake(const std::vector<std::unique_ptr<BodyRecord>>& bodies) {
   gatherWakeZones(bodies);
   parked_.clear();
@@ -112,19 +130,7 @@ void Parking::wake(BodyRecord& r) {
   }
   // Bullet pairs a box only when it leaves its fattened leaf: pair it now with what it reaches.
   bullet_.updateSingleAabb(r.body.get());
-  btBroadphaseProxy* proxy = r.body->getBroadphaseHandle();
-  if (!proxy) return;
-  struct Pairer : btBroadphaseAabbCallback {
-    btBroadphaseProxy* self = nullptr;
-    btOverlappingPairCache* cache = nullptr;
-    bool process(const btBroadphaseProxy* other) override {
-      if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
-      return true;
-    }
-  } pairer;
-  pairer.self = proxy;
-  pairer.cache = bullet_.getPairCache();
-  bullet_.getBroadphase()->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, pairer);
+  pairAnew(bullet_, *r.body);
 }
 
 void Parking::moveParked(btScalar seconds) {

@@ -14,6 +14,10 @@
 
 namespace eng::detail {
 
+/// Drops the pairs of `object` and pairs it afresh with every box its own box reaches, as the
+/// world's pair filter allows now (Bullet pairs a box only when it leaves its fattened leaf).
+void pairAnew(btDiscreteDynamicsWorld& bullet, btCollisionObject& object);
+
 class Parking {
  public:
   explicit Parking(btDiscreteDynamicsWorld& bullet) : bullet_(bullet) {}

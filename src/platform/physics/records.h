@@ -62,6 +62,7 @@ struct BodyRecord {
   std::uint64_t order = 0;        ///< the instance id
   bool alive = true;              ///< false once removed; the record goes at the next step
   bool dirty = true;              ///< mass, kind or solids changed: rebuild before the step
+  bool kindOnly = false;          ///< of what is dirty, only the kind: switched in place
   bool kinematic = false;         ///< as built
   bool inWorld = false;           ///< in Bullet's world
   bool gravityByAction = false;   ///< an attached action applies gravity itself (vehicles)

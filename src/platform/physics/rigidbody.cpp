@@ -82,7 +82,7 @@ void Rigidbody::setAngularVelocity(glm::vec3 w) {
 void Rigidbody::setKinematic(bool kinematic) {
   if (kinematic_ == kinematic) return;
   kinematic_ = kinematic;
-  if (record_) record_->world->markDirty(*record_);
+  if (record_) record_->world->markKindChanged(*record_);
 }
 
 void Rigidbody::setUseGravity(bool on) {

@@ -252,7 +252,12 @@ void WorldImpl::rebuildDirty() {
   if (bodiesDirty_) {
     bodiesDirty_ = false;
     for (auto& b : bodies) {
-      if (b->alive && b->dirty) rebuildBody(*b);
+      if (!b->alive || !b->dirty) continue;
+      if (b->kindOnly && b->inWorld) {
+        switchKind(*b);
+      } else {
+        rebuildBody(*b);
+      }
     }
   }
 }
@@ -338,17 +343,21 @@ std::unique_ptr<btCompoundShape> WorldImpl::buildCompound(BodyRecord& r) const {
   return compound;
 }
 
+btVector3 WorldImpl::inertiaOf(const BodyRecord& r, const btCompoundShape& compound, btScalar mass) const {
+  btVector3 inertia(0, 0, 0);
+  if (mass <= 0) return inertia;
+  if (r.children.empty()) {
+    btBoxShape unit(btVector3(0.5f, 0.5f, 0.5f));
+    unit.calculateLocalInertia(mass, inertia);
+  } else {
+    compound.calculateLocalInertia(mass, inertia);
+  }
+  return inertia;
+}
+
 void WorldImpl::shapeBody(BodyRecord& r, std::unique_ptr<btCompoundShape> compound, btScalar mass) {
   btCollisionShape* shape = r.solids.empty() ? static_cast<btCollisionShape*>(&emptyShape) : compound.get();
-  btVector3 inertia(0, 0, 0);
-  if (mass > 0) {
-    if (r.solids.empty()) {
-      btBoxShape unit(btVector3(0.5f, 0.5f, 0.5f));
-      unit.calculateLocalInertia(mass, inertia);
-    } else {
-      compound->calculateLocalInertia(mass, inertia);
-    }
-  }
+  const btVector3 inertia = inertiaOf(r, *compound, mass);
   if (!r.body) {
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     r.body = std::make_unique<btRigidBody>(info);
@@ -360,6 +369,33 @@ void WorldImpl::shapeBody(BodyRecord& r, std::unique_ptr<btCompoundShape> compou
   }
   if (r.compound) retired.push_back(std::move(r.compound));
   r.compound = std::move(compound);
+}
+
+void WorldImpl::switchKind(BodyRecord& r) {
+  const Rigidbody& c = *r.component;
+  const bool kinematic = c.kinematic_;
+  r.dirty = false;
+  r.kindOnly = false;
+  if (kinematic == r.kinematic) return;
+  r.kinematic = kinematic;
+  btRigidBody& b = *r.body;
+  b.setMassProps(kinematic ? 0.f : c.mass_, inertiaOf(r, *r.compound, kinematic ? 0.f : c.mass_));
+  // setMassProps marks a massless body static; a kinematic one stays in the moving set. A
+  // parked body is kinematic to Bullet whatever it is to its code.
+  int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (kinematic || r.parked) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  b.setCollisionFlags(flags);
+  applyBodySettings(r);
+  b.updateInertiaTensor();
+  if (!kinematic) {
+    // Where a rebuild would have put it: at its transform, keeping its velocity. A body its
+    // code held and now moves again (traffic at a red) keeps its count of driven steps: it
+    // followed its transform all along.
+    b.setInterpolationWorldTransform(b.getWorldTransform());
+    b.setInterpolationLinearVelocity(b.getLinearVelocity());
+  }
+  // Which of its pairs count depends on its kind (a kinematic body meets no static solid).
+  if (!r.parked) pairAnew(world, b);
 }
 
 void WorldImpl::addToWorld(BodyRecord& r, const btVector3& linear, const btVector3& angular) {

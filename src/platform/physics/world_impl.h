@@ -91,6 +91,14 @@ struct WorldImpl {
   /// A body's mass, kind or solids changed: rebuilt before the next step.
   void markDirty(BodyRecord& r) {
     r.dirty = true;
+    r.kindOnly = false;
+    bodiesDirty_ = true;
+  }
+  /// A body turned kinematic or dynamic: switched in place before the next step, unless it
+  /// needs rebuilding anyway.
+  void markKindChanged(BodyRecord& r) {
+    if (!r.dirty) r.kindOnly = true;
+    r.dirty = true;
     bodiesDirty_ = true;
   }
   /// A component went without being switched off: its record is dropped before the next step.
@@ -135,6 +143,12 @@ struct WorldImpl {
   void rebuildCollider(ColliderRecord& r);
   /// Builds the Bullet body anew from its component and solids, keeping its velocities.
   void rebuildBody(BodyRecord& r);
+  /// Turns a body in Bullet's world kinematic or dynamic, as its component now is, where it
+  /// stands: Bullet's tree keeps its box (a rebuild would file it anew, and every new box
+  /// filed among the static ones costs Bullet some steps of re-sorting them all).
+  void switchKind(BodyRecord& r);
+  /// The body's local inertia at `mass` kg (0: none).
+  btVector3 inertiaOf(const BodyRecord& r, const btCompoundShape& compound, btScalar mass) const;
   /// The compound of a body's solids, in order, each at its pose on the body.
   std::unique_ptr<btCompoundShape> buildCompound(BodyRecord& r) const;
   /// Gives the body `compound` (or no shape, without solids) and `mass` (kg; 0: kinematic).

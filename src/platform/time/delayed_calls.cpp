@@ -21,6 +21,14 @@ bool DelayedCalls::isScheduled(std::uint64_t owner, const std::string& name) con
   });
 }
 
+std::vector<DelayedCalls::Pending> DelayedCalls::pending() const {
+  std::vector<Pending> out;
+  for (const Entry& e : calls_) {
+    if (!e.cancelled && !e.alive.expired()) out.push_back({e.owner, e.name, e.due, e.order});
+  }
+  return out;
+}
+
 void DelayedCalls::runDue(double now) {
   // Frame times are sums of binary fractions: 180 frames of 1/60 s add up to a hair under 3 s.
   now += kDueTolerance;

@@ -26,6 +26,18 @@ class DelayedCalls {
   void runDue(double now);
   std::size_t size() const { return calls_.size(); }
 
+  /// A call still to run, for diagnostics and tests.
+  struct Pending {
+    std::uint64_t owner = 0;
+    std::string name;
+    double due = 0.0;
+    std::uint64_t order = 0;  ///< how many calls were scheduled before it
+  };
+  /// The calls still to run (not cancelled, owner alive), in scheduling order.
+  std::vector<Pending> pending() const;
+  /// How many calls were ever scheduled: the next call's order.
+  std::uint64_t scheduledSoFar() const { return nextOrder_; }
+
  private:
   struct Entry {
     std::uint64_t owner;

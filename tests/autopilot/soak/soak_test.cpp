@@ -1,6 +1,7 @@
 // Trip after trip on the real scenes without a restart of the game, as an attract mode or a long
 // evening of play goes: nothing may pile up. After each trip the resident memory is taken; a
-// little way into each trip, what lives in the scene and the engine is counted.
+// little way into each trip, what lives in the scene and the engine is counted, and a little
+// later no delayed call of a trip that is over may still be waiting.
 //
 // CITYBUS_SOAK_TRIPS sets the number of trips: 12 by default (the test command's short run),
 // 100 for the full soak.
@@ -52,6 +53,19 @@ Census census(eng::Engine& engine) {
   return c;
 }
 
+/// The delayed calls still waiting that were scheduled before `mark` (a count of calls
+/// scheduled), as "name (owner, due in N s)".
+std::vector<std::string> callsBefore(eng::Engine& engine, std::uint64_t mark) {
+  std::vector<std::string> out;
+  for (const auto& p : engine.delayedCalls().pending()) {
+    if (p.order >= mark) continue;
+    char due[32];
+    std::snprintf(due, sizeof due, "%.1f", p.due - engine.time().time());
+    out.push_back(p.name + " (owner " + std::to_string(p.owner) + ", due in " + due + " s)");
+  }
+  return out;
+}
+
 double mib(std::size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
 TEST(Soak, TripAfterTripNothingPilesUp) {
@@ -59,6 +73,9 @@ TEST(Soak, TripAfterTripNothingPilesUp) {
   // Seconds into a trip at which it is counted: the last trip's walkers, copies and delayed
   // calls are gone, and this trip's boarding has not begun.
   constexpr double kCountAt = 2.0;
+  // Seconds into a trip by which every delayed call of the trips before it has run or been
+  // cancelled: the last drop-off's walkers have gone (its calls run some seconds past Next).
+  constexpr double kOldCallsGoneBy = 10.0;
 
   RealGame game;
   autopilot::RunOptions o;
@@ -66,6 +83,9 @@ TEST(Soak, TripAfterTripNothingPilesUp) {
   o.autopilot.seed = 2026;
   o.autopilot.unlockRoutes = true;
   std::vector<Census> counted;
+  // Per trip: the calls scheduled before it opened that still waited kOldCallsGoneBy into it.
+  std::vector<std::vector<std::string>> leftOver;
+  std::uint64_t openedMark = 0;  // calls scheduled so far when the trip opened
   std::vector<std::size_t> residentAfter;
   int tripSeen = 0;  // number of the trip last seen open
   double openedAt = 0.0;
@@ -75,8 +95,12 @@ TEST(Soak, TripAfterTripNothingPilesUp) {
     if (const autopilot::TripReport* open = player.currentTrip(); open && open->number != tripSeen) {
       tripSeen = open->number;
       openedAt = now;
+      openedMark = engine.delayedCalls().scheduledSoFar();
     }
     if (tripSeen > static_cast<int>(counted.size()) && now - openedAt >= kCountAt) counted.push_back(census(engine));
+    if (tripSeen > static_cast<int>(leftOver.size()) && now - openedAt >= kOldCallsGoneBy) {
+      leftOver.push_back(callsBefore(engine, openedMark));
+    }
     if (player.trips().size() > residentAfter.size()) residentAfter.push_back(residentBytes());
   };
   const autopilot::RunResult r = autopilot::runAutopilot(game.engine, game.map(), o, &std::cout);
@@ -84,6 +108,7 @@ TEST(Soak, TripAfterTripNothingPilesUp) {
   ASSERT_TRUE(r.allCompleted(trips)) << r.stopped;
   ASSERT_EQ(residentAfter.size(), static_cast<std::size_t>(trips));
   ASSERT_EQ(counted.size(), static_cast<std::size_t>(trips));
+  ASSERT_EQ(leftOver.size(), static_cast<std::size_t>(trips));
 
   for (int i = 0; i < trips; ++i) {
     const Census& c = counted[static_cast<std::size_t>(i)];
@@ -93,8 +118,16 @@ TEST(Soak, TripAfterTripNothingPilesUp) {
   }
   std::printf("peak resident %.1f MiB\n", mib(peakResidentBytes()));
 
+  // What a trip leaves waiting in the clock goes with it, whatever the route: how many calls
+  // wait at a trip's start moves with the last drop-off (how many walk off, how far), so the
+  // rule is on whose they are, not on their number.
+  for (int i = 0; i < trips; ++i) {
+    SCOPED_TRACE("trip " + std::to_string(i + 1));
+    for (const std::string& call : leftOver[static_cast<std::size_t>(i)]) ADD_FAILURE() << "still waiting from an earlier trip: " << call;
+  }
+
   // The first trip begins at the scene's start (the driver's walk); from the second on, every
-  // trip begins the same way, after a Next. What pends in the clock differs a little from route
+  // trip begins the same way, after a Next. What the scene holds differs a little from route
   // to route, so each count is held to the most seen over trips 2 to 10.
   Census most;
   for (std::size_t i = 1; i < counted.size() && i < 10; ++i) {
@@ -102,7 +135,6 @@ TEST(Soak, TripAfterTripNothingPilesUp) {
     most.objects = std::max(most.objects, c.objects);
     most.bodies = std::max(most.bodies, c.bodies);
     most.colliders = std::max(most.colliders, c.colliders);
-    most.delayedCalls = std::max(most.delayedCalls, c.delayedCalls);
     most.sequences = std::max(most.sequences, c.sequences);
   }
   for (std::size_t i = 1; i < counted.size(); ++i) {
@@ -110,7 +142,6 @@ TEST(Soak, TripAfterTripNothingPilesUp) {
     EXPECT_LE(counted[i].objects, most.objects);
     EXPECT_LE(counted[i].bodies, most.bodies);
     EXPECT_LE(counted[i].colliders, most.colliders);
-    EXPECT_LE(counted[i].delayedCalls, most.delayedCalls);
     EXPECT_LE(counted[i].sequences, most.sequences);
     EXPECT_LE(counted[i].mapIcons, game.map().stops.size() + 1);  // every stop and the bus
   }

@@ -110,6 +110,58 @@ TEST(Parking, RayHitsParkedBodyWhereItIsNow) {
   }
 }
 
+// Traffic held at a red and let go: a car parked far off is turned kinematic and back where it
+// stands. It never counts as free (a free one would wake the queue behind it), and Bullet's tree
+// keeps its box: a box filed anew among the static ones sets Bullet re-sorting them all for
+// some hundred steps.
+TEST(Parking, TrafficHeldAndLetGoStaysParkedWhereBulletFiledIt) {
+  PhysicsScene s;
+  for (int i = 0; i < 40; ++i) s.box("kerb " + std::to_string(i), {i * 5.f, -0.5f, 30.f}, {4, 1, 1});
+  s.box("floor", {0, -0.5f, 0}, {400, 1, 10});
+  s.box("crate", {0, 0.5f, 0}, {1, 1, 1}, Body::Dynamic);
+  auto drive = [&](const char* name, float x) -> eng::SceneObject& {
+    auto& car = s.box(name, {x, 0.85f, 0}, {2, 1.5f, 4}, Body::Dynamic);
+    auto& d = car.addComponent<Driver>();
+    d.start = {x, 0.85f, 0};
+    d.velocity = {2, 0, 0};
+    return car;
+  };
+  eng::SceneObject& front = drive("front", -80.f);
+  eng::SceneObject& behind = drive("behind", -90.f);
+  s.steps(80);
+  const auto& held = recordOf(s, front);
+  const auto& queued = recordOf(s, behind);
+  ASSERT_TRUE(held.parked);
+  ASSERT_TRUE(queued.parked);
+  const btBroadphaseProxy* proxy = held.body->getBroadphaseHandle();
+  auto& broadphase = s.physics.impl().broadphase;
+  ASSERT_EQ(broadphase.m_fixedleft, 0) << "the static boxes settled";
+
+  auto& rb = *front.getComponent<eng::Rigidbody>();
+  // Held (its path paused, its body kinematic) or let go, for ten steps.
+  auto hold = [&](bool on) {
+    front.getComponent<Driver>()->setEnabled(!on);
+    rb.setKinematic(on);
+  };
+  auto tenStepsAllParked = [&] {
+    for (int i = 0; i < 10; ++i) {
+      s.steps(1);
+      EXPECT_TRUE(held.parked && queued.parked);
+      EXPECT_EQ(broadphase.m_fixedleft, 0);
+    }
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    hold(true);
+    tenStepsAllParked();
+    EXPECT_NEAR(rb.speed(), 0.f, 1e-4f);
+    hold(false);
+    tenStepsAllParked();
+    EXPECT_EQ(held.body->getBroadphaseHandle(), proxy);
+    EXPECT_NEAR(rb.velocity().x, 2.f, 0.01f);
+  }
+}
+
 // A body that code teleported once is not carried along: it stays free and meets the wall at
 // once, even with nothing else near.
 TEST(Parking, BodyMovedOnceStaysFree) {

@@ -319,6 +319,29 @@ TEST(Bodies, KinematicSwitchingHoldsFollowsAndReleases) {
   EXPECT_LT(crate.transform().position().y, fallen - 1.f);
 }
 
+// A body let go where it stands on the ground (a passenger stepping off the bus) stands on it:
+// it is paired with the ground afresh, since its box never leaves the ground's, which is when
+// Bullet pairs. Held again, it meets the ground no more.
+TEST(Bodies, ABodyLetGoWhereItStandsStaysOnTheGround) {
+  PhysicsScene s;
+  s.box("ground", {0, -0.5f, 0}, {20, 1, 20});
+  s.box("ball", {4, 0.5f, 0}, {1, 1, 1}, Body::Dynamic);  // free and near: the crate is never parked
+  auto& crate = s.box("crate", {0, 0.5f, 0}, {1, 1, 1}, Body::Kinematic);
+  auto& rb = *crate.getComponent<eng::Rigidbody>();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    s.steps(5);
+    PhysicsScene::rec(crate).log.clear();
+    s.steps(5);
+    EXPECT_EQ(PhysicsScene::rec(crate).count("touch:ground"), 0) << "a kinematic body meets no static one";
+    rb.setKinematic(false);
+    s.steps(50);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+    EXPECT_GT(PhysicsScene::rec(crate).count("touch:ground"), 0);
+    rb.setKinematic(true);
+  }
+}
+
 TEST(Bodies, KinematicBodyPushesDynamicOne) {
   PhysicsScene s;
   s.physics.setGravity({0, 0, 0});

@@ -57,4 +57,25 @@ TEST(DelayedCalls, ACallCancelledWhileTheQueueRunsDoesNotRun) {
   EXPECT_FALSE(calls.isScheduled(1));
 }
 
+// What still waits: neither the cancelled nor those whose owner is gone, each with its place in
+// the order of scheduling (a soak tells a finished trip's calls by it).
+TEST(DelayedCalls, PendingListsWhatWillStillRunInTheOrderScheduled) {
+  eng::DelayedCalls calls;
+  auto alive = std::make_shared<int>(0), gone = std::make_shared<int>(0);
+  calls.schedule(1, alive, "FadeCameraOn", 1.0, [] {});
+  calls.schedule(2, gone, "SitPessenger", 2.0, [] {});
+  calls.schedule(1, alive, "LevelCompleted", 3.0, [] {});
+  calls.schedule(3, alive, "PessengerDroped", 4.0, [] {});
+  calls.cancel(1, "FadeCameraOn");
+  gone.reset();
+  const auto pending = calls.pending();
+  ASSERT_EQ(pending.size(), 2u);
+  EXPECT_EQ(pending[0].name, "LevelCompleted");
+  EXPECT_EQ(pending[0].order, 2u);
+  EXPECT_EQ(pending[0].due, 3.0);
+  EXPECT_EQ(pending[1].name, "PessengerDroped");
+  EXPECT_EQ(pending[1].owner, 3u);
+  EXPECT_EQ(calls.scheduledSoFar(), 4u);
+}
+
 }  // namespace

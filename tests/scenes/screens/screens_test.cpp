@@ -427,6 +427,27 @@ TEST_F(NightRainScreens, HeadlightsAtNightAndWipersInTheRain) {
   EXPECT_GT(brightness(night, {560.f, 300.f, 160.f, 40.f}), brightness(night, {100.f, 330.f, 160.f, 40.f}) + 8.f)
       << "the headlights light the road ahead";
 
+  // On the avenue under the street lamps: each throws a warm pool of light on the road.
+  eng::SceneObject* bus = content::test::shownBus(rig);
+  bus->transform().setPosition({5.25f, 0.05f, -984.f});
+  bus->transform().setEulerAngles({0.f, 0.f, 0.f});
+  rig.seconds(3.0);  // the chase camera comes round behind
+  rig.engine.time().setTimeScale(0.f);
+  const shell::Image lamps = shoot(rig, "night-lamps");
+  eng::SceneObject* pools = rig.object("LampPools");
+  ASSERT_TRUE(pools && pools->activeSelf()) << "the pools are lit at night";
+  pools->setActive(false);
+  const shell::Image unlit = shoot(rig, "night-lamps-unlit");
+  pools->setActive(true);
+  int warmer = 0;
+  for (int y = 0; y < 720; y += 2) {
+    for (int x = 0; x < 1280; x += 2) {
+      const shell::Rgb a = lamps.at(x, y), b = unlit.at(x, y);
+      warmer += a.r > b.r + 20 && a.r - b.r > a.b - b.b;
+    }
+  }
+  EXPECT_GT(warmer, 400) << "pools of warm light on the road (pixels sampled one in four)";
+
   rig.engine.time().setTimeScale(1.f);
   eng::Input& input = rig.engine.service<eng::Input>();
   input.pressKey(eng::Key::C);
@@ -435,7 +456,7 @@ TEST_F(NightRainScreens, HeadlightsAtNightAndWipersInTheRain) {
   rig.frames(1);
   ASSERT_TRUE(rig.shown("Wipers"));
   ASSERT_TRUE(rig.shown("RainFall"));
-  const shell::Image first = shoot(rig, "rain-wipers");
+  const shell::Image first = shoot(rig, "rain-wipers-start");
   expectPicture(first);
   const eng::SceneObject* wipers = rig.object("Wipers");
   const float before = wipers->transform().child(0)->localEulerAngles().z;
@@ -451,6 +472,27 @@ TEST_F(NightRainScreens, HeadlightsAtNightAndWipersInTheRain) {
     }
   }
   EXPECT_GT(changed, 100) << "the rain falls";
+
+  // Half way up their sweep, the game held still: the same picture without the wipers shows
+  // where they are, and they must show clearly over the windscreen above the dashboard.
+  ASSERT_TRUE(rig.runUntil([&] {
+    const float a = wipers->transform().child(0)->localEulerAngles().z;
+    return a > 40.f && a < 60.f;
+  }, 3.0));
+  rig.engine.time().setTimeScale(0.f);
+  const shell::Image swept = shoot(rig, "rain-wipers");
+  rig.object("Wipers")->setActive(false);
+  const shell::Image bare = shoot(rig, "rain-wipers-hidden");
+  rig.object("Wipers")->setActive(true);
+  rig.engine.time().setTimeScale(1.f);
+  int blade = 0;
+  for (int y = 0; y < 580; ++y) {
+    for (int x = 0; x < 1280; ++x) {
+      const shell::Rgb a = swept.at(x, y), b = bare.at(x, y);
+      blade += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 45;
+    }
+  }
+  EXPECT_GT(blade, 4000) << "the blades stand out across the windscreen";
 }
 
 // With the wheel scheme the on-screen wheel turns as the bus steers.
