@@ -33,6 +33,13 @@ double processCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
+// This thread's: the game, its draw lists and the driver's work before the rasteriser's threads.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
 /// The drawn frame of a trip in `conditions` (unset: the noon sun of a game without a choice).
@@ -68,20 +75,27 @@ void drawnFrame(benchmark::State& state, std::optional<game::ConditionsChoice> c
     return;
   }
   for (int i = 0; i < 30; ++i) session.frame();  // uploads and caches settle
-  std::vector<double> frames, floors, work;
+  std::vector<double> frames, floors, floorWork, work, mainWork, sceneDraws, triangles, uiDraws;
   timing = true;
   for (auto _ : state) {
     const auto start = Clock::now();
-    const double cpuStart = processCpuMs();
+    const double cpuStart = processCpuMs(), mainStart = threadCpuMs();
     session.frame();
     session.waitForFrame();
     frames.push_back(msSince(start) - thinking);
+    const shell::DesktopSession::DrawCounts drawn = session.drawnLastFrame();
+    sceneDraws.push_back(static_cast<double>(drawn.sceneDraws));
+    triangles.push_back(static_cast<double>(drawn.sceneTriangles));
+    uiDraws.push_back(static_cast<double>(drawn.uiDraws));
     work.push_back(processCpuMs() - cpuStart - thinking);
+    mainWork.push_back(threadCpuMs() - mainStart - thinking);
     state.PauseTiming();
     const auto floorStart = Clock::now();
+    const double floorCpuStart = processCpuMs();
     session.clearAndSwap();
     session.waitForFrame();
     floors.push_back(msSince(floorStart));
+    floorWork.push_back(processCpuMs() - floorCpuStart);
     state.ResumeTiming();
   }
   if (game.engine.scene().name() != "GamePlay") state.SkipWithError("the game left the trip while measured");
@@ -98,8 +112,13 @@ void drawnFrame(benchmark::State& state, std::optional<game::ConditionsChoice> c
   state.counters["p99_ms"] = f.p99;
   state.counters["p99_per_median"] = f.median > 0.0 ? f.p99 / f.median : 0.0;
   state.counters["cpu_ms"] = eng::percentilesOf(work).median;
+  state.counters["floor_cpu_ms"] = eng::percentilesOf(floorWork).median;
+  state.counters["main_cpu_ms"] = eng::percentilesOf(mainWork).median;
   state.counters["layers_scene"] = layers.scene;
   state.counters["layers_ui"] = layers.ui;
+  state.counters["scene_draws"] = eng::percentilesOf(sceneDraws).median;
+  state.counters["triangles"] = eng::percentilesOf(triangles).median;
+  state.counters["ui_draws"] = eng::percentilesOf(uiDraws).median;
   state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
 

@@ -438,6 +438,12 @@ void DesktopSession::showOverdraw(bool on) {
 
 OverdrawLayers DesktopSession::overdrawLastFrame() const { return parts_ ? parts_->layers : OverdrawLayers{}; }
 
+DesktopSession::DrawCounts DesktopSession::drawnLastFrame() const {
+  if (!parts_ || !parts_->renderer) return {};
+  return {parts_->renderer->drawCallsLastFrame(), parts_->renderer->trianglesLastFrame(),
+          parts_->painter.drawCallsLastFrame()};
+}
+
 bool DesktopSession::screenshotWritten() const { return !parts_ || !parts_->screenshotFailed; }
 
 bool DesktopSession::finishFiles() {

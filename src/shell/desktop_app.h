@@ -2,6 +2,7 @@
 // The desktop front end: one SDL2 window with an OpenGL renderer, the UI drawn with Dear ImGui,
 // sound through an SDL audio device, and keyboard, mouse, touch and gamepad mapped onto the
 // engine's input. It runs the engine's frames and draws them; no game logic lives here.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +66,11 @@ class DesktopSession {
   void showOverdraw(bool on);
   /// Layers a pixel of the last frame, scene and UI, while the overdraw view is on.
   OverdrawLayers overdrawLastFrame() const;
+  /// What the last frame sent to the driver: what a frame's drawing cost scales with.
+  struct DrawCounts {
+    std::size_t sceneDraws = 0, sceneTriangles = 0, uiDraws = 0;
+  };
+  DrawCounts drawnLastFrame() const;
   /// False when the picture asked for with `screenshotFile` could not be written.
   bool screenshotWritten() const;
   /// Puts the frame-times file in place; false (logged) when it could not be written.
