@@ -4,9 +4,8 @@ namespace shell {
 
 namespace {
 
-// One triangle over the whole window, its picture sampled bilinearly. A software renderer's
-// scaled glBlitFramebuffer cost about as much as drawing the whole scene again; a textured
-// triangle costs a sample a pixel.
+// One triangle over the whole window, its picture sampled bilinearly: on a software renderer
+// a scaled glBlitFramebuffer took a few milliseconds of processor time a frame more (2400x1080).
 const char* kStretchVertex = R"(
 out vec2 vUv;
 void main() {
