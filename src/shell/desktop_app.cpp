@@ -175,7 +175,7 @@ bool DesktopSession::open() {
            reinterpret_cast<const char*>(p.gl.GetString(GL_VERSION)));
   p.renderer = std::make_unique<SceneRenderer>(p.gl);
   p.scaledScene = std::make_unique<ScaledScene>(p.gl);
-  if (!p.renderer->init(kGles, error)) {
+  if (!p.renderer->init(kGles, error) || !p.scaledScene->init(kGles, error)) {
     log.error(error);
     return false;
   }

@@ -51,9 +51,11 @@ namespace shell {
   X(PFNGLGENBUFFERSPROC, GenBuffers)                              \
   X(PFNGLBINDBUFFERPROC, BindBuffer)                              \
   X(PFNGLBUFFERDATAPROC, BufferData)                              \
+  X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                        \
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                        \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)    \
   X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)            \
+  X(PFNGLVERTEXATTRIB4FVPROC, VertexAttrib4fv)                    \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                              \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                          \
   X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)        \

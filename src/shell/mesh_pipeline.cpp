@@ -86,7 +86,18 @@ bool MeshPipeline::init(bool gles, std::string& error) {
   return true;
 }
 
-GpuMesh MeshPipeline::upload(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices) const {
+void MeshPipeline::pointVertices(GLuint vbo, GLuint ibo) const {
+  gl_.BindBuffer(GL_ARRAY_BUFFER, vbo);
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  gl_.EnableVertexAttribArray(0);
+  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  gl_.EnableVertexAttribArray(1);
+  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  gl_.EnableVertexAttribArray(2);
+  gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+}
+
+GpuMesh MeshPipeline::upload(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices) {
   GpuMesh mesh;
   gl_.GenVertexArrays(1, &mesh.vao);
   gl_.BindVertexArray(mesh.vao);
@@ -98,12 +109,7 @@ GpuMesh MeshPipeline::upload(const std::vector<Vertex>& vertices, const std::vec
   gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
   gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
-  gl_.EnableVertexAttribArray(0);
-  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-  gl_.EnableVertexAttribArray(1);
-  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  gl_.EnableVertexAttribArray(2);
-  gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  pointVertices(mesh.vbo, mesh.ibo);
   // The model matrix arrives per instance, four columns in locations 3 to 6.
   gl_.BindBuffer(GL_ARRAY_BUFFER, instances_);
   for (GLuint column = 0; column < 4; ++column) {
@@ -112,22 +118,52 @@ GpuMesh MeshPipeline::upload(const std::vector<Vertex>& vertices, const std::vec
                             reinterpret_cast<void*>(sizeof(glm::vec4) * column));
     gl_.VertexAttribDivisor(3 + column, 1);
   }
+  // A second vertex array reads those locations from their constant values instead: a single
+  // copy sends no instance data at all, and the city's pieces, all placed by the identity,
+  // share one.
+  gl_.GenVertexArrays(1, &mesh.single);
+  gl_.BindVertexArray(mesh.single);
+  pointVertices(mesh.vbo, mesh.ibo);
   gl_.BindVertexArray(0);
+  boundVao_ = 0;
+  mesh.vertexCount = static_cast<GLsizei>(vertices.size());
   mesh.indexCount = static_cast<GLsizei>(indices.size());
   return mesh;
 }
 
-void MeshPipeline::release(GpuMesh& mesh) const {
+void MeshPipeline::rewrite(GpuMesh& mesh, const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices) {
+  if (!mesh.vao || static_cast<std::size_t>(mesh.vertexCount) != vertices.size() ||
+      static_cast<std::size_t>(mesh.indexCount) != indices.size()) {
+    release(mesh);
+    mesh = upload(vertices, indices);
+    return;
+  }
+  // Deleting and making a mesh's buffers and vertex arrays every frame is a dozen calls and
+  // fresh driver memory each time; rewriting them in place is a few. (Bound here whatever the
+  // memo says: the index buffer is written through the vertex array.)
+  gl_.BindVertexArray(mesh.vao);
+  boundVao_ = mesh.vao;
+  gl_.BindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+  gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data());
+  gl_.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                    indices.data());
+}
+
+void MeshPipeline::release(GpuMesh& mesh) {
   if (mesh.ibo) gl_.DeleteBuffers(1, &mesh.ibo);
   if (mesh.vbo) gl_.DeleteBuffers(1, &mesh.vbo);
   if (mesh.vao) gl_.DeleteVertexArrays(1, &mesh.vao);
+  if (mesh.single) gl_.DeleteVertexArrays(1, &mesh.single);
+  if (boundVao_ == mesh.vao || boundVao_ == mesh.single) boundVao_ = 0;
   mesh = GpuMesh{};
 }
 
-GLuint MeshPipeline::uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing, bool mipmaps) const {
+GLuint MeshPipeline::uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing, bool mipmaps) {
   GLuint tex = existing;
   if (!tex) gl_.GenTextures(1, &tex);
   gl_.BindTexture(GL_TEXTURE_2D, tex);
+  // Whichever unit is active now holds it: the next draw binds its own again.
+  boundTexture_ = 0;
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   // Bilinear in the nearest mip level: a software sampler does half the fetches of trilinear,
@@ -170,6 +206,27 @@ void MeshPipeline::begin(const glm::mat4& view, const glm::mat4& projection, con
   gl_.Uniform1i(u_.texture, 0);
   gl_.ActiveTexture(GL_TEXTURE0);
   sent_.reset();
+  // Others bind textures and vertex arrays between passes (the UI, render targets).
+  boundTexture_ = 0;
+  boundVao_ = 0;
+}
+
+void MeshPipeline::bindTexture(GLuint texture) {
+  if (texture == boundTexture_) return;
+  gl_.BindTexture(GL_TEXTURE_2D, texture);
+  boundTexture_ = texture;
+}
+
+void MeshPipeline::bindVertexArray(GLuint vao) {
+  if (vao == boundVao_) return;
+  gl_.BindVertexArray(vao);
+  boundVao_ = vao;
+}
+
+void MeshPipeline::setConstantModel(const glm::mat4& model) {
+  if (constantModel_ && *constantModel_ == model) return;
+  for (GLuint column = 0; column < 4; ++column) gl_.VertexAttrib4fv(3 + column, glm::value_ptr(model[static_cast<int>(column)]));
+  constantModel_ = model;
 }
 
 void MeshPipeline::draw(const GpuMesh& mesh, const glm::mat4& model, GLuint texture, glm::vec4 colour, bool unlit,
@@ -188,13 +245,22 @@ void MeshPipeline::drawInstances(const GpuMesh& mesh, std::span<const glm::mat4>
   if (!sent_ || sent_->colour != material.colour) gl_.Uniform4fv(u_.colour, 1, glm::value_ptr(colour));
   if (!sent_ || sent_->unlit != material.unlit) gl_.Uniform1i(u_.unlit, unlit ? 1 : 0);
   sent_ = material;
-  gl_.BindTexture(GL_TEXTURE_2D, texture ? texture : white_);
+  bindTexture(texture ? texture : white_);
+  if (models.size() == 1) {
+    setConstantModel(models[0]);
+    bindVertexArray(mesh.single);
+    gl_.DrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    return;
+  }
   gl_.BindBuffer(GL_ARRAY_BUFFER, instances_);
   gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size_bytes()), models.data(),
                  GL_STREAM_DRAW);
-  gl_.BindVertexArray(mesh.vao);
+  bindVertexArray(mesh.vao);
   gl_.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(models.size()));
+  // Drawing from enabled arrays may leave those locations' constant values undefined (older GL
+  // words it so): set them again before the next single copy.
+  constantModel_.reset();
 }
 
 }  // namespace shell

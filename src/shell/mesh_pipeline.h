@@ -22,9 +22,11 @@ struct Vertex {
 };
 
 struct GpuMesh {
-  GLuint vao = 0;
+  GLuint vao = 0;     // model matrices per instance, from the shared instance buffer
+  GLuint single = 0;  // the same vertices, the model matrix a constant attribute (one copy)
   GLuint vbo = 0;
   GLuint ibo = 0;
+  GLsizei vertexCount = 0;
   GLsizei indexCount = 0;
 };
 
@@ -37,11 +39,14 @@ class MeshPipeline {
 
   bool init(bool gles, std::string& error);
 
-  GpuMesh upload(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices) const;
-  void release(GpuMesh& mesh) const;
+  GpuMesh upload(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices);
+  /// New contents for `mesh`: written into its buffers when the sizes match (a mesh that moves
+  /// its vertices every frame, like the falling snow), else uploaded afresh.
+  void rewrite(GpuMesh& mesh, const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices);
+  void release(GpuMesh& mesh);
   /// RGBA8, bottom row first (GL order, as eng::Texture keeps its pixels); with `mipmaps`,
   /// every smaller level too, sampled bilinear from the nearest one.
-  GLuint uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing = 0, bool mipmaps = true) const;
+  GLuint uploadTexture(int width, int height, const std::uint8_t* rgba, GLuint existing = 0, bool mipmaps = true);
   /// A 1x1 white texture for untextured materials.
   GLuint whiteTexture() const { return white_; }
 
@@ -79,6 +84,16 @@ class MeshPipeline {
     bool operator==(const Material&) const = default;
   };
   std::optional<Material> sent_;
+  // GL state last set since begin(), for the same reason: the texture bound to unit 0 and the
+  // vertex array (whoever else binds either calls begin() before the next draw), and the model
+  // matrix held by the constant attributes (nothing else sets them, so it outlives begin()).
+  GLuint boundTexture_ = 0;
+  GLuint boundVao_ = 0;
+  std::optional<glm::mat4> constantModel_;
+  void bindTexture(GLuint texture);
+  void bindVertexArray(GLuint vao);
+  void setConstantModel(const glm::mat4& model);
+  void pointVertices(GLuint vbo, GLuint ibo) const;
 };
 
 }  // namespace shell

@@ -81,11 +81,10 @@ const SceneRenderer::CachedMesh& SceneRenderer::cachedMesh(const eng::MeshPtr& p
   CachedMesh& cached = meshCache_[m.id()];
   if (cached.owner.expired()) cached.owner = ptr;
   if (cached.version != m.version()) {
-    meshes_.release(cached.gpu);
     std::vector<Vertex> vertices;
     vertices.reserve(m.vertices().size());
     for (const eng::Vertex& v : m.vertices()) vertices.push_back({v.position, v.normal, v.uv});
-    cached.gpu = meshes_.upload(vertices, m.indices());
+    meshes_.rewrite(cached.gpu, vertices, m.indices());
     cached.version = m.version();
   }
   return cached;
@@ -195,6 +194,9 @@ void SceneRenderer::warmUp(GLuint tex) {
     gl_.DepthFunc(GL_LEQUAL);
     meshes_.begin(identity, identity, light);
     meshes_.draw(warmMesh_, identity, tex, glm::vec4(1.f), false);
+    // Copies drawn together read their places from an instance buffer: another vertex layout.
+    const glm::mat4 pair[2] = {identity, identity};
+    meshes_.drawInstances(warmMesh_, pair, tex, glm::vec4(1.f), false);
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl_.DepthMask(GL_FALSE);

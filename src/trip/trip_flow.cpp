@@ -45,6 +45,8 @@ constexpr Transition kTransitions[] = {
     {S::Complete, E::Next, S::ToFirstStop},
     {S::ToFirstStop, E::Pause, S::Paused},
     {S::Driving, E::Pause, S::Paused},
+    // The route list waits for a choice; pausing over it offers the way out (menu, restart).
+    {S::RouteList, E::Pause, S::Paused},
     // Resume goes back to the state under the pause panel (see next()).
     {S::Paused, E::Resume, S::Paused},
     {S::ToFirstStop, E::TripFailed, S::Failed},

@@ -41,7 +41,7 @@ enum class TripState : std::uint8_t {
   DropOff,      ///< passengers walk out at the final stop, the completion panel to come
   Complete,     ///< the completion panel
   Failed,       ///< the failure panel: only Restart or Home leave it
-  Paused,       ///< the pause panel over ToFirstStop or Driving
+  Paused,       ///< the pause panel over ToFirstStop, Driving or the route list
   Leaving,      ///< the loading panel; the menu scene is on its way
 };
 

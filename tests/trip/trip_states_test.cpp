@@ -17,6 +17,7 @@
 #include "platform/anim/clips.h"
 #include "platform/input/input.h"
 #include "scenes/trip_steps.h"
+#include "trip/game_manager.h"
 #include "trip/timer.h"
 
 namespace {
@@ -175,7 +176,8 @@ void expectDrives(Trip& t, int gear) {
   EXPECT_EQ(t.rig.read("IsStationBackground"), 0) << "no station ambience while driving";
   EXPECT_FLOAT_EQ(t.rig.engine.time().timeScale(), 1.f);
   EXPECT_EQ(t.gear(), gear);
-  if (gear == 1) {
+  // A second of game time under a held clock is days of frames: no gas test then.
+  if (gear == 1 && t.rig.engine.time().timeScale() == 1.f) {
     EXPECT_TRUE(t.answersTheGas());
   }
 }
@@ -241,10 +243,45 @@ TEST(TripStates, DrivingAndThePausePanel) {
 
 TEST(TripStates, RouteListAndBoarding) {
   checkAll({
-      {"route list: back does nothing", At::RouteList, back, 0.5, shows("RouteSelectionPanel")},
+      {"route list: back pauses", At::RouteList, back, 0.5, shows("PausePanel")},
+      {"route list: paused, main menu", At::RouteList,
+       [](Trip& t) {
+         back(t);
+         t.press("PausePanel/Card/OnClickHome");
+       },
+       0.5, shows("LoadingPanel")},
+      {"route list: paused, restart drives from the start", At::RouteList,
+       [](Trip& t) {
+         back(t);
+         t.press("PausePanel/Card/OnClickRestart");
+       },
+       1.0, kDrives},
       {"boarding: back does nothing", At::Boarding, back, 0.5, kCutScene},
       {"boarding: the trip goes on to the driving", At::Boarding, nothing, 21.0, kDrives},
   });
+}
+
+// Back on the route list and back again (or RESUME) return to the list as it was: time held,
+// no driving HUD, and a route still starts the boarding.
+TEST(TripStates, ResumingOverTheRouteListBringsTheListBack) {
+  for (const bool byButton : {false, true}) {
+    SCOPED_TRACE(byButton ? "resume button" : "back key");
+    Trip t;
+    t.reach(At::RouteList);
+    back(t);
+    ASSERT_EQ(t.panels(), std::vector<std::string>{"PausePanel"});
+    if (byButton) {
+      t.press("PausePanel/Card/OnClickResume");
+    } else {
+      back(t);
+    }
+    t.rig.frames(10);
+    EXPECT_EQ(t.panels(), std::vector<std::string>{"RouteSelectionPanel"});
+    EXPECT_FALSE(t.rig.shown("DrivingHud"));
+    EXPECT_FLOAT_EQ(t.rig.engine.time().timeScale(), game::GameManager::kRouteListTimeScale);
+    t.press(content::test::routeButton(1));
+    EXPECT_TRUE(t.until([&] { return t.bus().iSCutScene && t.panels().empty(); }, 2.0)) << "the boarding begins";
+  }
 }
 
 // --- mid stop ----------------------------------------------------------------------------
