@@ -76,11 +76,20 @@ std::optional<std::string> registerScenes(eng::Engine& engine, const std::filesy
 void registerScenes(eng::Engine& engine, std::shared_ptr<const Content> data) {
   installPhysics(engine);
   engine.registerScene(kStartupScene, buildStartupScene);
-  engine.registerScene(game::kMainMenuScene, [data](eng::Scene& scene) { buildMainMenuScene(scene, *data); });
-  // The city's geometry is made on the first trip and kept for every later one.
+  // The city's geometry is made once and kept for every trip: a slice a frame while the menu
+  // shows, after the menu's own models (so the paint colours keep the order one build gives
+  // them), and whatever is left when the first trip loads before it is done.
   auto meshes = std::make_shared<WorldMeshCache>();
-  engine.registerScene(game::kGamePlayScene,
-                       [data, meshes](eng::Scene& scene) { buildGamePlayScene(scene, *data, meshes.get()); });
+  engine.registerScene(game::kMainMenuScene, [data, meshes](eng::Scene& scene) {
+    buildMainMenuScene(scene, *data);
+    if (meshes->filled) return;
+    auto maker = std::make_shared<WorldMeshMaker>(scene.engine(), data->world, *meshes);
+    scene.engine().workAhead().add([data, meshes, maker] { return maker->step(); });
+  });
+  engine.registerScene(game::kGamePlayScene, [data, meshes](eng::Scene& scene) {
+    scene.engine().workAhead().finishAll();
+    buildGamePlayScene(scene, *data, meshes.get());
+  });
 }
 
 }  // namespace content

@@ -155,12 +155,14 @@ std::vector<Solid> solidsOf(const World& world, const std::vector<Tree>& streetT
 }
 
 
-struct Builder {
-  eng::Scene& scene;
+}  // namespace
+
+/// The city's merged meshes, made in the order one whole build makes them: the street trees,
+/// roads, pavements, buildings, the trees and lamps a slice at a time, then the meshes.
+struct WorldMeshMaker::Work {
   const World& world;
-  const WorldOptions& options;
+  WorldMeshCache& cache;
   ModelKit& kit;
-  WorldLook look;
   Batches batches;
   std::vector<SlabEdges> edges;
   std::vector<Tree> avenueTrees;
@@ -173,21 +175,62 @@ struct Builder {
     LampSpan paint, glow;
   };
   std::vector<LampSpans> lampSpans;
-  /// The object drawing each piece, in the pieces' order.
-  std::vector<eng::SceneObject*> pieceObjects;
-  WorldObjects out;
+  bool uploadAhead;
+  int phase = 0;
+  std::size_t nextTree = 0;  // of the trees in the data, then the street trees after them
 
-  Builder(eng::Scene& s, const World& w, const WorldOptions& o)
-      : scene(s),
-        world(w),
-        options(o),
-        kit(modelKit(s.engine())),
-        look(kit),
-        batches(w, o.cellSize),
-        edges(slabEdges(w)),
-        avenueTrees(streetTrees(w, edges)) {}
+  Work(eng::Engine& engine, const World& w, WorldMeshCache& c, float cellSize, bool upload)
+      : world(w), cache(c), kit(modelKit(engine)), batches(w, cellSize), uploadAhead(upload) {}
 
-  eng::SceneObject& group(std::string name, eng::SceneObject* parent) { return scene.createObject(std::move(name), parent); }
+  // A few milliseconds each on a slow phone's core; together what the city needs.
+  static constexpr std::size_t kTreesPerSlice = 150;
+
+  bool step() {
+    switch (phase) {
+      case 0:
+        edges = slabEdges(world);
+        break;
+      case 1:
+        avenueTrees = streetTrees(world, edges);
+        break;
+      case 2:
+        roads();
+        break;
+      case 3:
+        pavements();
+        break;
+      case 4:
+        buildings();
+        break;
+      case 5:
+        if (!treesSlice()) return true;  // more trees next time
+        break;
+      case 6:
+        lampsAndShelters();
+        break;
+      case 7:
+        cache.pieces = batches.finish();
+        cache.lamps.clear();
+        for (const LampSpans& l : lampSpans) {
+          cache.lamps.push_back({{Batches::pieceOf(cache.pieces, l.paint.piece), l.paint.span},
+                                 {Batches::pieceOf(cache.pieces, l.glow.piece), l.glow.span}});
+        }
+        cache.streetTrees = std::move(avenueTrees);
+        cache.filled = true;
+        // On the GPU before the first trip draws them, where a window draws.
+        if (uploadAhead) {
+          for (const WorldMeshCache::Piece& piece : cache.pieces) {
+            kit.assets().uploadAhead(piece.mesh);
+            kit.assets().uploadAhead(piece.far);
+          }
+        }
+        break;
+      default:
+        return false;
+    }
+    ++phase;
+    return phase < 8;
+  }
 
   // --- roads -----------------------------------------------------------------------------
 
@@ -383,9 +426,18 @@ struct Builder {
     paintTree(batches.farAt(t.position, Batches::kTrees), kit, at, t.kind, t.height, seed, true);
   }
 
-  void decorations() {
-    for (std::size_t i = 0; i < world.trees.size(); ++i) tree(world.trees[i], static_cast<unsigned>(i));
-    for (std::size_t i = 0; i < avenueTrees.size(); ++i) tree(avenueTrees[i], static_cast<unsigned>(i + world.trees.size()));
+  /// The next few trees, the data's first and then the street trees; false once all are in.
+  bool treesSlice() {
+    const std::size_t all = world.trees.size() + avenueTrees.size();
+    const std::size_t end = std::min(all, nextTree + kTreesPerSlice);
+    for (; nextTree < end; ++nextTree) {
+      const auto seed = static_cast<unsigned>(nextTree);
+      tree(nextTree < world.trees.size() ? world.trees[nextTree] : avenueTrees[nextTree - world.trees.size()], seed);
+    }
+    return nextTree >= all;
+  }
+
+  void lampsAndShelters() {
     for (const Place& lamp : world.lamps) {
       MeshBuilder& paint = batches.at(lamp.position, Batches::kPaint);
       MeshBuilder& glow = batches.at(lamp.position, Batches::kGlow);
@@ -403,6 +455,38 @@ struct Builder {
       }
     }
   }
+};
+
+WorldMeshMaker::WorldMeshMaker(eng::Engine& engine, const World& world, WorldMeshCache& cache, float cellSize,
+                               bool uploadAhead)
+    : work_(cache.filled ? nullptr : std::make_unique<Work>(engine, world, cache, cellSize, uploadAhead)) {}
+
+WorldMeshMaker::~WorldMeshMaker() = default;
+
+bool WorldMeshMaker::step() {
+  // Another maker may have filled the same cache meanwhile.
+  if (work_ && (work_->cache.filled || !work_->step())) work_.reset();
+  return work_ != nullptr;
+}
+
+namespace {
+
+struct Builder {
+  eng::Scene& scene;
+  const World& world;
+  const WorldOptions& options;
+  ModelKit& kit;
+  WorldLook look;
+  WorldMeshCache ownMeshes;  // when the caller keeps none
+  WorldMeshCache& meshes;
+  /// The object drawing each piece, in the pieces' order.
+  std::vector<eng::SceneObject*> pieceObjects;
+  WorldObjects out;
+
+  Builder(eng::Scene& s, const World& w, const WorldOptions& o)
+      : scene(s), world(w), options(o), kit(modelKit(s.engine())), look(kit), meshes(o.meshes ? *o.meshes : ownMeshes) {}
+
+  eng::SceneObject& group(std::string name, eng::SceneObject* parent) { return scene.createObject(std::move(name), parent); }
 
   void emitBatches(eng::SceneObject& city, const std::vector<WorldMeshCache::Piece>& pieces) {
     std::map<std::tuple<int, int, int>, eng::SceneObject*> cells;
@@ -462,7 +546,7 @@ struct Builder {
   // --- colliders -------------------------------------------------------------------------------
 
   void colliders(eng::SceneObject& root, const std::vector<WorldMeshCache::Lamp>& lamps) {
-    out.solids = solidsOf(world, avenueTrees);
+    out.solids = solidsOf(world, meshes.streetTrees);
     if (!options.colliders) return;
     eng::SceneObject& g = group("Colliders", &root);
     static const char* names[] = {"Road", "Kerb", "Building", "Barrier", "Post", "Tree"};
@@ -637,28 +721,12 @@ struct Builder {
     out.looks[static_cast<std::size_t>(Look::Snow)].snowFall = &snow;
     ground(root);
     eng::SceneObject& city = group("City", &root);
-    WorldMeshCache* cache = options.meshes;
-    std::vector<WorldMeshCache::Lamp> lamps;
-    if (cache && cache->filled) {
-      emitBatches(city, cache->pieces);
-      lamps = cache->lamps;
-    } else {
-      roads();
-      pavements();
-      buildings();
-      decorations();
-      std::vector<WorldMeshCache::Piece> pieces = batches.finish();
-      emitBatches(city, pieces);
-      for (const LampSpans& l : lampSpans) {
-        lamps.push_back({{Batches::pieceOf(pieces, l.paint.piece), l.paint.span}, {Batches::pieceOf(pieces, l.glow.piece), l.glow.span}});
-      }
-      if (cache) {
-        cache->pieces = std::move(pieces);
-        cache->lamps = lamps;
-        cache->filled = true;
-      }
+    // Whatever was not made ahead is made now (and drawn at once: nothing to upload ahead).
+    WorldMeshMaker maker(scene.engine(), world, meshes, options.cellSize, false);
+    while (maker.step()) {
     }
-    colliders(root, lamps);
+    emitBatches(city, meshes.pieces);
+    colliders(root, meshes.lamps);
     stops(root);
     cities(root);
     routeGuides(root);

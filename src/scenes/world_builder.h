@@ -7,6 +7,7 @@
 // What the scene builder looks up afterwards is keyed: stops by their world id (object name
 // and WorldObjects::stop), the cities' places by city, route guides by route path id.
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,29 @@ struct WorldMeshCache {
     LampPart paint, glow;
   };
   std::vector<Lamp> lamps;
+  /// The trees planted along the streets (their colliders are made from them too).
+  std::vector<Tree> streetTrees;
   bool filled = false;
+};
+
+/// Fills a WorldMeshCache a slice at a time (each a few milliseconds), so that the work can be
+/// spread over frames ahead of the first trip. The slices together make exactly what one build
+/// makes, in the same order; a cache already filled needs none.
+class WorldMeshMaker {
+ public:
+  /// `cellSize` as in WorldOptions. Needs the render services. With `uploadAhead` the meshes
+  /// are also handed to the renderer to put on the GPU before a scene draws them.
+  WorldMeshMaker(eng::Engine& engine, const World& world, WorldMeshCache& cache, float cellSize = 200.f,
+                 bool uploadAhead = true);
+  ~WorldMeshMaker();
+  WorldMeshMaker(const WorldMeshMaker&) = delete;
+  WorldMeshMaker& operator=(const WorldMeshMaker&) = delete;
+  /// Does the next slice; false once the cache is filled (then it does nothing).
+  bool step();
+
+ private:
+  struct Work;
+  std::unique_ptr<Work> work_;
 };
 
 struct WorldOptions {

@@ -20,12 +20,15 @@ constexpr float kClearOfWalls = 3.f;
 constexpr float kCornerGap = 8.f;            // no tree right at a block corner
 
 // Rectangles bucketed on a coarse grid, for point questions asked many thousand times.
+// Each rectangle counts grown by the index's margin, as content::contains grows it.
 class RectIndex {
  public:
+  explicit RectIndex(float margin = 0.f) : margin_(margin) {}
   void add(const Rect& r) {
     const int id = static_cast<int>(rects_.size());
     rects_.push_back(r);
-    const float reach = glm::length(r.half);
+    // The grown corners lie within this of the centre (margin times the square root of two).
+    const float reach = glm::length(r.half) + margin_ * 1.5f;
     for (int x = key(r.center.x - reach); x <= key(r.center.x + reach); ++x) {
       for (int z = key(r.center.y - reach); z <= key(r.center.y + reach); ++z) buckets_[{x, z}].push_back(id);
     }
@@ -34,13 +37,42 @@ class RectIndex {
     auto it = buckets_.find({key(p.x), key(p.y)});
     if (it == buckets_.end()) return false;
     return std::any_of(it->second.begin(), it->second.end(),
-                       [&](int id) { return content::contains(rects_[static_cast<std::size_t>(id)], p); });
+                       [&](int id) { return content::contains(rects_[static_cast<std::size_t>(id)], p, margin_); });
   }
 
  private:
+  float margin_;
   static int key(float v) { return static_cast<int>(std::floor(v / 100.f)); }
   std::vector<Rect> rects_;
   std::map<std::pair<int, int>, std::vector<int>> buckets_;
+};
+
+// Points bucketed on a grid of the question's radius: "is any within it?" looks at the nine
+// buckets round the point only, and answers exactly as a walk over every point would.
+class PointIndex {
+ public:
+  explicit PointIndex(float radius) : radius_(radius) {}
+  void add(vec3 p) { buckets_[keyOf(ground(p))].push_back(p); }
+  bool anyWithin(vec2 g) const {
+    const auto [kx, kz] = keyOf(g);
+    for (int x = kx - 1; x <= kx + 1; ++x) {
+      for (int z = kz - 1; z <= kz + 1; ++z) {
+        auto it = buckets_.find({x, z});
+        if (it == buckets_.end()) continue;
+        for (const vec3& q : it->second) {
+          if (glm::length(ground(q) - g) < radius_) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::pair<int, int> keyOf(vec2 g) const {
+    return {static_cast<int>(std::floor(g.x / radius_)), static_cast<int>(std::floor(g.y / radius_))};
+  }
+  float radius_;
+  std::map<std::pair<int, int>, std::vector<vec3>> buckets_;
 };
 
 struct Axes {
@@ -91,16 +123,20 @@ std::vector<Tree> streetTrees(const World& world, const std::vector<SlabEdges>& 
   for (const CityPlaces& c : world.cities) {
     for (const Place& p : {c.busStartSpwan, c.driverSpwan, c.pessengersSpwan}) places.push_back(p.position);
   }
-  std::vector<vec3> posts;
-  for (const Place& l : world.lamps) posts.push_back(l.position);
-  for (const Tree& t : world.trees) posts.push_back(t.position);
+  PointIndex posts(kClearOfPosts);
+  for (const Place& l : world.lamps) posts.add(l.position);
+  for (const Tree& t : world.trees) posts.add(t.position);
   RectIndex walls;
   for (const Box& b : world.buildings) walls.add(grown(footprint(b), kClearOfWalls));
   for (const Box& b : world.barriers) walls.add(grown(footprint(b), kClearOfWalls));
+  // What World::onRoad(p, 1) answers, without a walk over every road for each tree.
+  RectIndex roadsAndJunctions(1.f);
+  for (std::size_t i = 0; i < world.roads.size(); ++i) roadsAndJunctions.add(world.roadRect(static_cast<int>(i)));
+  for (std::size_t i = 0; i < world.nodes.size(); ++i) roadsAndJunctions.add(world.junctionRect(static_cast<int>(i)));
 
   auto clear = [&](vec3 p) {
     const vec2 g = ground(p);
-    if (walls.contains(g) || world.onRoad(p, 1.f)) return false;
+    if (walls.contains(g) || roadsAndJunctions.contains(g)) return false;
     for (const vec3& q : places) {
       if (glm::length(ground(q) - g) < kClearOfPlaces) return false;
     }
@@ -111,10 +147,7 @@ std::vector<Tree> streetTrees(const World& world, const std::vector<SlabEdges>& 
       const float side = glm::dot(d, rightOf(ahead)), along = glm::dot(d, ahead);
       if (side > 0.f && side < 25.f && std::fabs(along) < kClearOfPlaces) return false;
     }
-    for (const vec3& q : posts) {
-      if (glm::length(ground(q) - g) < kClearOfPosts) return false;
-    }
-    return true;
+    return !posts.anyWithin(g);
   };
 
   std::vector<Tree> out;
@@ -145,7 +178,7 @@ std::vector<Tree> streetTrees(const World& world, const std::vector<SlabEdges>& 
         tree.kind = snow ? "snowpine" : (h % 4u == 0u ? "pine" : "broadleaf");
         tree.height = 6.5f + 2.5f * static_cast<float>(h >> 8 & 255u) / 255.f;
         out.push_back(tree);
-        posts.push_back(p);
+        posts.add(p);
       }
     };
     if (e.right) row(a.across, a.along, r.half.x, r.half.y);

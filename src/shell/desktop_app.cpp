@@ -275,7 +275,7 @@ bool DesktopSession::frame() {
   p.ranSeconds += frameSeconds;
 
   const auto drawn = Clock::now();
-  if (const auto* assets = engine_.findService<eng::RenderAssets>()) p.renderer->uploadAhead(*assets);
+  if (auto* assets = engine_.findService<eng::RenderAssets>()) p.renderer->uploadAhead(*assets);
   p.renderer->setCountingLayers(p.overdraw);
   p.painter.setCountingLayers(p.overdraw);
   renderScene(width, height, realSeconds);

@@ -155,7 +155,7 @@ void SceneRenderer::releaseTarget(CachedTarget& t) {
   gl_.DeleteRenderbuffers(1, &t.depth);
 }
 
-void SceneRenderer::uploadAhead(const eng::RenderAssets& assets) {
+void SceneRenderer::uploadAhead(eng::RenderAssets& assets) {
   // Half a frame's worth at most: what is left waits for the next one.
   constexpr auto kBudget = std::chrono::milliseconds(8);
   const auto start = std::chrono::steady_clock::now();
@@ -175,6 +175,14 @@ void SceneRenderer::uploadAhead(const eng::RenderAssets& assets) {
     if (std::chrono::steady_clock::now() - start > kBudget) break;
   }
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  // A scene's meshes made ahead: a few milliseconds a frame, most frames none.
+  constexpr auto kMeshBudget = std::chrono::milliseconds(3);
+  const auto meshesStart = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - meshesStart < kMeshBudget) {
+    const eng::MeshPtr mesh = assets.takeMeshAhead();
+    if (!mesh) break;
+    cachedMesh(mesh);
+  }
 }
 
 void SceneRenderer::warmUp(GLuint tex) {

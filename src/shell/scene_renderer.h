@@ -42,8 +42,9 @@ class SceneRenderer {
   void render(eng::Scene& scene, int width, int height, GLuint screen = 0);
 
   /// Uploads every named texture not on the GPU yet (the game's art is made while the title
-  /// card shows): a scene's first frame then finds them there.
-  void uploadAhead(const eng::RenderAssets& assets);
+  /// card shows), then the meshes asked for ahead, within a budget: a scene's first frame then
+  /// finds them there.
+  void uploadAhead(eng::RenderAssets& assets);
   /// GL texture of a named sprite (a texture or a render target of the render assets), 0 if none.
   GLuint spriteTexture(const eng::RenderAssets& assets, const std::string& name);
   GLuint texture(const eng::Texture& texture);

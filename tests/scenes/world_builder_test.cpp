@@ -340,6 +340,45 @@ TEST_F(WorldBuilderOptions, ALaterBuildReusesTheCitysMeshes) {
 }
 
 
+// The city's meshes made ahead a slice at a time are the ones a build makes by itself; a build
+// that comes before the slices are done makes the rest itself, and the maker left behind then
+// stops without touching the cache again.
+TEST_F(WorldBuilderOptions, MeshesMadeAheadInSlicesAreTheOnesABuildMakes) {
+  options.colliders = false;
+  const auto vertexCounts = [](const WorldMeshCache& c) {
+    std::vector<std::size_t> out;
+    for (const auto& piece : c.pieces) out.push_back(piece.mesh->vertices().size());
+    return out;
+  };
+  WorldMeshCache whole;
+  options.meshes = &whole;
+  engine.loadScene("World");
+  ASSERT_TRUE(whole.filled);
+
+  eng::Engine ahead;
+  eng::installRenderServices(ahead);
+  WorldMeshCache sliced;
+  WorldMeshMaker maker(ahead, content->world, sliced);
+  int slices = 1;
+  while (maker.step()) ++slices;
+  EXPECT_GT(slices, 8) << "the trees come a few at a time";
+  ASSERT_TRUE(sliced.filled);
+  EXPECT_EQ(vertexCounts(sliced), vertexCounts(whole));
+  EXPECT_EQ(sliced.streetTrees.size(), whole.streetTrees.size());
+  EXPECT_FALSE(maker.step()) << "done stays done";
+
+  WorldMeshCache interrupted;
+  WorldMeshMaker early(ahead, content->world, interrupted);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(early.step());
+  options.meshes = &interrupted;
+  engine.loadScene("World");
+  ASSERT_TRUE(interrupted.filled);
+  EXPECT_EQ(vertexCounts(interrupted), vertexCounts(whole));
+  const eng::Mesh* first = interrupted.pieces.front().mesh.get();
+  EXPECT_FALSE(early.step());
+  EXPECT_EQ(interrupted.pieces.front().mesh.get(), first);
+}
+
 // Real street shapes the loader accepts: each builds into sound boxes and the physics steps on.
 TEST(StreetShapes, ADeadEndAndAStraightRoadSplitInTwoBuildAndStep) {
   using nlohmann::json;

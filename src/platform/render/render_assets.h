@@ -2,7 +2,9 @@
 // Named meshes, materials, textures and render targets, so scene data and the shell refer to
 // the same resources by the same names. A name holds one resource of each kind; adding under a
 // taken name replaces the old one.
+#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/render/material.h"
@@ -44,6 +46,20 @@ class RenderAssets {
   RenderTargetPtr renderTarget(const std::string& name) const;
 
   const std::map<std::string, TexturePtr>& textures() const { return textures_; }
+  /// Asks for `mesh` to be put on the GPU ahead of the scene that will draw it (the renderer
+  /// takes a few a frame). Held weakly: a mesh nobody keeps by then is skipped.
+  void uploadAhead(const MeshPtr& mesh) {
+    if (mesh) meshesAhead_.push_back(mesh);
+  }
+  /// The next mesh asked for ahead that still lives, taken off the list; empty when none is left.
+  MeshPtr takeMeshAhead() {
+    while (!meshesAhead_.empty()) {
+      MeshPtr next = meshesAhead_.front().lock();
+      meshesAhead_.pop_front();
+      if (next) return next;
+    }
+    return nullptr;
+  }
   const std::map<std::string, RenderTargetPtr>& renderTargets() const { return targets_; }
 
   /// Adds the built-in textures (road, roadside, facades, black, white, icons) and unit
@@ -55,6 +71,7 @@ class RenderAssets {
   std::map<std::string, MaterialPtr> materials_;
   std::map<std::string, TexturePtr> textures_;
   std::map<std::string, RenderTargetPtr> targets_;
+  std::deque<std::weak_ptr<Mesh>> meshesAhead_;
 };
 
 }  // namespace eng

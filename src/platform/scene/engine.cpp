@@ -83,7 +83,8 @@ void Engine::tick(double realSeconds) {
   scene_->runLateUpdates();
   // 7. Destroys; a finished load replaces the scene.
   scene_->flushDestroys();
-  if (!pendingLoad_.empty()) {
+  const bool replacing = !pendingLoad_.empty();
+  if (replacing) {
     const std::string name = std::move(pendingLoad_);
     pendingLoad_.clear();
     replaceScene(name);
@@ -91,6 +92,8 @@ void Engine::tick(double realSeconds) {
   for (EngineSystem* s : systems_) s->endFrame(*this);
   // 8. Overlays.
   scene_->runGUI();
+  // 9. What is wanted later; not in a frame that has built a scene already.
+  if (!replacing) workAhead_.runSlices(kWorkAheadBudget);
 }
 
 void Engine::run(int frames, double realSeconds) {

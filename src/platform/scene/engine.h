@@ -3,7 +3,7 @@
 // scene. tick() runs one frame in a fixed order:
 //   1 clock and input  2 starts  3 physics steps (0.02 s)  4 update
 //   5 delayed calls, then sequences  6 late update  7 destroys, scene replacement
-//   8 overlays (onGUI)
+//   8 overlays (onGUI)  9 a slice of the work queued ahead
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +19,7 @@
 #include "platform/time/clock.h"
 #include "platform/time/delayed_calls.h"
 #include "platform/time/sequence.h"
+#include "platform/time/work_ahead.h"
 
 namespace eng {
 
@@ -38,6 +39,10 @@ class Engine {
   void setStore(std::unique_ptr<SaveStore> store);
   DelayedCalls& delayedCalls() { return delayed_; }
   SequenceRunner& sequences() { return sequences_; }
+  /// Work made ahead of its need, a few milliseconds at the end of each frame.
+  WorkAhead& workAhead() { return workAhead_; }
+  /// Real seconds a frame gives to the work ahead (each slice runs whole, so one may go over).
+  static constexpr double kWorkAheadBudget = 0.004;
 
   // Services: one instance per type, owned by the engine.
   template <class S, class... Args>
@@ -86,6 +91,7 @@ class Engine {
   std::unique_ptr<SaveStore> store_;
   DelayedCalls delayed_;
   SequenceRunner sequences_{clock_};
+  WorkAhead workAhead_;
   std::map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::shared_ptr<void>> serviceOrder_;
   std::vector<EngineSystem*> systems_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/log/log.h"
 #include "test_components.h"
 
@@ -139,6 +142,31 @@ TEST(Sequences, NewMessageRestartsTheTimer) {
   engine.runFor(1.1);
   EXPECT_EQ(m.hidden, 1);
   EXPECT_EQ(m.shown, 2);
+}
+
+/// A job of `slices` slices, each writing one line and longer than a frame's budget for them.
+eng::WorkAhead::Step sliced(std::vector<std::string>& log, int slices) {
+  return [&log, slices, done = 0]() mutable {
+    std::this_thread::sleep_for(std::chrono::duration<double>(eng::Engine::kWorkAheadBudget * 1.5));
+    log.push_back("slice " + std::to_string(++done));
+    return done < slices;
+  };
+}
+
+TEST(WorkAheadInTheFrame, TheEngineGivesEveryFrameASliceButOneThatReplacedTheScene) {
+  eng::Engine engine;
+  engine.registerScene("Next", [](eng::Scene&) {});
+  std::vector<std::string> log;
+  engine.workAhead().add(sliced(log, 100));
+  engine.tick(1.0 / 60);
+  const std::size_t afterOne = log.size();
+  EXPECT_EQ(afterOne, 1u);
+  engine.loadSceneAsync("Next");
+  engine.tick(1.0 / 60);
+  EXPECT_EQ(engine.scene().name(), "Next");
+  EXPECT_EQ(log.size(), afterOne) << "the frame that built a scene did no more";
+  engine.tick(1.0 / 60);
+  EXPECT_GT(log.size(), afterOne);
 }
 
 }  // namespace
