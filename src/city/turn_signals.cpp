@@ -14,12 +14,6 @@ constexpr eng::Color kLampOn{1.f, 0.68f, 0.08f, 1.f};
 constexpr eng::Color kLampOff{1.f, 1.f, 1.f, 1.f};
 }  // namespace
 
-float wrap180(float degrees) {
-  float d = std::fmod(degrees + 180.f, 360.f);
-  if (d < 0.f) d += 360.f;
-  return d - 180.f;
-}
-
 void TurnSignals::toggle(Side s) {
   if (side_ == s) {
     cancel();

@@ -13,9 +13,6 @@ class Image;
 
 namespace game {
 
-/// `degrees` brought into -180..180: the signed turn from one heading to another.
-float wrap180(float degrees);
-
 class TurnSignals : public eng::ComponentOf<TurnSignals> {
  public:
   using Side = Turn::Side;

@@ -99,6 +99,13 @@ int SignalPlan::phases(int j) const {
   return j < 0 || static_cast<std::size_t>(j) >= plans_.size() ? 0 : plans_[static_cast<std::size_t>(j)].phases;
 }
 
+double SignalPlan::cycleTime(int j, double seconds, double shift) const {
+  const double period = cycle(j);
+  double t = std::fmod(seconds + plans_[static_cast<std::size_t>(j)].offset - shift, period);
+  if (t < 0) t += period;
+  return t;
+}
+
 float SignalPlan::cycle(int j) const {
   return j < 0 || static_cast<std::size_t>(j) >= plans_.size() ? 0.f : plans_[static_cast<std::size_t>(j)].period;
 }
@@ -106,19 +113,16 @@ float SignalPlan::cycle(int j) const {
 Light SignalPlan::phaseLight(int j, int phase, double seconds) const {
   const int count = phases(j);
   if (count <= 0 || phase < 0 || phase >= count) return Light::Green;
-  const double period = cycle(j);
-  double t = std::fmod(seconds + plans_[static_cast<std::size_t>(j)].offset, period);
-  if (t < 0) t += period;
   const double slot = kGreen + kAmber + kAllRed;
-  const double own = t - phase * slot;
+  const double own = cycleTime(j, seconds) - phase * slot;
   if (own >= 0 && own < kGreen) return Light::Green;
   if (own >= kGreen && own < kGreen + kAmber) return Light::Amber;
   return Light::Red;
 }
 
 float SignalPlan::untilGreen(int j, int road, double seconds) const {
-  if (light(j, road, seconds) == Light::Green) return 0.f;
   const Light now = light(j, road, seconds);
+  if (now == Light::Green) return 0.f;
   // Through the amber, if it shows, then the red.
   const float first = untilChange(j, road, seconds);
   return now == Light::Red ? first : first + untilChange(j, road, seconds + first + 1e-3) + 1e-3f;
@@ -128,8 +132,7 @@ float SignalPlan::untilChange(int j, int road, double seconds) const {
   const int phase = phaseOf(j, road);
   if (phases(j) <= 0 || phase < 0) return 1e9f;
   const double period = cycle(j);
-  double own = std::fmod(seconds + plans_[static_cast<std::size_t>(j)].offset - phase * (kGreen + kAmber + kAllRed), period);
-  if (own < 0) own += period;
+  const double own = cycleTime(j, seconds, phase * (kGreen + kAmber + kAllRed));
   // A road's own cycle: green from 0, amber from kGreen, red from kGreen + kAmber to the end.
   const double change = own < kGreen ? kGreen : own < kGreen + kAmber ? kGreen + kAmber : period;
   return static_cast<float>(change - own);
@@ -138,9 +141,7 @@ float SignalPlan::untilChange(int j, int road, double seconds) const {
 double SignalPlan::untilAnyChange(int j, double seconds) const {
   const int count = phases(j);
   if (count <= 0) return 1e9;
-  const double period = cycle(j);
-  double t = std::fmod(seconds + plans_[static_cast<std::size_t>(j)].offset, period);
-  if (t < 0) t += period;
+  const double t = cycleTime(j, seconds);
   // Each turn changes at its start, at its amber and at its red; the next turn's start ends it.
   const double slot = kGreen + kAmber + kAllRed;
   const double own = std::fmod(t, slot);

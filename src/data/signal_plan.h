@@ -75,6 +75,8 @@ class SignalPlan {
   int arrivalRoad(int j, glm::vec2 forward) const;
 
  private:
+  /// Where junction `j`'s cycle stands at `seconds`, less `shift` seconds: 0 up to its period.
+  double cycleTime(int j, double seconds, double shift = 0.0) const;
   struct Plan {
     std::vector<int> phaseOfApproach;  // per approach
     std::vector<bool> priority;        // per approach

@@ -16,13 +16,16 @@ float flatLength(glm::vec3 d) { return std::sqrt(d.x * d.x + d.z * d.z); }
 
 // Degrees turned from direction a to direction b; positive to the right (0 faces +Z, 90 +X).
 float turnBetween(glm::vec3 a, glm::vec3 b) {
-  float d = (std::atan2(b.x, b.z) - std::atan2(a.x, a.z)) * kDeg;
-  while (d > 180.f) d -= 360.f;
-  while (d < -180.f) d += 360.f;
-  return d;
+  return wrap180((std::atan2(b.x, b.z) - std::atan2(a.x, a.z)) * kDeg);
 }
 
 }  // namespace
+
+float wrap180(float degrees) {
+  float d = std::fmod(degrees + 180.f, 360.f);
+  if (d < 0.f) d += 360.f;
+  return d - 180.f;
+}
 
 WayLine::WayLine(std::vector<glm::vec3> points) : points_(std::move(points)) {
   s_.reserve(points_.size());

@@ -7,6 +7,9 @@
 
 namespace game {
 
+/// `degrees` brought into -180..180: the signed turn from one heading to another.
+float wrap180(float degrees);
+
 /// A turn ahead on the way.
 struct Turn {
   enum class Side { None, Left, Right };

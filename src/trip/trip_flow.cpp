@@ -203,7 +203,6 @@ void TripFlow::leave(TripState state) {
 }
 
 void TripFlow::enter(TripState state, TripEvent by) {
-  enteredAt_ = time().time();
   const Look& look = lookOf(state);
   GameManager* gm = manager();
   if (gm) gm->showPanel(look.panel);

@@ -72,8 +72,6 @@ class TripFlow : public eng::ComponentOf<TripFlow> {
 
   /// The current state; Paused while the pause panel is up.
   TripState state() const { return state_; }
-  /// The state the pause panel covers (the current state when not paused).
-  TripState resumesTo() const { return state_ == TripState::Paused ? underPause_ : state_; }
   /// The state `event` leads to from the current state, or false when the table refuses it.
   bool can(TripEvent event) const;
   /// Moves along the table: cancels what belongs to the state left, then sets everything the
@@ -81,8 +79,6 @@ class TripFlow : public eng::ComponentOf<TripFlow> {
   bool handle(TripEvent event);
   /// The player has the bus: a stop may start its sequence.
   bool servesStops() const { return state_ == TripState::ToFirstStop || state_ == TripState::Driving; }
-  /// Game seconds (scaled clock) at which the current state was entered.
-  double enteredAt() const { return enteredAt_; }
   /// Trips begun in this scene before the current one: one more at each Next.
   std::uint32_t tripsBefore() const { return tripsBefore_; }
   /// Times the current trip was begun again (Restart, Try again) since it first began.
@@ -109,7 +105,6 @@ class TripFlow : public eng::ComponentOf<TripFlow> {
 
   TripState state_ = TripState::Intro;
   TripState underPause_ = TripState::Driving;
-  double enteredAt_ = 0.0;
   std::uint32_t tripsBefore_ = 0;
   std::uint32_t restarts_ = 0;
 };

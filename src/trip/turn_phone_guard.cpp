@@ -1,6 +1,5 @@
 #include "trip/turn_phone_guard.h"
 
-#include "frontend/ui_helpers.h"
 #include "platform/audio/audio_system.h"
 #include "platform/ui/ui_screen.h"
 #include "platform/ui/upright_layout.h"
@@ -12,10 +11,7 @@ void TurnPhoneGuard::update() {
   GameManager* f = flow.get();
   eng::SceneObject* p = panel.get();
   if (!f || !p) return;
-  const bool tripPanel = frontend::isVisible(f->PausePanel) || frontend::isVisible(f->midStopPanel) ||
-                         frontend::isVisible(f->levelCompletePanel) || frontend::isVisible(f->levelFailedPanel) ||
-                         frontend::isVisible(f->loadingPanel) || frontend::isVisible(f->routeSelectionPanael);
-  const bool hold = eng::isUpright(eng::canvasRectOf(engine())) && !tripPanel;
+  const bool hold = eng::isUpright(eng::canvasRectOf(engine())) && !f->panelShown();
   if (hold == holding_) return;
   holding_ = hold;
   p->setActive(hold);
